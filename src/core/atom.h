@@ -1,0 +1,146 @@
+// Sections, atoms and their payloads, and the instruction records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/supp.h"
+#include "expr/expr.h"
+#include "symbols/reloc.h"
+
+namespace quom {
+
+struct symbol;
+struct source;
+struct listing_line;
+struct operand;
+
+enum : uint32_t {
+    SECTION_HAS_SYMBOLS = 0x1,
+    SECTION_RESOLVE_WARN = 0x2,
+    SECTION_UNALLOCATED = 0x4,
+    SECTION_LABEL_PREFIX = 0x8,
+    SECTION_ABSOLUTE = 0x10,
+};
+
+enum : int {
+    ATOM_LABEL = 1,
+    ATOM_DATA = 2,
+    ATOM_INSTRUCTION = 3,
+    ATOM_SPACE = 4,
+    ATOM_DATADEF = 5,
+    ATOM_RORG = 11,
+    ATOM_RORG_END = 12,
+    ATOM_ASSERT = 13,
+};
+
+struct atom;
+
+struct section {
+    section* next = nullptr;
+    std::string name;
+    std::string attributes;
+    atom* first = nullptr;
+    atom* last = nullptr;
+    int32_t alignment = 1;
+    uint32_t flags = 0;
+    target_addr org = 0;
+    target_addr pc = 0;
+    int32_t index = 0;
+};
+
+struct data_block {
+    std::vector<uint8_t> bytes;  // the byte count is bytes.size()
+    reloc_list relocs;
+};
+
+struct space_block {
+    uint32_t count = 0;
+    expr_ptr count_expr;
+    uint32_t element_size = 1;
+    uint8_t fill[8] = {};
+    expr_ptr fill_expr;
+    reloc_list relocs;
+};
+
+struct data_definition {
+    uint32_t bits = 0;
+    operand* op = nullptr;
+};
+
+struct assertion {
+    expr_ptr condition;  // none for an unconditional failure
+    std::string text;
+    std::string message;
+    bool has_message = false;
+};
+
+// The cpu module's part of an instruction: the prefix words of its line.
+struct instruction_ext {
+    bool altd = false;
+    bool ioi = false;
+    bool ioe = false;
+};
+
+struct instruction {
+    int32_t index = -1;  // mnemonic-table entry; negative means removed
+    operand* op[2] = {nullptr, nullptr};
+    instruction_ext ext;
+};
+
+struct atom {
+    atom* next = nullptr;
+    int kind = 0;
+    int32_t alignment = 1;
+    int32_t last_size = 0;
+    int32_t changes = 0;
+    source* src = nullptr;
+    int32_t line = 0;
+    listing_line* listing = nullptr;
+    // Payload, by kind.
+    symbol* label = nullptr;             // ATOM_LABEL
+    data_block* data = nullptr;          // ATOM_DATA
+    instruction* inst = nullptr;         // ATOM_INSTRUCTION
+    space_block* space = nullptr;        // ATOM_SPACE
+    data_definition* datadef = nullptr;  // ATOM_DATADEF
+    target_addr rorg_address = 0;        // ATOM_RORG
+    assertion* assert_info = nullptr;    // ATOM_ASSERT
+};
+
+extern section* current_section;
+extern section* first_section;
+extern section* last_section;
+
+section* lookup_section(const char* name);
+section* create_section(const char* name, const char* attributes, int32_t alignment);
+section* ensure_default_section();
+void switch_section(const char* name);
+void start_org_section(target_addr address);
+void start_offset_section(const char* name);
+
+atom* new_label_atom(symbol* sym);
+atom* new_data_atom(data_block* block, int32_t alignment);
+atom* new_datadef_atom(uint32_t bits, operand* op);
+atom* new_space_atom(expr_ptr count, uint32_t element_size, expr_ptr fill);
+space_block* new_space_block(expr_ptr count, uint32_t element_size, expr_ptr fill);
+atom* new_instruction_atom(instruction* inst);
+atom* new_rorg_atom(target_addr address);
+atom* new_rorg_end_atom();
+atom* new_assert_atom(expr_ptr condition, const std::string& text, const char* message);
+data_block* new_data_block();
+atom* clone_atom(const atom* original);
+
+void append_atom(section* sec, atom* a);
+int32_t compute_atom_size(atom* a, section* sec, target_addr pc);
+
+// Operand texts are not NUL-terminated: each comes with its length.
+instruction* new_instruction(const char* mnemonic, int length, int operand_count,
+                             const char* const* operands, const int* operand_lengths);
+
+// Rounds pc up to a multiple of alignment (signed, truncating division).
+inline target_addr align_address(target_addr pc, int32_t alignment) {
+    return static_cast<target_addr>(((static_cast<int64_t>(pc) + alignment - 1) / alignment) * alignment);
+}
+
+}  // namespace quom

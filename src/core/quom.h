@@ -1,0 +1,74 @@
+// The driver: run settings, the run from start to end, the resolve passes,
+// the final pass and the listing file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "core/supp.h"
+
+namespace quom {
+
+struct hashtable;
+struct section;
+struct symbol;
+struct source;
+struct atom;
+
+// Run settings, fixed once the command line has been read.
+extern std::string output_module_name;
+extern bool quiet;
+extern bool debug;
+extern std::string input_file_name;  // empty: none given
+extern std::string output_file_name; // empty: not given ("a.out" later)
+extern std::string listing_file_name;
+extern bool listing_requested;
+extern bool unnamed_sections;
+extern bool ignore_multiple_includes;
+extern bool nocase;
+extern bool no_warnings;
+extern int32_t max_errors;
+extern bool pic_check;
+extern int32_t max_macro_recursions;
+extern bool unsigned_shift;
+extern bool escapes_enabled;
+extern bool report_undefined;
+
+extern uint64_t address_mask;
+extern hashtable* mnemonic_hash;
+
+// Set for the whole final pass and after it.
+extern bool final_pass;
+
+// The program entry; never returns.
+[[noreturn]] void run(int argc, char** argv);
+[[noreturn]] void terminate_run();
+void print_statistics();
+
+void resolve();
+void assemble_final();
+void remove_unallocated_sections();
+void convert_relative_equates();
+
+// Listing file.
+struct listing_line {
+    listing_line* next = nullptr;
+    source* src = nullptr;
+    int32_t line = 0;
+    int32_t error_number = 0;
+    atom* first_atom = nullptr;
+    section* sec = nullptr;
+    target_addr address = 0;
+    std::string text;  // at most 120 characters
+};
+
+extern listing_line* current_listing_line;
+// True while listing lines are recorded.
+extern bool listing_on;
+void set_listing(bool on);
+// Records a read line (called by the line reader when listing_on).
+void record_listing_line(source* src, int32_t line, const char* text);
+void write_listing(const char* file_name);
+
+}  // namespace quom

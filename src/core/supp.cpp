@@ -1,0 +1,62 @@
+#include "core/supp.h"
+
+#include <cstdlib>
+
+#include "core/atom.h"
+#include "core/error.h"
+#include "core/quom.h"
+
+namespace quom {
+
+std::string dup_native_path(std::string_view path) {
+    std::string copy(path);
+    for (char& c : copy) {
+        if (c == '\\') c = '/';
+    }
+    return copy;
+}
+
+int put_bytes_le(uint8_t* buffer, uint32_t value, int n) {
+    if (n > 4) internal_error(__LINE__, "supp");
+    for (int i = 0; i < n; i++) buffer[i] = static_cast<uint8_t>(value >> (8 * i));
+    return n;
+}
+
+uint8_t* put_value(bool big_endian, uint8_t* buffer, int n, uint64_t value) {
+    if (n > 8) internal_error(__LINE__, "supp");
+    for (int i = 0; i < n; i++) {
+        int shift = big_endian ? 8 * (n - 1 - i) : 8 * i;
+        buffer[i] = static_cast<uint8_t>(value >> shift);
+    }
+    return buffer + n;
+}
+
+long long file_size(std::FILE* file) {
+    long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
+    long size = std::ftell(file);
+    if (std::fseek(file, here, SEEK_SET) != 0) return -1;
+    return size;
+}
+
+void write_byte(std::FILE* file, uint8_t byte) {
+    if (std::fputc(byte, file) == EOF) report_output_error(3003);
+}
+
+int write_space_fill(std::FILE* file, const space_block& block) {
+    for (uint32_t i = 0; i < block.count; i++) {
+        if (std::fwrite(block.fill, 1, block.element_size, file) != block.element_size) return 0;
+    }
+    return 1;
+}
+
+uint64_t masked_address(target_addr value) {
+    return static_cast<uint64_t>(static_cast<int64_t>(value)) & address_mask;
+}
+
+void not_yet_implemented(const char* function) {
+    std::fprintf(stderr, "quom: %s is not implemented yet\n", function);
+    std::abort();
+}
+
+}  // namespace quom

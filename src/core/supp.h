@@ -1,0 +1,55 @@
+// Support helpers shared by every module: the address type, small byte
+// writers, path conversion and the object pool that owns long-lived records.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quom {
+
+// Addresses, positions and expression values; arithmetic wraps modulo 2^32.
+using target_addr = int32_t;
+
+struct space_block;
+
+// Records that live until the end of the run (sections, atoms, payloads,
+// operands, sources) are created here. A deque keeps their addresses stable,
+// and the memory is returned when the process ends.
+template <class T, class... Args>
+T* make_record(Args&&... args) {
+    static std::deque<T> pool;
+    return &pool.emplace_back(std::forward<Args>(args)...);
+}
+
+// Copy of a file name with every backslash turned into "/", the host's
+// directory separator.
+std::string dup_native_path(std::string_view path);
+
+// Stores the n (<= 4) low bytes of value, least significant first; returns n.
+int put_bytes_le(uint8_t* buffer, uint32_t value, int n);
+
+// Stores the n (<= 8) low bytes of value in the given order; returns the
+// position after them. A larger n is an internal error.
+uint8_t* put_value(bool big_endian, uint8_t* buffer, int n, uint64_t value);
+
+// Length of an open file in bytes, the position unchanged; -1 when unknown.
+long long file_size(std::FILE* file);
+
+// A failed write ends the run with the fatal output message 3003.
+void write_byte(std::FILE* file, uint8_t byte);
+
+// Writes the fill pattern count times; 0 on a failed write, else 1.
+int write_space_fill(std::FILE* file, const space_block& block);
+
+// Sign-extends an address to 64 bits and masks it with address_mask.
+uint64_t masked_address(target_addr value);
+
+// Scaffolding for functions that are not written yet: reports and aborts.
+[[noreturn]] void not_yet_implemented(const char* function);
+
+}  // namespace quom

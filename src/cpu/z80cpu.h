@@ -1,0 +1,80 @@
+// The cpu module: processor variants, operands, the mnemonic table, the
+// encoders and the Rabbit emulation calls.
+#pragma once
+
+#include <cstdint>
+
+#include "core/atom.h"
+#include "core/supp.h"
+#include "expr/expr.h"
+
+namespace quom {
+
+struct symbol;
+
+enum : uint8_t {
+    CPU_8080 = 0x01,
+    CPU_Z80 = 0x02,
+    CPU_R2000 = 0x04,
+    CPU_R3000 = 0x08,
+    CPU_R4000 = 0x10,
+    CPU_Z180 = 0x20,
+    CPU_Z180_EXTRA = 0x40,  // set beside CPU_Z180 on most entries; never selected
+    CPU_GBZ80 = 0x80,
+    CPU_ALL = 0xff,
+    CPU_RABBIT = 0x1c,
+    CPU_RABBIT_OR_GB = 0x9c,
+    CPU_RABBIT_OR_Z180 = 0x3c,
+    CPU_NO_INDEX = 0x81,
+};
+
+struct operand {
+    int reg = 0;        // register code
+    int type = -1;      // operand type word after matching
+    int condition = 0;
+    expr_ptr value;
+    int reg2 = -1;      // second register after "+", -1 when none
+};
+
+// One form of the mnemonic table.
+struct mnemonic_entry {
+    const char* name;
+    uint32_t operand1;
+    uint32_t operand2;
+    int encoding_class;
+    uint32_t opcode;
+    uint8_t cpu_mask;
+    int prefix_flags;
+    int8_t rabbit2000;
+    int8_t rabbit3000;
+    int8_t rabbit4000;
+    int8_t gameboy;
+};
+
+extern const mnemonic_entry mnemonic_table[];
+extern const int mnemonic_table_size;  // 396
+
+extern const char* const cpu_identification;
+extern uint8_t cpu_type;
+extern const char* cpu_name;
+extern bool swap_ixiy;
+extern bool emulate_missing;
+extern bool pindle_mode;
+extern instruction_ext pending_prefixes;
+extern int byte_select;  // 0, OP_LOW_BYTE or OP_HIGH_BYTE
+extern int bytes_per_address;
+
+int cpu_init();
+int cpu_options(const char* option);
+const char* cpu_parse_special(char* text);
+operand* cpu_new_operand();
+int cpu_parse_operand(const char* text, int length, operand* op, uint32_t required);
+void cpu_init_instruction_ext(instruction_ext* ext);
+int32_t cpu_instruction_size(instruction* inst, section* sec, target_addr pc);
+data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr pc);
+data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc);
+int cpu_find_base(symbol** base, expr* node, section* sec, target_addr pc);
+int cpu_unary_eval(int kind, target_addr value, target_addr* result, int constant);
+bool alternate_check(uint32_t wanted, uint32_t written, int reg);
+
+}  // namespace quom

@@ -1,0 +1,57 @@
+// Symbols: labels, imports and equates, with their redefinition rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/supp.h"
+#include "expr/expr.h"
+
+namespace quom {
+
+struct section;
+struct hashtable;
+
+enum : int { LAB = 1, IMP = 2, EXPR = 3 };
+
+enum : uint32_t {
+    SYMBOL_OBJECT_TYPE_MASK = 0x7,
+    EXPORT = 0x8,
+    EVALUATING = 0x10,
+    COMMON = 0x20,
+    WEAK = 0x40,
+    INTERNAL = 0x80,
+    PROTECTED = 0x100,
+    LOCAL = 0x1000000,
+};
+
+struct symbol {
+    symbol* next = nullptr;
+    int type = IMP;
+    uint32_t flags = 0;
+    std::string name;
+    expr_ptr tree;       // the value of an EXPR
+    expr_ptr size;       // optional size expression
+    section* sec = nullptr;
+    target_addr pc = 0;
+    target_addr align = 0;
+};
+
+extern symbol* symbol_list;  // newest first
+extern hashtable* symbol_table;
+extern std::string last_global_label;
+
+int symbol_init();
+symbol* lookup_symbol(const char* name);
+symbol* reference_import(const char* name);
+symbol* define_equate(const char* name, expr_ptr tree);
+symbol* define_label(section* sec, const char* name);
+symbol* make_temporary_label(section* sec);
+symbol* define_internal_symbol(const char* name);
+std::string make_local_name(const char* prefix, size_t prefix_length, const char* name, size_t name_length);
+// Sets a scope flag (EXPORT, WEAK or LOCAL) with the scope-conflict warning.
+void set_symbol_scope(symbol* sym, uint32_t scope);
+void mark_symbol_list();
+void discard_new_symbols();
+
+}  // namespace quom

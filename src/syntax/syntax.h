@@ -1,0 +1,56 @@
+// The syntax module: line parser, directives, conditional assembly,
+// structures and the lexical rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/supp.h"
+
+namespace quom {
+
+struct section;
+struct block_word;
+
+extern const char* const syntax_identification;
+extern const char comment_char;      // ';'
+extern char current_pc_char;         // '*' after syntax_init, '$' after cpu_init
+extern const char* const default_section_name;        // ".text"
+extern const char* const default_section_attributes;  // "acrwx"
+
+extern bool dotdir;
+extern bool autoexp;
+extern bool end_seen;
+extern bool if_stack[64];
+extern int if_depth;
+extern int skip_nesting;
+
+int syntax_init();
+int syntax_options(const char* option);
+void syntax_parse();
+
+// Block-word tables for the current -dotdir setting.
+const block_word* macro_end_words();
+const block_word* repeat_start_words();
+const block_word* repeat_end_words();
+
+// Lexical rules.
+const char* identifier_end(const char* position);  // nullptr when none
+const char* word_end(const char* position);        // nullptr when none
+// The internal name of a local label at the cursor (cursor moved past it and
+// its blanks), or false.
+bool syntax_parse_local_label(const char** cursor, std::string* name);
+// Radix (0 when no number starts here) and the position of the first digit.
+const char* syntax_number_base(const char* text, int* radix);
+int number_suffix_radix(const char* text);
+const char* syntax_skip_number_suffix(const char* start, const char* position);
+
+// Directives.
+int find_directive(const char** cursor);  // table index or -1
+bool dispatch_directive(const char* text);
+bool is_directive_name(const char* name, int length);  // any case
+
+// Structures.
+bool struct_instance(const char* name, int length, const char* initialisers);
+
+}  // namespace quom

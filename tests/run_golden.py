@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end case: tests/asm/NAME.asm beside NAME.expect.
+
+The fixture's first line may hold the command line as "; quom: ARGS".
+{src} stands for the fixture, {out} for the output file and {lst} for a
+listing file; without {src} the fixture name is appended, without -o the
+output goes to {out}. Without such a line the arguments are "-quiet".
+
+NAME.expect holds the exit status, standard output, standard error, the
+output file (bytes as a hex dump for -Fbin, else text) and the listing, each
+after a "--- <part>" line. --update rewrites it from the current run.
+"""
+import argparse
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+
+PARTS = ("status", "stdout", "stderr", "output", "listing")
+
+
+def hexdump(data):
+    if not data:
+        return "(empty)\n"
+    rows = []
+    for i in range(0, len(data), 16):
+        rows.append("%04x: %s" % (i, " ".join("%02x" % b for b in data[i:i + 16])))
+    return "\n".join(rows) + "\n"
+
+
+def run_case(quom, fixture):
+    directory, name = os.path.split(os.path.abspath(fixture))
+    with open(fixture, "rb") as f:
+        first = f.readline().decode("latin-1").rstrip("\r\n")
+    args = ["-quiet"]
+    if first.startswith("; quom:"):
+        args = shlex.split(first[len("; quom:"):])
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "out")
+        lst = os.path.join(tmp, "listing")
+        subst = {"{src}": name, "{out}": out, "{lst}": lst}
+        argv = [a for a in args]
+        for key, value in subst.items():
+            argv = [a.replace(key, value) for a in argv]
+        if not any("{src}" in a for a in args):
+            argv.append(name)
+        if "-o" not in args:
+            argv += ["-o", out]
+        proc = subprocess.run([quom] + argv, cwd=directory, capture_output=True, timeout=120)
+        result = {
+            "status": "%d\n" % proc.returncode,
+            "stdout": proc.stdout.decode("latin-1").replace(tmp, "TMP"),
+            "stderr": proc.stderr.decode("latin-1").replace(tmp, "TMP"),
+        }
+        if os.path.exists(out):
+            with open(out, "rb") as f:
+                data = f.read()
+            binary = any(a == "-Fbin" for a in argv)
+            result["output"] = hexdump(data) if binary else data.decode("latin-1")
+        else:
+            result["output"] = "(none)\n"
+        if os.path.exists(lst):
+            with open(lst, "rb") as f:
+                result["listing"] = f.read().decode("latin-1")
+        else:
+            result["listing"] = "(none)\n"
+    return result
+
+
+def render(result):
+    text = []
+    for part in PARTS:
+        body = result[part]
+        if body and not body.endswith("\n"):
+            body += "\n(no line end)\n"
+        text.append("--- %s\n%s" % (part, body))
+    return "".join(text)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--quom", required=True)
+    parser.add_argument("--update", action="store_true")
+    parser.add_argument("fixtures", nargs="+")
+    opts = parser.parse_args()
+    failed = 0
+    for fixture in opts.fixtures:
+        expect_path = os.path.splitext(fixture)[0] + ".expect"
+        actual = render(run_case(opts.quom, fixture))
+        if opts.update:
+            with open(expect_path, "w", encoding="latin-1", newline="\n") as f:
+                f.write(actual)
+            continue
+        try:
+            with open(expect_path, encoding="latin-1", newline="\n") as f:
+                expected = f.read()
+        except FileNotFoundError:
+            print("%s: no %s" % (fixture, expect_path))
+            failed += 1
+            continue
+        if expected != actual:
+            failed += 1
+            import difflib
+            sys.stdout.writelines(difflib.unified_diff(
+                expected.splitlines(True), actual.splitlines(True),
+                expect_path, "actual"))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
