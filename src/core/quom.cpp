@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -84,9 +86,10 @@ bool starts_with(const std::string& text, std::string_view prefix) {
 // after a leading 0; false when no digits are there.
 bool read_number(const char* text, int32_t* value) {
     char* end = nullptr;
-    long number = std::strtol(text, &end, 0);
+    const long number = std::strtol(text, &end, 0);
     if (end == text) return false;
-    *value = static_cast<int32_t>(number);
+    // Out-of-range numbers saturate rather than wrap into the opposite sign.
+    *value = static_cast<int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
     return true;
 }
 
