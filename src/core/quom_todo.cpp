@@ -26,14 +26,9 @@ bool escapes_enabled{};
 bool report_undefined{};
 uint64_t address_mask{};
 hashtable* mnemonic_hash{};
-bool final_pass{};
 void run(int argc, char** argv) { not_yet_implemented("run"); }
 void terminate_run() { not_yet_implemented("terminate_run"); }
 void print_statistics() { not_yet_implemented("print_statistics"); }
-void resolve() { not_yet_implemented("resolve"); }
-void assemble_final() { not_yet_implemented("assemble_final"); }
-void remove_unallocated_sections() { not_yet_implemented("remove_unallocated_sections"); }
-void convert_relative_equates() { not_yet_implemented("convert_relative_equates"); }
 listing_line* current_listing_line{};
 bool listing_on{};
 void set_listing(bool on) { not_yet_implemented("set_listing"); }
