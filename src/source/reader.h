@@ -45,6 +45,7 @@ struct recording_state {
 extern recording_state recording;
 
 void finish_macro_definition(const char* end_line_start);
-void start_repeat_source(const char* end_position);
+// Pushes the source of a finished repeat block (nothing for a count of 0).
+void start_repeat_source(const char* body, const char* end_position, int32_t count);
 
 }  // namespace quom
