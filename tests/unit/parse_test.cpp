@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -439,4 +442,84 @@ TEST(RepeatBlocks, UniqueIdIsTheSameOnEveryPass) {
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[2], lines[3]);
     EXPECT_EQ(lines[2].size(), 7u);
+}
+
+namespace {
+
+void write_file(const std::filesystem::path& path, const std::string& contents) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+// First line of a file included by name, or "(none)" when nothing was
+// pushed.
+std::string first_line_of_include(const char* name) {
+    start_text("host.asm", "x\n");
+    source* host = current_source;
+    include_source(name);
+    if (current_source == host) return "(none)";
+    char* line = read_next_line();
+    return line != nullptr ? line : "(end)";
+}
+
+}  // namespace
+
+TEST(Files, IncludeSearchOrderAndRepeatedIncludes) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("quom_parse_test_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    write_file(root / "work/a.inc", "a from work\n");
+    write_file(root / "inc1/a.inc", "a from -I\n");
+    write_file(root / "inc1/b.inc", "b from -I\n");
+    write_file(root / "main/b.inc", "b from main dir\n");
+    write_file(root / "main/c.inc", "c from main dir\n");
+    write_file(root / "inc2/c.inc", "c from incdir\n");
+    write_file(root / "inc2/sub/d.inc", "d from incdir\r\nsecond");
+    write_file(root / "inc1/dirx", "dirx file\n");
+    fs::create_directories(root / "work/dirx");
+    write_file(root / "work/empty.inc", "");
+    write_file(root / "main/m.asm", "main line\n");
+    fs::path saved = fs::current_path();
+    fs::current_path(root / "work");
+
+    current_source = nullptr;
+    add_include_path(".");
+    add_include_path("../inc1");
+    input_file_name = "../main/m.asm";
+    include_main_source();
+    ASSERT_NE(current_source, nullptr);
+    EXPECT_EQ(current_source->name, "../main/m.asm");
+    EXPECT_STREQ(read_next_line(), "main line");
+    add_include_path("..\\inc2\\");
+
+    struct search_case {
+        const char* name;
+        const char* first_line;
+    };
+    const search_case cases[] = {
+        {"a.inc", "a from work"},          // the working directory comes first
+        {"b.inc", "b from -I"},            // -I paths before the main directory
+        {"c.inc", "c from main dir"},      // the main directory before incdir
+        {"sub\\d.inc", "d from incdir"},   // backslashes become separators
+        {"dirx", "dirx file"},             // directories are no candidates
+        {"./empty.inc", ""},               // an empty file is one empty line
+        {"A.INC", "a from work"},          // same file, included again
+    };
+    for (const search_case& c : cases) EXPECT_EQ(first_line_of_include(c.name), c.first_line) << c.name;
+
+    start_text("host.asm", "x\n");
+    include_source("SUB/D.inc");  // stored as sub/d.inc, read under that name
+    EXPECT_EQ(current_source->name, "sub/d.inc");
+    EXPECT_STREQ(read_next_line(), "d from incdir");
+    EXPECT_STREQ(read_next_line(), "second");
+    EXPECT_EQ(current_source->size, std::string("d from incdir\r\nsecond\n").size());
+
+    ignore_multiple_includes = true;
+    EXPECT_EQ(first_line_of_include("B.inc"), "(none)");
+    // Names are compared, not files: another spelling is a new include.
+    EXPECT_EQ(first_line_of_include("../main/c.inc"), "c from main dir");
+    ignore_multiple_includes = false;
+
+    fs::current_path(saved);
+    fs::remove_all(root);
 }
