@@ -24,9 +24,6 @@ const char* cpu_parse_special(char* text) { not_yet_implemented("cpu_parse_speci
 operand* cpu_new_operand() { not_yet_implemented("cpu_new_operand"); }
 int cpu_parse_operand(const char* text, int length, operand* op, uint32_t required) { not_yet_implemented("cpu_parse_operand"); }
 void cpu_init_instruction_ext(instruction_ext* ext) { not_yet_implemented("cpu_init_instruction_ext"); }
-int32_t cpu_instruction_size(instruction* inst, section* sec, target_addr pc) { not_yet_implemented("cpu_instruction_size"); }
-data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr pc) { not_yet_implemented("cpu_encode_instruction"); }
-data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc) { not_yet_implemented("cpu_encode_data"); }
 int cpu_find_base(symbol** base, expr* node, section* sec, target_addr pc) { not_yet_implemented("cpu_find_base"); }
 int cpu_unary_eval(int kind, target_addr value, target_addr* result, int constant) { not_yet_implemented("cpu_unary_eval"); }
 bool alternate_check(uint32_t wanted, uint32_t written, int reg) { not_yet_implemented("alternate_check"); }
