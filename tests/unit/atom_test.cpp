@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 
 #include "core/atom.h"
+#include "core/error.h"
 #include "core/quom.h"
 #include "cpu/z80cpu.h"
 #include "source/parse.h"
@@ -386,6 +388,94 @@ TEST_F(Sections, UnallocatedSectionsAreUnlinked) {
     EXPECT_EQ(a->next, b);
     EXPECT_EQ(b->next, nullptr);
     EXPECT_EQ(last_section, b);
+}
+
+// ---------------------------------------------------------------- final-pass messages
+
+// Runs resolve and the final pass and returns what they wrote to stderr.
+class FinalPass : public Sections {
+protected:
+    void SetUp() override {
+        Sections::SetUp();
+        reset_message_state();
+        max_errors = 100;
+        no_warnings = false;
+        src.name = "t.asm";
+        src.text = text;
+        src.size = sizeof text - 1;
+    }
+    void TearDown() override {
+        final_pass = false;
+        reset_message_state();
+        Sections::TearDown();
+    }
+    std::string run_passes() {
+        testing::internal::CaptureStderr();
+        resolve();
+        assemble_final();
+        return testing::internal::GetCapturedStderr();
+    }
+    atom* on_line(int line, atom* a) {
+        src.line = line;
+        return a;
+    }
+    static int count(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+        return n;
+    }
+    static constexpr char text[] = "one\ntwo\nthree\nfour\nfive\n";
+};
+
+TEST_F(FinalPass, DataAutoAlignWarnings) {
+    struct Case {
+        const char* what;
+        bool label_first;      // a label before the aligned data
+        bool label_same_line;  // ... on the data's line
+        int expected;
+    } cases[] = {
+        {"aligned data alone", false, false, 1},
+        {"label on the data's line takes the gap and the warning", true, true, 1},
+        {"label on a line of its own", true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        section* s = create_section("s", "acrwx", 1);
+        append_atom(s, on_line(1, bytes(1)));
+        if (c.label_first) append_atom(s, on_line(2, new_label_atom(label("l", s))));
+        append_atom(s, on_line(c.label_same_line ? 2 : 3, bytes(1, 4)));
+        const std::string err = run_passes();
+        EXPECT_EQ(count(err, "warning 58"), c.expected) << c.what << err;
+        EXPECT_EQ(s->pc, 5) << c.what;
+        EXPECT_EQ(error_count, 0) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(FinalPass, BssWarnsOncePerLine) {
+    section* s = create_section(".bss", "aurw", 1);
+    append_atom(s, on_line(1, bytes(1)));
+    append_atom(s, on_line(1, bytes(2)));
+    append_atom(s, on_line(2, bytes(1)));
+    append_atom(s, on_line(1, bytes(1)));  // the line again, after another one
+    section* t = create_section("t", "acrwx", 1);
+    append_atom(t, on_line(3, bytes(1)));
+    const std::string err = run_passes();
+    EXPECT_EQ(count(err, "warning 32 in line 1 of \"t.asm\": initialized data in bss"), 2) << err;
+    EXPECT_EQ(count(err, "warning 32 in line 2 of \"t.asm\""), 1) << err;
+    EXPECT_EQ(count(err, "warning 32"), 3) << err;
+}
+
+TEST_F(FinalPass, FailAndStrayRend) {
+    section* s = create_section("s", "acrwx", 1);
+    append_atom(s, on_line(1, new_assert_atom(nullptr, "", nullptr)));
+    append_atom(s, on_line(2, new_assert_atom(nullptr, "", "stop here ; why")));
+    append_atom(s, on_line(3, new_rorg_end_atom()));
+    const std::string err = run_passes();
+    EXPECT_NE(err.find("error 20 in line 1 of \"t.asm\": fail: \n>one\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("error 20 in line 2 of \"t.asm\": fail: stop here ; why\n>two\n"), std::string::npos) << err;
+    EXPECT_EQ(count(err, "error 45 in line 3 of \"t.asm\": reloc org was not set"), 1) << err;
+    EXPECT_EQ(error_count, 3);
 }
 
 }  // namespace
