@@ -2,13 +2,16 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/atom.h"
 #include "core/error.h"
 #include "core/quom.h"
 #include "cpu/z80cpu.h"
 #include "source/parse.h"
+#include "symbols/symtab.h"
 #include "symbols/symbol.h"
 
 using namespace quom;
@@ -476,6 +479,139 @@ TEST_F(FinalPass, FailAndStrayRend) {
     EXPECT_NE(err.find("error 20 in line 2 of \"t.asm\": fail: stop here ; why\n>two\n"), std::string::npos) << err;
     EXPECT_EQ(count(err, "error 45 in line 3 of \"t.asm\": reloc org was not set"), 1) << err;
     EXPECT_EQ(error_count, 3);
+}
+
+// ---------------------------------------------------------------- instruction selection
+
+class Selection : public FinalPass {
+protected:
+    void SetUp() override {
+        FinalPass::SetUp();
+        saved_cpu_ = cpu_type;
+        cpu_type = CPU_Z80;
+        symbol_init();
+        if (!mnemonic_hash) {
+            mnemonic_hash = new_hashtable(4096);
+            for (int i = 0; i < mnemonic_table_size; i++) {
+                if (i == 0 || std::strcmp(mnemonic_table[i].name, mnemonic_table[i - 1].name) != 0) {
+                    hash_add(mnemonic_hash, mnemonic_table[i].name, static_cast<uintptr_t>(i));
+                }
+            }
+        }
+    }
+    void TearDown() override {
+        cpu_type = saved_cpu_;
+        FinalPass::TearDown();
+    }
+    // Selects from a statement "mnemonic op1, op2"; stderr goes to *messages.
+    instruction* select(const std::string& mnemonic, std::vector<std::string> ops, std::string* messages = nullptr) {
+        const char* texts[2] = {};
+        int lengths[2] = {};
+        for (size_t i = 0; i < ops.size(); i++) {
+            texts[i] = ops[i].c_str();
+            lengths[i] = static_cast<int>(ops[i].size());
+        }
+        testing::internal::CaptureStderr();
+        instruction* inst = new_instruction(mnemonic.c_str(), static_cast<int>(mnemonic.size()),
+                                            static_cast<int>(ops.size()), texts, lengths);
+        std::string err = testing::internal::GetCapturedStderr();
+        if (messages) *messages = err;
+        return inst;
+    }
+    static int entry_with(const char* name, uint32_t operand1) {
+        for (int i = 0; i < mnemonic_table_size; i++) {
+            if (std::strcmp(mnemonic_table[i].name, name) == 0 && mnemonic_table[i].operand1 == operand1) return i;
+        }
+        return -1;
+    }
+    uint8_t saved_cpu_ = 0;
+};
+
+TEST_F(Selection, MnemonicCaseAndOperandCounts) {
+    const int nop = entry_with("nop", 0);
+    ASSERT_GE(nop, 0);
+    for (const char* spelling : {"nop", "NOP", "nOp"}) {
+        instruction* inst = select(spelling, {});
+        ASSERT_NE(inst, nullptr) << spelling;
+        EXPECT_EQ(inst->index, nop) << spelling;
+        EXPECT_EQ(inst->op[0], nullptr);
+        EXPECT_EQ(inst->op[1], nullptr);
+    }
+
+    instruction* ld = select("ld", {"a", "b"});
+    ASSERT_NE(ld, nullptr);
+    EXPECT_STREQ(mnemonic_table[ld->index].name, "ld");
+    ASSERT_NE(ld->op[0], nullptr);
+    ASSERT_NE(ld->op[1], nullptr);
+    EXPECT_NE(ld->op[0], ld->op[1]);
+
+    // A later entry wins when the earlier ones do not fit: jp nn after jp cc,nn.
+    instruction* jp = select("jp", {"0x1234"});
+    ASSERT_NE(jp, nullptr);
+    EXPECT_EQ(mnemonic_table[jp->index].operand2, 0u);
+    ASSERT_NE(jp->op[0], nullptr);
+    EXPECT_EQ(jp->op[1], nullptr);
+    EXPECT_EQ(error_count, 0);
+
+    struct Case {
+        const char* mnemonic;
+        std::vector<std::string> ops;
+        const char* message;
+    } refused[] = {
+        {"nop", {"a"}, "error 1 in line 1 of \"t.asm\": illegal operand types"},
+        {"push", {"hl", "de"}, "error 1 in line 1 of \"t.asm\": illegal operand types"},
+        {"ld", {"a"}, "error 1 in line 1 of \"t.asm\": illegal operand types"},
+        {"frob", {}, "error 2 in line 1 of \"t.asm\": unknown mnemonic <frob>"},
+    };
+    for (const Case& c : refused) {
+        reset_message_state();  // the same message on the same line would be suppressed
+        std::string err;
+        EXPECT_EQ(select(c.mnemonic, c.ops, &err), nullptr) << c.mnemonic;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.mnemonic << ": " << err;
+    }
+}
+
+TEST_F(Selection, OnlyTheChosenEntryKeepsItsSymbols) {
+    // Every ld entry that parses "q1" as an address and then fails on the
+    // register creates the import again; none of them may survive.
+    EXPECT_EQ(select("ld", {"(q1)", "q2"}), nullptr);
+    EXPECT_EQ(lookup_symbol("q1"), nullptr);
+    EXPECT_EQ(lookup_symbol("q2"), nullptr);
+
+    instruction* jp = select("jp", {"q3"});
+    ASSERT_NE(jp, nullptr);
+    symbol* q3 = lookup_symbol("q3");
+    ASSERT_NE(q3, nullptr);
+    EXPECT_EQ(q3->type, IMP);
+}
+
+TEST_F(Selection, InstructionAutoAlignWarning) {
+    struct Case {
+        const char* what;
+        bool label_first;
+        bool label_same_line;
+        int expected;
+    } cases[] = {
+        {"aligned instruction alone", false, false, 1},
+        {"label on the instruction's line", true, true, 1},
+        {"label on a line of its own", true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        section* s = create_section("s", "acrwx", 1);
+        append_atom(s, on_line(1, bytes(1)));
+        if (c.label_first) append_atom(s, on_line(2, new_label_atom(label("l", s))));
+        atom* nop = new_instruction_atom(select("nop", {}));
+        nop->alignment = 4;
+        append_atom(s, on_line(c.label_same_line ? 2 : 3, nop));
+        const std::string err = run_passes();
+        EXPECT_EQ(count(err, "warning 51"), c.expected) << c.what << err;
+        EXPECT_EQ(nop->kind, ATOM_DATA) << c.what;
+        ASSERT_EQ(nop->data->bytes.size(), 1u) << c.what;
+        EXPECT_EQ(nop->data->bytes[0], 0x00) << c.what;
+        EXPECT_EQ(s->pc, 5) << c.what;
+        TearDown();
+    }
 }
 
 }  // namespace
