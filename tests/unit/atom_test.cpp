@@ -489,6 +489,9 @@ protected:
         FinalPass::SetUp();
         saved_cpu_ = cpu_type;
         cpu_type = CPU_Z80;
+        saved_symbols_ = symbol_list;
+        saved_table_ = symbol_table;
+        symbol_list = nullptr;
         symbol_init();
         if (!mnemonic_hash) {
             mnemonic_hash = new_hashtable(4096);
@@ -501,6 +504,8 @@ protected:
     }
     void TearDown() override {
         cpu_type = saved_cpu_;
+        symbol_list = saved_symbols_;
+        symbol_table = saved_table_;
         FinalPass::TearDown();
     }
     // Selects from a statement "mnemonic op1, op2"; stderr goes to *messages.
@@ -525,6 +530,8 @@ protected:
         return -1;
     }
     uint8_t saved_cpu_ = 0;
+    symbol* saved_symbols_ = nullptr;
+    hashtable* saved_table_ = nullptr;
 };
 
 TEST_F(Selection, MnemonicCaseAndOperandCounts) {
