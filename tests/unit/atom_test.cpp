@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -479,6 +480,104 @@ TEST_F(FinalPass, FailAndStrayRend) {
     EXPECT_NE(err.find("error 20 in line 2 of \"t.asm\": fail: stop here ; why\n>two\n"), std::string::npos) << err;
     EXPECT_EQ(count(err, "error 45 in line 3 of \"t.asm\": reloc org was not set"), 1) << err;
     EXPECT_EQ(error_count, 3);
+}
+
+// ---------------------------------------------------------------- reservations
+
+expr_ptr symbol_expr(symbol* sym, target_addr plus = 0) {
+    auto leaf = std::make_unique<expr>();
+    leaf->kind = NODE_SYMBOL;
+    leaf->sym = sym;
+    if (plus == 0) return leaf;
+    return make_expr(OP_ADD, std::move(leaf), make_number_expr(plus));
+}
+
+TEST_F(FinalPass, SpaceCountAndFill) {
+    section* s = create_section("s", "acrwx", 1);
+    atom* a = new_space_atom(make_number_expr(3), 2, make_number_expr(0x1234));
+    append_atom(s, on_line(1, a));
+    EXPECT_EQ(a->last_size, 6);
+    EXPECT_EQ(a->space->count, 3u);
+    const uint8_t untouched[8] = {};
+    EXPECT_EQ(std::memcmp(a->space->fill, untouched, 8), 0);  // the fill waits for the final pass
+
+    atom* negative = new_space_atom(make_number_expr(-4), 1, nullptr);
+    append_atom(s, on_line(1, negative));
+    EXPECT_EQ(negative->last_size, 0);  // never a negative size
+
+    EXPECT_EQ(run_passes(), "");
+    EXPECT_EQ(a->space->fill[0], 0x34);
+    EXPECT_EQ(a->space->fill[1], 0x12);
+    EXPECT_EQ(a->space->fill[2], 0x00);
+    EXPECT_TRUE(a->space->relocs.empty());
+    EXPECT_EQ(s->pc, 6);
+}
+
+TEST_F(FinalPass, SpaceCountMustBeConstantInTheFinalPass) {
+    section* s = create_section("s", "acrwx", 1);
+    symbol* later = label("later", s);
+    later->pc = 2;  // where the label stood when the statement was read
+    // A count that depends on a label: not constant, but sized by its value.
+    atom* a = new_space_atom(symbol_expr(later), 1, nullptr);
+    append_atom(s, on_line(1, a));
+    append_atom(s, on_line(2, new_label_atom(later)));
+    EXPECT_EQ(a->last_size, 2);
+    const std::string err = run_passes();
+    EXPECT_EQ(count(err, "error 31 in line 1 of \"t.asm\": expression must be constant"), 1) << err;
+    // Resolve settled at later == count == 2; the final pass keeps that count.
+    EXPECT_EQ(later->pc, 2);
+    EXPECT_EQ(a->space->count, 2u);
+    EXPECT_EQ(s->pc, 2);
+}
+
+TEST_F(FinalPass, SpaceFillRelocations) {
+    start_org_section(0x100);
+    section* fixed = current_section;
+    symbol* org_label = label("org_label", fixed);
+    append_atom(fixed, on_line(1, new_label_atom(org_label)));
+    // An import cannot be relocated from an absolute section.
+    symbol* ext = make_record<symbol>();
+    ext->type = IMP;
+    ext->name = "ext";
+    atom* imported = new_space_atom(make_number_expr(1), 1, symbol_expr(ext, 7));
+    append_atom(fixed, on_line(5, imported));
+    section* s = create_section("s", "acrwx", 1);
+    current_section = s;
+    symbol* start = label("start", s);
+    append_atom(s, on_line(1, new_label_atom(start)));
+    atom* relocated = new_space_atom(make_number_expr(3), 2, symbol_expr(start, 5));
+    atom* absolute = new_space_atom(make_number_expr(2), 1, symbol_expr(org_label, 1));
+    atom* wide = new_space_atom(make_number_expr(1), 8, make_number_expr(1));
+    append_atom(s, on_line(2, relocated));
+    append_atom(s, on_line(3, absolute));
+    append_atom(s, on_line(4, wide));
+
+    const std::string err = run_passes();
+    // A fill wider than four bytes cannot be evaluated into the pattern.
+    EXPECT_EQ(count(err, "error 31 in line 4 of \"t.asm\": expression must be constant"), 1) << err;
+    EXPECT_EQ(count(err, "error 39 in line 5 of \"t.asm\": illegal relocation"), 1) << err;
+    EXPECT_EQ(imported->space->fill[0], 7);  // the value is still used
+    EXPECT_TRUE(imported->space->relocs.empty());
+    EXPECT_EQ(count(err, "error"), 2) << err;
+    EXPECT_EQ(wide->space->fill[0], 0);
+
+    const reloc_list& relocs = relocated->space->relocs;
+    ASSERT_EQ(relocs.size(), 3u);
+    for (uint32_t i = 0; i < 3; i++) {
+        EXPECT_EQ(relocs[i].bit_offset, i * 16);
+        EXPECT_EQ(relocs[i].size, 16u);
+        EXPECT_EQ(relocs[i].type, RELOC_ABS);
+        EXPECT_EQ(relocs[i].sym, start);
+        EXPECT_EQ(relocs[i].addend, 5);
+    }
+    EXPECT_EQ(relocated->space->fill[0], 5);
+    // Sizing the atom again (as the dumps do) adds no second set.
+    compute_atom_size(relocated, s, 0);
+    EXPECT_EQ(relocs.size(), 3u);
+
+    // The org label's address is final: its value fills, with no relocation.
+    EXPECT_TRUE(absolute->space->relocs.empty());
+    EXPECT_EQ(absolute->space->fill[0], 0x01);
 }
 
 // ---------------------------------------------------------------- instruction selection
