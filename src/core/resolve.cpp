@@ -93,6 +93,9 @@ void resolve_section(section* sec) {
                 break;
             case ATOM_LABEL: {
                 symbol* sym = a->label;
+                // A label that a later "set" turned into an equate no longer
+                // names this place; the equate's value is the one that counts.
+                if (sym->type == EXPR) break;
                 if (sym->type != LAB) internal_error(__LINE__, "quom");
                 if (sym->pc != sec->pc) {
                     if (debug) {
