@@ -1,0 +1,666 @@
+// Instruction and data encoding for the Z80 family: sizing with the
+// per-processor choice of table entry, every processor and range check, the
+// byte layout with prefixes, displacements and immediates, relocations, and
+// the calls and jumps that stand in for instructions a Rabbit lacks.
+#include <cstdio>
+#include <cstring>
+
+#include "core/atom.h"
+#include "core/error.h"
+#include "cpu/z80cpu.h"
+#include "expr/expr.h"
+#include "symbols/reloc.h"
+#include "symbols/symbol.h"
+
+namespace quom {
+namespace {
+
+// Operand type word bits (shared with the operand parser and the table).
+constexpr uint32_t TYPE_CLASS = 0x3f;
+constexpr uint32_t TYPE_INDEX = 0x80;
+constexpr uint32_t TYPE_ALTERNATE = 0x100;
+constexpr uint32_t TYPE_DISPLACEMENT = 0x200;
+constexpr uint32_t TYPE_PAIR_GROUP = 0x400;
+constexpr uint32_t TYPE_RABBIT_ALTERNATE = 0x2000;
+
+constexpr int CLASS_REG8 = 4;
+constexpr int CLASS_CONDITION = 18;
+constexpr int CLASS_CONDITION_R4 = 19;
+constexpr int CLASS_IX_ONLY = 35;
+constexpr int CLASS_IY_ONLY = 36;
+constexpr int CLASS_POINTER = 37;
+
+constexpr int REG_IX = 0x20;
+constexpr int REG_IY = 0x40;
+constexpr int REG_SP = 3;
+constexpr int REG_NUMBER_HL_SLOT = 6;
+constexpr int REG_NUMBER_A = 7;
+
+constexpr uint8_t PREFIX_ALTD = 0x76;
+constexpr uint8_t PREFIX_IOI = 0xd3;
+constexpr uint8_t PREFIX_IOE = 0xdb;
+constexpr uint8_t PREFIX_IX = 0xdd;
+constexpr uint8_t PREFIX_IY = 0xfd;
+constexpr uint8_t PREFIX_ED = 0xed;
+constexpr uint8_t OPCODE_CALL = 0xcd;
+constexpr uint32_t OPCODE_CONDITIONAL_CALL = 0xc4;
+
+const char* const MODULE = "z80cpu";
+
+int type_class(uint32_t word) { return static_cast<int>(word & TYPE_CLASS); }
+int reg_number(const operand* op) { return op->reg & 0x1f; }
+bool uses_index(const operand* op) { return (op->reg & (REG_IX | REG_IY)) != 0; }
+bool is_hl_slot(const operand* op) {
+    return type_class(op->type) == CLASS_REG8 && reg_number(op) == REG_NUMBER_HL_SLOT;
+}
+bool is_rabbit() { return (cpu_type & CPU_RABBIT) != 0; }
+
+const mnemonic_entry& entry_of(const instruction* inst) {
+    if (inst->index < 0 || inst->index >= mnemonic_table_size) internal_error(__LINE__, MODULE);
+    return mnemonic_table[inst->index];
+}
+
+uint32_t entry_word(const mnemonic_entry& e, int slot) { return slot == 0 ? e.operand1 : e.operand2; }
+
+int opcode_length(uint32_t opcode) {
+    if (opcode > 0xffffff) return 4;
+    if (opcode > 0xffff) return 3;
+    if (opcode > 0xff) return 2;
+    return 1;
+}
+
+// What the target does with this form: 0 use it, 1 use a later entry,
+// 2 replace it by a call. Only the Rabbits and the Game Boy have a column.
+int target_column(const mnemonic_entry& e) {
+    switch (cpu_type) {
+    case CPU_R2000: return e.rabbit2000;
+    case CPU_R3000: return e.rabbit3000;
+    case CPU_R4000: return e.rabbit4000;
+    case CPU_GBZ80: return e.gameboy;
+    default: return 0;
+    }
+}
+
+bool same_name(const mnemonic_entry& a, const mnemonic_entry& b) { return std::strcmp(a.name, b.name) == 0; }
+
+bool is_conditional_call(const mnemonic_entry& e) {
+    return e.encoding_class == 5 && e.opcode == OPCODE_CONDITIONAL_CALL;
+}
+
+bool emulated_by_call(const mnemonic_entry& e) {
+    return (e.cpu_mask & cpu_type) && (cpu_type & CPU_RABBIT_OR_GB) && target_column(e) == 2;
+}
+
+// Forms whose slot names ix or iy alone carry the index register in their
+// own opcode. Exchanging the index registers therefore means taking the
+// sibling form of the other register, found by its otherwise identical
+// operand words. Deriving the wanted form from the written register keeps
+// this idempotent across passes.
+void select_swapped_index_form(instruction* inst) {
+    const mnemonic_entry& e = entry_of(inst);
+    for (int slot = 0; slot < 2; slot++) {
+        uint32_t word = entry_word(e, slot);
+        int cls = type_class(word);
+        const operand* op = inst->op[slot];
+        if ((cls != CLASS_IX_ONLY && cls != CLASS_IY_ONLY) || !op) continue;
+        int written = (op->reg & REG_IX) ? CLASS_IX_ONLY : CLASS_IY_ONLY;
+        int wanted = written == CLASS_IX_ONLY ? CLASS_IY_ONLY : CLASS_IX_ONLY;
+        if (cls == wanted) return;
+        uint32_t sibling_word = (word & ~TYPE_CLASS) | static_cast<uint32_t>(wanted);
+        int first = inst->index;
+        while (first > 0 && same_name(mnemonic_table[first - 1], e)) first--;
+        for (int j = first; j < mnemonic_table_size && same_name(mnemonic_table[j], e); j++) {
+            const mnemonic_entry& s = mnemonic_table[j];
+            if (entry_word(s, slot) == sibling_word && entry_word(s, 1 - slot) == entry_word(e, 1 - slot)) {
+                inst->index = j;
+                return;
+            }
+        }
+        return;
+    }
+}
+
+// Column value 1: a later form of the same mnemonic serves this processor,
+// except where an index register or (for ld r,r') a or (hl) keeps the
+// plain Z80 form.
+void resolve_for_target(instruction* inst) {
+    if (swap_ixiy) select_swapped_index_form(inst);
+    const mnemonic_entry& e = entry_of(inst);
+    if (!(e.cpu_mask & cpu_type) || !(cpu_type & CPU_RABBIT_OR_GB) || target_column(e) != 1) return;
+    for (const operand* op : inst->op) {
+        if (!op) continue;
+        if (op->type & TYPE_INDEX) return;
+        if (e.encoding_class == 3) {
+            int n = reg_number(op);
+            if (n == REG_NUMBER_A || n == REG_NUMBER_HL_SLOT) return;
+        }
+    }
+    for (int j = inst->index + 1; j < mnemonic_table_size && same_name(mnemonic_table[j], e); j++) {
+        if (mnemonic_table[j].cpu_mask & cpu_type) {
+            inst->index = j;
+            return;
+        }
+    }
+}
+
+int condition_of(const instruction* inst, const mnemonic_entry& e) {
+    int cls = type_class(e.operand1);
+    if ((cls == CLASS_CONDITION || cls == CLASS_CONDITION_R4) && inst->op[0]) return inst->op[0]->condition;
+    return 0;
+}
+
+// Width in bytes of an immediate operand type, 0 for anything else.
+int immediate_width(int type) {
+    switch (type) {
+    case 1: return 1;
+    case 2:
+    case 0x42: return 2;
+    case 25: return 3;
+    case 32: return 4;
+    default: return 0;
+    }
+}
+
+// Forms whose index identity is part of the opcode emit no index prefix.
+bool has_index_only_slot(const mnemonic_entry& e) {
+    for (int slot = 0; slot < 2; slot++) {
+        int cls = type_class(entry_word(e, slot));
+        if (cls == CLASS_IX_ONLY || cls == CLASS_IY_ONLY) return true;
+    }
+    return false;
+}
+
+// Writes bytes into a block whose size was fixed beforehand; running past it
+// would mean that sizing and encoding disagree.
+struct emitter {
+    data_block* block;
+    size_t pos = 0;
+    void put(uint8_t byte) {
+        if (pos >= block->bytes.size()) internal_error(__LINE__, MODULE);
+        block->bytes[pos++] = byte;
+    }
+    void put_le(uint32_t value, int n) {
+        if (pos + static_cast<size_t>(n) > block->bytes.size()) internal_error(__LINE__, MODULE);
+        pos += static_cast<size_t>(put_bytes_le(block->bytes.data() + pos, value, n));
+    }
+    uint32_t bit_offset() const { return static_cast<uint32_t>(8 * pos); }
+};
+
+// After a relocation was made for an expression whose base search found a
+// low- or high-byte form: the field holds that byte and the relocation's
+// mask selects the same bits. The tree is evaluated again because the base
+// search may have rewritten a division, modulo or and into such a form.
+target_addr relocate_with_byte_select(expr* tree, symbol* base, target_addr value, data_block* block, int type,
+                                      uint32_t bits, uint32_t bit_offset, section* sec, target_addr pc) {
+    int select = byte_select;
+    if (select) evaluate_expr(tree, &value, sec, pc);
+    reloc* r = add_reloc(&block->relocs, base, value, type, bits, bit_offset);
+    if (select == OP_LOW_BYTE) {
+        if (r) r->mask = 0xff;
+        value &= 0xff;
+    } else if (select == OP_HIGH_BYTE) {
+        if (r) r->mask = 0xff00;
+        value = (value >> 8) & 0xff;
+    }
+    return value;
+}
+
+// A field of width bits at the emitter's position: the constant value, or
+// the value with an absolute relocation against its base symbol.
+target_addr absolute_field(expr* tree, data_block* block, uint32_t bits, uint32_t bit_offset, section* sec,
+                           target_addr pc) {
+    target_addr value = 0;
+    if (!tree || evaluate_expr(tree, &value, sec, pc)) return value;
+    byte_select = 0;
+    symbol* base = nullptr;
+    if (find_expr_base(tree, &base, sec, pc) == NO_BASE || !base) {
+        report_error(39);
+        return value;
+    }
+    return relocate_with_byte_select(tree, base, value, block, RELOC_ABS, bits, bit_offset, sec, pc);
+}
+
+// A value that must be a constant to be folded into the opcode. The rst
+// form also takes a label of an absolute section, whose address is final.
+bool constant_operand(const operand* op, const mnemonic_entry& e, section* sec, target_addr pc, bool allow_fixed_label,
+                      target_addr* value) {
+    *value = 0;
+    if (!op->value) return true;
+    if (evaluate_expr(op->value.get(), value, sec, pc)) return true;
+    if (allow_fixed_label) {
+        symbol* base = nullptr;
+        int found = find_expr_base(op->value.get(), &base, sec, pc);
+        if (found == NO_BASE || !base) {
+            report_error(39);
+            return false;
+        }
+        if (base->type == LAB && base->sec && (base->sec->flags & SECTION_ABSOLUTE)) return true;
+    }
+    report_cpu_error(2020, e.name);
+    return false;
+}
+
+// The 16-bit address field of an emulation sequence.
+void emulation_address(emitter& out, expr* tree, section* sec, target_addr pc) {
+    uint32_t offset = out.bit_offset();
+    out.put_le(static_cast<uint32_t>(absolute_field(tree, out.block, 16, offset, sec, pc)), 2);
+}
+
+// A block compare or digit rotate on a Rabbit becomes a call of a routine
+// the program supplies, named after the mnemonic.
+void emulate_by_call(const mnemonic_entry& e, emitter& out, section* sec, target_addr pc) {
+    char name[128];
+    std::snprintf(name, sizeof name, "rcmx_%s", e.name);
+    symbol* routine = lookup_symbol(name);
+    if (!routine) routine = reference_import(name);
+    expr call_target;
+    call_target.kind = NODE_SYMBOL;
+    call_target.sym = routine;
+    out.put(OPCODE_CALL);
+    emulation_address(out, &call_target, sec, pc);
+}
+
+// A Rabbit has no conditional call: jump over an unconditional call on the
+// opposite condition. The four flag conditions reach with a relative jump;
+// the others need an absolute jump to the address after the call.
+void emulate_conditional_call(const instruction* inst, const mnemonic_entry& e, emitter& out, section* sec,
+                              target_addr pc) {
+    static constexpr uint8_t skip_opcode[8] = {0x28, 0x20, 0x38, 0x30, 0xea, 0xe2, 0xfa, 0xf2};
+    int cond = condition_of(inst, e) & 7;
+    out.put(skip_opcode[cond]);
+    if (cond < 4) {
+        out.put(3);
+    } else {
+        const char* text = "$ + 6";
+        expr_ptr after_call = parse_expression(&text);
+        emulation_address(out, after_call.get(), sec, pc);
+        release_expr(std::move(after_call));
+    }
+    out.put(OPCODE_CALL);
+    emulation_address(out, inst->op[1] ? inst->op[1]->value.get() : nullptr, sec, pc);
+}
+
+// Prefix words on a Rabbit: which combinations the form allows and which
+// have no effect.
+bool check_rabbit_prefixes(const instruction* inst, const mnemonic_entry& e) {
+    bool ok = true;
+    const instruction_ext& ext = inst->ext;
+    if (ext.ioi && ext.ioe) {
+        report_cpu_error(2016);
+        ok = false;
+    }
+    if (ext.altd) {
+        if (e.prefix_flags & 4) {
+            report_cpu_error(2018, "altd", e.name);
+        } else if (!(e.prefix_flags & 2)) {
+            report_cpu_error(2017, "altd", e.name);
+            ok = false;
+        }
+        if (e.prefix_flags & 8) {
+            for (int slot = 0; slot < 2; slot++) {
+                const operand* op = inst->op[slot];
+                if (op && (entry_word(e, slot) & TYPE_RABBIT_ALTERNATE) && is_hl_slot(op)) {
+                    report_cpu_error(2019, "altd", e.name);
+                    break;
+                }
+            }
+        }
+        if (inst->op[0] && (inst->op[0]->reg == 0x22 || inst->op[0]->reg == 0x42)) report_cpu_error(2013);
+    }
+    bool memory_operand = (inst->op[0] && is_hl_slot(inst->op[0])) || (inst->op[1] && is_hl_slot(inst->op[1]));
+    if (!(e.prefix_flags & 1) && !memory_operand) {
+        if (ext.ioe) report_cpu_error(2019, "ioe", e.name);
+        if (ext.ioi) report_cpu_error(2019, "ioi", e.name);
+    }
+    return ok;
+}
+
+// ld r,r': combinations that the index prefix cannot express. With a prefix,
+// h, l and (hl) stand for the index register's halves and (ix+d), so only
+// one index operand may appear and it cannot meet h, l or (hl).
+void check_register_pair_load(const operand* a, const operand* b) {
+    if (uses_index(a) && uses_index(b)) {
+        bool different = ((a->reg ^ b->reg) & (REG_IX | REG_IY)) != 0;
+        bool displaced = ((a->type | b->type) & TYPE_DISPLACEMENT) != 0;
+        if (different || displaced) report_cpu_error(2024);
+        return;
+    }
+    const operand* indexed = uses_index(a) ? a : uses_index(b) ? b : nullptr;
+    if (!indexed) return;
+    const operand* other = indexed == a ? b : a;
+    int n = reg_number(other);
+    bool hl_memory = n == REG_NUMBER_HL_SLOT;
+    bool hl_half = (n == 4 || n == 5) && !(indexed->type & TYPE_DISPLACEMENT);
+    if (hl_memory || hl_half) report_cpu_error(2025);
+}
+
+}  // namespace
+
+int32_t cpu_instruction_size(instruction* inst, section*, target_addr) {
+    if (inst->index < 0) return 0;
+    resolve_for_target(inst);
+    const mnemonic_entry& e = entry_of(inst);
+    if (emulated_by_call(e)) return 3;
+    if (is_rabbit() && is_conditional_call(e)) return condition_of(inst, e) < 4 ? 5 : 6;
+
+    bool index = false, imm8 = false, displacement = false, imm16 = false, imm24 = false, imm32 = false;
+    for (int slot = 0; slot < 2; slot++) {
+        const operand* op = inst->op[slot];
+        if (!op) continue;
+        int t = op->type;
+        if ((t & TYPE_INDEX) && e.encoding_class != 10) index = true;
+        if (t == 1) imm8 = true;
+        if (t & TYPE_DISPLACEMENT) displacement = true;
+        if (t == 2 || t == 0x42) imm16 = true;
+        if (t == 25) imm24 = true;
+        if (t == 32) imm32 = true;
+        // A write to an alternate register on a Rabbit goes through ALTD.
+        if ((entry_word(e, slot) & TYPE_RABBIT_ALTERNATE) && (t & TYPE_ALTERNATE)) inst->ext.altd = true;
+    }
+    int32_t size = opcode_length(e.opcode) + index + imm8 + displacement + 2 * imm16 + 3 * imm24 + 4 * imm32;
+    return size + inst->ext.altd + inst->ext.ioi + inst->ext.ioe;
+}
+
+data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr pc) {
+    int32_t size = cpu_instruction_size(inst, sec, pc);
+    data_block* block = new_data_block();
+    block->bytes.assign(static_cast<size_t>(size), 0);
+    if (inst->index < 0) return block;
+    const mnemonic_entry& e = entry_of(inst);
+    const operand* op1 = inst->op[0];
+    const operand* op2 = inst->op[1];
+    emitter out{block};
+    bool failed = false;
+
+    // Processor.
+    if (!(e.cpu_mask & cpu_type)) {
+        report_cpu_error(2002, cpu_name, e.name);
+        failed = true;
+    } else if (emulated_by_call(e)) {
+        if (emulate_missing) {
+            emulate_by_call(e, out, sec, pc);
+            return block;
+        }
+        report_cpu_error(2014, cpu_name, e.name);
+        failed = true;
+    }
+
+    // Prefix words.
+    if (!is_rabbit()) {
+        static constexpr const char* words[3] = {"altd", "ioi", "ioe"};
+        const bool set[3] = {inst->ext.altd, inst->ext.ioi, inst->ext.ioe};
+        for (int i = 0; i < 3; i++) {
+            if (set[i]) {
+                report_cpu_error(2015, words[i]);
+                failed = true;
+            }
+        }
+    } else if (!check_rabbit_prefixes(inst, e)) {
+        failed = true;
+    }
+
+    // Index registers the target lacks.
+    if (cpu_type & CPU_RABBIT_OR_Z180) {
+        if ((op1 && op1->type == 0x84) || (op2 && op2->type == 0x84)) {
+            report_cpu_error(is_rabbit() ? 2011 : 2012);
+            failed = true;
+        }
+    }
+    if (cpu_type & CPU_NO_INDEX) {
+        if ((op1 && (op1->type & TYPE_INDEX)) || (op2 && (op2->type & TYPE_INDEX))) {
+            report_cpu_error(2003, cpu_name);
+            failed = true;
+        }
+    }
+
+    // The class's modifier and checks.
+    int modifier = 0;
+    bool emulate_call = false;
+    target_addr value = 0;
+    switch (e.encoding_class) {
+    case 0:
+    case 10:
+    case 13:
+        break;
+    case 1: {
+        const operand* op = op2 ? op2 : op1;
+        if (op) modifier = reg_number(op);
+        break;
+    }
+    case 2: {
+        const operand* op = type_class(e.operand1) == CLASS_REG8 ? op1 : op2;
+        if (op) modifier = 8 * reg_number(op);
+        break;
+    }
+    case 3:
+        if (!op1 || !op2) internal_error(__LINE__, MODULE);
+        check_register_pair_load(op1, op2);
+        modifier = 8 * reg_number(op1) + reg_number(op2);
+        break;
+    case 4:
+        if (e.operand2 & TYPE_PAIR_GROUP) {
+            if (!op1 || !op2) internal_error(__LINE__, MODULE);
+            modifier = 16 * reg_number(op2);
+            if (reg_number(op1) == 2 && reg_number(op2) == 2 &&
+                ((op1->reg ^ op2->reg) & (REG_IX | REG_IY)) != 0) {
+                report_cpu_error(2022, e.name);
+            }
+        } else if (op1) {
+            int pair = reg_number(op1);
+            modifier = 16 * (pair == 4 ? 3 : pair);
+        }
+        break;
+    case 5:
+    case 6: {
+        int cls = type_class(e.operand1);
+        if (cls == CLASS_CONDITION || cls == CLASS_CONDITION_R4) {
+            int cond = condition_of(inst, e);
+            modifier = 8 * cond;
+            bool relative = std::strcmp(e.name, "jr") == 0 || std::strcmp(e.name, "jre") == 0;
+            if ((cpu_type == CPU_GBZ80 || relative) && cond >= 4) {
+                report_cpu_error(2009, e.name);
+                failed = true;
+            } else if (is_rabbit() && is_conditional_call(e)) {
+                if (emulate_missing) {
+                    emulate_call = true;
+                } else {
+                    report_cpu_error(2014, cpu_name, e.name);
+                    failed = true;
+                }
+            }
+        }
+        break;
+    }
+    case 7:
+        if (!op1 || !op2) internal_error(__LINE__, MODULE);
+        if (!constant_operand(op1, e, sec, pc, false, &value)) {
+            failed = true;
+        } else if (value < 0 || value > 7) {
+            report_cpu_error(2005, static_cast<int>(value));
+            failed = true;
+        } else {
+            modifier = 8 * value + reg_number(op2);
+        }
+        break;
+    case 8:
+        if (!op1) internal_error(__LINE__, MODULE);
+        if (!constant_operand(op1, e, sec, pc, true, &value)) {
+            failed = true;
+        } else if (value < 0 || value > 0x38 || (value & 7) != 0) {
+            report_cpu_error(2006, static_cast<int>(value), static_cast<unsigned>(value));
+            failed = true;
+        } else if (cpu_type == CPU_R2000 && (value == 0 || value == 8 || value == 0x30)) {
+            report_cpu_error(2010, static_cast<int>(value));
+            failed = true;
+        } else {
+            modifier = value;
+        }
+        break;
+    case 9:
+    case 11: {
+        static constexpr int im_bits[3] = {0x00, 0x10, 0x18};
+        static constexpr int ipset_bits[4] = {0x00, 0x10, 0x08, 0x18};
+        int limit = e.encoding_class == 9 ? 2 : 3;
+        if (!op1) internal_error(__LINE__, MODULE);
+        if (!constant_operand(op1, e, sec, pc, false, &value)) {
+            failed = true;
+        } else if (value < 0 || value > limit) {
+            report_cpu_error(2007, e.name, static_cast<int>(value));
+            failed = true;
+        } else {
+            modifier = e.encoding_class == 9 ? im_bits[value] : ipset_bits[value];
+        }
+        break;
+    }
+    case 12: {
+        const operand* op = type_class(e.operand2) == CLASS_POINTER ? op2 : op1;
+        if (op) modifier = 16 * (op->reg & 3);
+        break;
+    }
+    case 14:
+        if (type_class(e.operand2) == CLASS_POINTER && op2) modifier += 16 * (op2->reg & 3);
+        if (type_class(e.operand1) == CLASS_POINTER && op1) modifier += 64 * (op1->reg & 3);
+        break;
+    case 15:
+        if (!op2) internal_error(__LINE__, MODULE);
+        if (!constant_operand(op2, e, sec, pc, false, &value)) {
+            failed = true;
+        } else if (value != 0) {
+            report_cpu_error(2023, e.name);
+            failed = true;
+        }
+        break;
+    default:
+        internal_error(__LINE__, MODULE);
+    }
+
+    if (failed) return block;
+    if (emulate_call) {
+        emulate_conditional_call(inst, e, out, sec, pc);
+        return block;
+    }
+
+    // Prefix words.
+    int prefix_words = 0;
+    const bool words_set[3] = {inst->ext.altd, inst->ext.ioi, inst->ext.ioe};
+    static constexpr uint8_t word_bytes[3] = {PREFIX_ALTD, PREFIX_IOI, PREFIX_IOE};
+    for (int i = 0; i < 3; i++) {
+        if (words_set[i]) {
+            out.put(word_bytes[i]);
+            prefix_words++;
+        }
+    }
+
+    // Index prefix; operand 2's wins.
+    int index_prefix = 0;
+    for (const operand* op : {op1, op2}) {
+        if (!op) continue;
+        if (op->reg & REG_IX) index_prefix = swap_ixiy ? PREFIX_IY : PREFIX_IX;
+        else if (op->reg & REG_IY) index_prefix = swap_ixiy ? PREFIX_IX : PREFIX_IY;
+    }
+    int emitted_prefix = 0;
+    if (e.encoding_class == 10) {
+        out.put(static_cast<uint8_t>(index_prefix ? index_prefix : PREFIX_ED));
+        emitted_prefix = 1;
+    } else if (index_prefix && e.encoding_class != 12 && e.encoding_class != 13 && !has_index_only_slot(e)) {
+        out.put(static_cast<uint8_t>(index_prefix));
+        emitted_prefix = 1;
+    }
+
+    const operand* displaced = nullptr;
+    const operand* immediate = nullptr;
+    for (const operand* op : {op1, op2}) {
+        if (!op) continue;
+        if ((op->type & TYPE_DISPLACEMENT) && !displaced) displaced = op;
+        if (immediate_width(op->type)) immediate = op;
+    }
+    int width = immediate ? immediate_width(immediate->type) : 0;
+    int opcode_bytes = size - prefix_words - emitted_prefix - (displaced ? 1 : 0) - width;
+    if (opcode_bytes < 1 || opcode_bytes > 4) internal_error(__LINE__, MODULE);
+
+    uint8_t opcode[4];
+    for (int i = 0; i < opcode_bytes; i++) {
+        opcode[i] = static_cast<uint8_t>(e.opcode >> (8 * (opcode_bytes - 1 - i)));
+    }
+    opcode[opcode_bytes - 1] = static_cast<uint8_t>(opcode[opcode_bytes - 1] + modifier);
+    bool cb_form = e.opcode >= 0xcb00 && e.opcode <= 0xcbff;
+    int before_displacement = displaced && cb_form ? opcode_bytes - 1 : opcode_bytes;
+    for (int i = 0; i < before_displacement; i++) out.put(opcode[i]);
+
+    if (displaced) {
+        uint32_t offset = out.bit_offset();
+        target_addr d = absolute_field(displaced->value.get(), block, 8, offset, sec, pc);
+        // (sp+n) and (hl+n) on the Rabbits take an unsigned offset as well.
+        bool unsigned_too = displaced->reg == REG_SP || reg_number(displaced) == 2;
+        if (d < -128 || d > (unsigned_too ? 255 : 127)) {
+            report_cpu_error(2001, static_cast<int>(d));
+            return block;
+        }
+        out.put(static_cast<uint8_t>(d));
+    }
+    for (int i = before_displacement; i < opcode_bytes; i++) out.put(opcode[i]);
+
+    if (immediate) {
+        uint32_t offset = out.bit_offset();
+        expr* tree = immediate->value.get();
+        bool relative = e.encoding_class == 6;
+        target_addr v = 0;
+        if (!tree || evaluate_expr(tree, &v, sec, pc)) {
+            if (relative) v -= size + pc;
+        } else {
+            byte_select = 0;
+            symbol* base = nullptr;
+            if (find_expr_base(tree, &base, sec, pc) == NO_BASE || !base) {
+                report_error(39);
+            } else if (relative) {
+                if (byte_select) {
+                    report_error(39);
+                } else {
+                    add_reloc(&block->relocs, base, v - 1, RELOC_PC, 8 * width, offset);
+                    v -= size + pc;
+                }
+            } else {
+                v = relocate_with_byte_select(tree, base, v, block, RELOC_ABS, 8 * width, offset, sec, pc);
+            }
+        }
+        if (width == 1 && (v < -128 || v > (relative ? 127 : 255))) {
+            report_cpu_error(2004, static_cast<int>(v));
+            out.put(0);
+        } else {
+            out.put_le(static_cast<uint32_t>(v), width);
+        }
+    }
+    if (out.pos != block->bytes.size()) internal_error(__LINE__, MODULE);
+    return block;
+}
+
+data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc) {
+    data_block* block = new_data_block();
+    size_t count = (bits + 7) / 8;
+    block->bytes.assign(count, 0);
+    // A bare register name (db a) or a register with an offset (db a+1)
+    // parses as an operand but names no value that data could hold.
+    if (!op->value || op->reg != 0 || op->reg2 != -1) {
+        report_syntax_error(1009);
+        return block;
+    }
+    expr* tree = op->value.get();
+    target_addr value = 0;
+    if (!evaluate_expr(tree, &value, sec, pc)) {
+        byte_select = 0;
+        symbol* base = nullptr;
+        int found = find_expr_base(tree, &base, sec, pc);
+        if (found == ABSOLUTE_BASE && base) {
+            value = relocate_with_byte_select(tree, base, value, block, RELOC_ABS, bits, 0, sec, pc);
+        } else if (found == PC_RELATIVE_BASE && base && !byte_select) {
+            add_reloc(&block->relocs, base, value, RELOC_PC, bits, 0);
+        } else {
+            report_error(39);
+        }
+    }
+    if (bits == 8 && (value < -128 || value > 255)) report_cpu_error(2004, static_cast<int>(value));
+    put_bytes_le(block->bytes.data(), static_cast<uint32_t>(value), static_cast<int>(count < 4 ? count : 4));
+    return block;
+}
+
+}  // namespace quom
