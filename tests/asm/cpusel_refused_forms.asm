@@ -18,3 +18,7 @@
  nop a
  ld a
  push
+; A data operand is a value: a bare register or a register plus an offset is none.
+ db a
+ db b+1
+ db 1 2
