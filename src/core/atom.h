@@ -138,9 +138,18 @@ int32_t compute_atom_size(atom* a, section* sec, target_addr pc);
 instruction* new_instruction(const char* mnemonic, int length, int operand_count,
                              const char* const* operands, const int* operand_lengths);
 
-// Rounds pc up to a multiple of alignment (signed, truncating division).
+// Rounds pc up to the next multiple of alignment. The alignment is read as
+// unsigned (2^31 does not fit the signed field) and one below 2 changes
+// nothing. The rounding is a floor division in 64 bits, so an address that is
+// already aligned never moves, even a negative one, and the result wraps
+// modulo 2^32 like every other address.
 inline target_addr align_address(target_addr pc, int32_t alignment) {
-    return static_cast<target_addr>(((static_cast<int64_t>(pc) + alignment - 1) / alignment) * alignment);
+    const int64_t a = static_cast<uint32_t>(alignment);
+    if (a < 2) return pc;
+    int64_t rest = static_cast<int64_t>(pc) % a;
+    if (rest < 0) rest += a;
+    if (rest == 0) return pc;
+    return static_cast<target_addr>(static_cast<uint32_t>(static_cast<int64_t>(pc) + (a - rest)));
 }
 
 }  // namespace quom

@@ -41,8 +41,16 @@ void print_source_line(std::FILE* stream);
 // Number of errors counted so far.
 extern int error_count;
 
+// Set once a fatal message has been printed; such a run fails even when the
+// message itself is not counted as an error.
+extern bool fatal_message_seen;
+
 // Read-only access to a table row by printed number (for tests); nullptr when
 // the number names no row.
 const message_row* find_message_row(int number);
+
+// Back to the state at the start of a run: no errors, no remembered message,
+// every warning switched on (for tests).
+void reset_message_state();
 
 }  // namespace quom

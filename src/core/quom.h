@@ -43,6 +43,11 @@ extern bool final_pass;
 
 // The program entry; never returns.
 [[noreturn]] void run(int argc, char** argv);
+// Selects "test", "bin" or "hex" (exact names); false for any other name.
+bool select_output_module(const char* name);
+// Builds the mnemonic hash, registers "." as the first include path and
+// computes address_mask; always succeeds.
+bool init_main_module();
 [[noreturn]] void terminate_run();
 void print_statistics();
 

@@ -59,6 +59,10 @@ struct expr {
     symbol* sym = nullptr;
     hugeint huge{};
     double fp = 0.0;
+
+    // Tears the subtrees down iteratively, so that releasing a deep tree
+    // cannot exhaust the stack.
+    ~expr();
 };
 
 // Parses one expression at *cursor (NUL-terminated text), simplifies it and

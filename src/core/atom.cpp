@@ -1,0 +1,320 @@
+// Sections, atoms, their sizes and the choice of an instruction's table entry.
+#include "core/atom.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "core/error.h"
+#include "core/quom.h"
+#include "cpu/z80cpu.h"
+#include "source/parse.h"
+#include "symbols/symbol.h"
+#include "symbols/symtab.h"
+#include "syntax/syntax.h"
+
+namespace quom {
+
+section* current_section{};
+section* first_section{};
+section* last_section{};
+
+namespace {
+
+const char* effective_name(const char* name) { return unnamed_sections ? "" : name; }
+
+atom* make_atom(int kind, int32_t alignment = 1) {
+    atom* a = make_record<atom>();
+    a->kind = kind;
+    a->alignment = alignment;
+    return a;
+}
+
+target_addr wrap_add(target_addr a, int32_t b) {
+    return static_cast<target_addr>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// The size of a reservation at pc; see compute_atom_size.
+int32_t space_size(space_block* block, section* sec, target_addr pc) {
+    target_addr value = 0;
+    int constant = block->count_expr ? evaluate_expr(block->count_expr.get(), &value, sec, pc) : 1;
+    if (constant || !final_pass) {
+        // A count that is negative (typically while a forward label has not
+        // settled yet) reserves nothing rather than a wrapped-around amount.
+        block->count = value < 0 ? 0 : static_cast<uint32_t>(value);
+    } else {
+        report_error(31);
+    }
+    // Sizes are signed 32-bit and never negative.
+    const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) / block->element_size;
+    if (block->count > limit) block->count = static_cast<uint32_t>(limit);
+
+    if (final_pass && block->fill_expr) {
+        if (block->element_size > 4) {
+            report_error(31);
+        } else {
+            target_addr fill = 0;
+            symbol* base = nullptr;
+            if (!evaluate_expr(block->fill_expr.get(), &fill, sec, pc)) {
+                if (find_expr_base(block->fill_expr.get(), &base, sec, pc) == NO_BASE) base = nullptr;
+                if (!base) report_error(39);
+            }
+            put_bytes_le(block->fill, static_cast<uint32_t>(fill), static_cast<int>(block->element_size));
+            if (base && block->relocs.empty()) {
+                const uint32_t bits = block->element_size * 8;
+                for (uint32_t i = 0; i < block->count; i++) add_reloc(&block->relocs, base, fill, RELOC_ABS, bits, i * bits);
+            }
+        }
+    }
+    return static_cast<int32_t>(block->count * block->element_size);
+}
+
+int operand_positions(const mnemonic_entry& entry) {
+    if (entry.operand1 == 0) return 0;
+    return entry.operand2 == 0 ? 1 : 2;
+}
+
+bool same_mnemonic(const mnemonic_entry& entry, const char* text, int length) {
+    return std::strlen(entry.name) == static_cast<size_t>(length) && strncasecmp(entry.name, text, length) == 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- sections
+
+section* lookup_section(const char* name) {
+    for (section* s = first_section; s; s = s->next) {
+        if (s->name == name) return s;
+    }
+    return nullptr;
+}
+
+section* create_section(const char* name, const char* attributes, int32_t alignment) {
+    name = effective_name(name);
+    if (section* existing = lookup_section(name)) return existing;
+    section* s = make_record<section>();
+    s->name = name;
+    s->attributes = attributes ? attributes : "";
+    s->alignment = alignment;
+    if (last_section) {
+        last_section->next = s;
+    } else {
+        first_section = s;
+    }
+    last_section = s;
+    return s;
+}
+
+section* ensure_default_section() {
+    if (current_section) return current_section;
+    if (!default_section_name) return nullptr;
+    current_section = create_section(default_section_name, default_section_attributes, 1);
+    return current_section;
+}
+
+void switch_section(const char* name) {
+    if (section* s = lookup_section(effective_name(name))) {
+        current_section = s;
+    } else {
+        report_error(3, name);
+    }
+}
+
+void start_org_section(target_addr address) {
+    char name[24];
+    std::snprintf(name, sizeof name, "seg%llx", static_cast<unsigned long long>(masked_address(address)));
+    section* s = create_section(name, "acrwx", 1);
+    s->flags |= SECTION_ABSOLUTE;
+    s->org = address;
+    s->pc = address;
+    current_section = s;
+}
+
+void start_offset_section(const char* name) {
+    section* s = create_section(name, "u", 1);
+    s->flags |= SECTION_UNALLOCATED;
+    current_section = s;
+}
+
+// ---------------------------------------------------------------- atoms
+
+atom* new_label_atom(symbol* sym) {
+    atom* a = make_atom(ATOM_LABEL);
+    a->label = sym;
+    return a;
+}
+
+atom* new_data_atom(data_block* block, int32_t alignment) {
+    atom* a = make_atom(ATOM_DATA, alignment);
+    a->data = block;
+    return a;
+}
+
+atom* new_datadef_atom(uint32_t bits, operand* op) {
+    atom* a = make_atom(ATOM_DATADEF);
+    a->datadef = make_record<data_definition>();
+    a->datadef->bits = bits;
+    a->datadef->op = op;
+    return a;
+}
+
+space_block* new_space_block(expr_ptr count, uint32_t element_size, expr_ptr fill) {
+    if (element_size == 0) internal_error(__LINE__, "atom");
+    space_block* block = make_record<space_block>();
+    block->count_expr = std::move(count);
+    block->element_size = element_size;
+    block->fill_expr = std::move(fill);
+    return block;
+}
+
+atom* new_space_atom(expr_ptr count, uint32_t element_size, expr_ptr fill) {
+    space_block* block = new_space_block(std::move(count), element_size, std::move(fill));
+    atom* a = make_atom(ATOM_SPACE);
+    a->space = block;
+    return a;
+}
+
+atom* new_instruction_atom(instruction* inst) {
+    atom* a = make_atom(ATOM_INSTRUCTION);
+    a->inst = inst;
+    return a;
+}
+
+atom* new_rorg_atom(target_addr address) {
+    atom* a = make_atom(ATOM_RORG);
+    a->rorg_address = address;
+    return a;
+}
+
+atom* new_rorg_end_atom() { return make_atom(ATOM_RORG_END); }
+
+atom* new_assert_atom(expr_ptr condition, const std::string& text, const char* message) {
+    atom* a = make_atom(ATOM_ASSERT);
+    assertion* info = make_record<assertion>();
+    info->condition = std::move(condition);
+    info->text = text;
+    info->has_message = message != nullptr;
+    if (message) info->message = message;
+    a->assert_info = info;
+    return a;
+}
+
+data_block* new_data_block() { return make_record<data_block>(); }
+
+atom* clone_atom(const atom* original) {
+    atom* a = make_record<atom>(*original);
+    a->next = nullptr;
+    a->src = nullptr;
+    a->line = 0;
+    a->listing = nullptr;
+    if (original->kind == ATOM_INSTRUCTION && original->inst) a->inst = make_record<instruction>(*original->inst);
+    if (original->kind == ATOM_DATADEF && original->datadef) a->datadef = make_record<data_definition>(*original->datadef);
+    return a;
+}
+
+void append_atom(section* sec, atom* a) {
+    if (!sec) sec = ensure_default_section();
+    if (!sec) {
+        report_error(4);
+        return;
+    }
+    a->changes = 0;
+    a->src = current_source;
+    a->line = current_source ? current_source->line : 0;
+
+    if (atom* previous = sec->last) {
+        previous->next = a;
+        // A label on the line of an aligned statement names the aligned address.
+        if (previous->kind == ATOM_LABEL && previous->line == a->line &&
+            (a->kind == ATOM_INSTRUCTION || a->kind == ATOM_SPACE || a->kind == ATOM_DATADEF)) {
+            previous->alignment = a->alignment;
+        }
+    } else {
+        sec->first = a;
+    }
+    sec->last = a;
+
+    sec->pc = align_address(sec->pc, a->alignment);
+    a->last_size = compute_atom_size(a, sec, sec->pc);
+    sec->pc = wrap_add(sec->pc, a->last_size);
+    // Alignments are powers of two up to 2^31, which does not fit the signed field.
+    if (static_cast<uint32_t>(a->alignment) > static_cast<uint32_t>(sec->alignment)) sec->alignment = a->alignment;
+
+    if (listing_on) {
+        a->listing = current_listing_line;
+        if (current_listing_line && !current_listing_line->first_atom) current_listing_line->first_atom = a;
+    } else {
+        a->listing = nullptr;
+    }
+}
+
+int32_t compute_atom_size(atom* a, section* sec, target_addr pc) {
+    switch (a->kind) {
+    case ATOM_LABEL:
+    case ATOM_RORG:
+    case ATOM_RORG_END:
+    case ATOM_ASSERT:
+        return 0;
+    case ATOM_DATA:
+        return static_cast<int32_t>(a->data->bytes.size());
+    case ATOM_INSTRUCTION:
+        return a->inst->index < 0 ? 0 : cpu_instruction_size(a->inst, sec, pc);
+    case ATOM_SPACE:
+        return space_size(a->space, sec, pc);
+    case ATOM_DATADEF:
+        return static_cast<int32_t>((a->datadef->bits + 7) / 8);
+    default:
+        internal_error(__LINE__, "atom");
+    }
+}
+
+// ---------------------------------------------------------------- instructions
+
+instruction* new_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
+                             const int* operand_lengths) {
+    // Two scratch operands serve every attempt; only the chosen entry's
+    // operands are moved into records of their own.
+    static operand scratch[2];
+
+    instruction candidate;
+    cpu_init_instruction_ext(&candidate.ext);
+
+    uintptr_t first = 0;
+    if (!hash_find_counted_nocase(mnemonic_hash, mnemonic, static_cast<uint32_t>(length), &first)) {
+        std::string name(mnemonic, static_cast<size_t>(length));
+        report_error(2, name.c_str());
+        return nullptr;
+    }
+
+    for (int index = static_cast<int>(first);
+         index < mnemonic_table_size && same_mnemonic(mnemonic_table[index], mnemonic, length); index++) {
+        const mnemonic_entry& entry = mnemonic_table[index];
+        mark_symbol_list();
+        const int positions = operand_positions(entry);
+        const uint32_t types[2] = {entry.operand1, entry.operand2};
+        // An entry whose operand count differs still parses the operands it
+        // has room for: the parser's messages must not depend on the count.
+        bool accepted = true;
+        for (int i = 0; accepted && i < positions && i < operand_count; i++) {
+            scratch[i] = operand{};
+            accepted = cpu_parse_operand(operands[i], operand_lengths[i], &scratch[i], types[i]) != 0;
+        }
+        if (accepted && positions == operand_count) {
+            instruction* inst = make_record<instruction>(candidate);
+            for (int i = 0; i < positions; i++) {
+                inst->op[i] = cpu_new_operand();
+                *inst->op[i] = std::move(scratch[i]);
+                scratch[i] = operand{};
+            }
+            inst->index = index;
+            return inst;
+        }
+        discard_new_symbols();
+    }
+    report_error(1);
+    return nullptr;
+}
+
+}  // namespace quom

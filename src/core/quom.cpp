@@ -1,0 +1,432 @@
+// The driver: the command line, the run from start to end and its one exit.
+#include "core/quom.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "core/atom.h"
+#include "core/error.h"
+#include "cpu/z80cpu.h"
+#include "expr/expr.h"
+#include "output/output.h"
+#include "source/parse.h"
+#include "symbols/symbol.h"
+#include "symbols/symtab.h"
+#include "syntax/syntax.h"
+
+namespace quom {
+
+std::string output_module_name = "test";
+bool quiet = false;
+bool debug = false;
+std::string input_file_name;
+std::string output_file_name;
+std::string listing_file_name;
+bool listing_requested = false;
+bool unnamed_sections = false;
+bool ignore_multiple_includes = false;
+bool nocase = false;
+bool no_warnings = false;
+int32_t max_errors = 5;
+bool pic_check = false;
+int32_t max_macro_recursions = 1000;
+bool unsigned_shift = false;
+bool escapes_enabled = false;
+bool report_undefined = false;
+
+uint64_t address_mask = 0xffff;
+hashtable* mnemonic_hash = nullptr;
+
+namespace {
+
+const char* const core_identification = "quom core 0.1";
+constexpr uint32_t MNEMONIC_HASH_SIZE = 4096;
+
+// The selected output module.
+const char* output_identification = "";
+write_output_fn write_output = nullptr;
+output_options_fn output_options = nullptr;
+
+std::FILE* output_file = nullptr;
+// Set once the output file has been created as a regular file; only such a
+// file is removed after errors (never a device such as /dev/null).
+bool output_removable = false;
+
+using output_init_fn = int (*)(const char**, write_output_fn*, output_options_fn*);
+struct output_module_entry {
+    const char* name;
+    output_init_fn init;
+};
+constexpr output_module_entry output_modules[] = {
+    {"test", output_init_test},
+    {"bin", output_init_bin},
+    {"hex", output_init_hex},
+};
+
+void compute_address_mask() {
+    const int bits = 8 * bytes_per_address;
+    address_mask = bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+}
+
+bool starts_with(const std::string& text, std::string_view prefix) {
+    return std::string_view(text).substr(0, prefix.size()) == prefix;
+}
+
+// An integer with optional sign, in decimal, hexadecimal after "0x" or octal
+// after a leading 0; false when no digits are there.
+bool read_number(const char* text, int32_t* value) {
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 0);
+    if (end == text) return false;
+    // Out-of-range numbers saturate rather than wrap into the opposite sign.
+    *value = static_cast<int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
+    return true;
+}
+
+// The state of the main option loop: the arguments and the one being taken.
+struct option_cursor {
+    std::vector<std::string>& args;
+    size_t index;
+    const std::string& arg() const { return args[index]; }
+    bool has_next() const { return index + 1 < args.size(); }
+    const std::string& take_next() { return args[++index]; }
+};
+
+enum class option_match {
+    exact,           // the whole argument
+    exact_not_last,  // the whole argument, and a value follows
+    prefix,          // the beginning of the argument
+    hook,            // the handler decides
+};
+
+// A handler returns false when the argument does not match after all; it
+// then goes on down the table.
+using option_handler = bool (*)(option_cursor&);
+
+struct option_entry {
+    const char* name;
+    option_match match;
+    option_handler take;
+};
+
+bool output_name_given = false;
+bool listing_name_given = false;
+
+bool take_output_name(option_cursor& c) {
+    if (output_name_given) report_error(29, 'o');
+    output_name_given = true;
+    output_file_name = c.take_next();
+    return true;
+}
+
+bool take_listing_name(option_cursor& c) {
+    if (listing_name_given) report_error(29, 'L');
+    listing_name_given = true;
+    listing_file_name = c.take_next();
+    listing_requested = true;
+    listing_on = true;
+    return true;
+}
+
+bool accept_ignored(option_cursor&) { return true; }
+
+bool take_lines_per_page(option_cursor& c) {
+    int32_t lines = 40;  // read for compatibility; the listing has no pages
+    read_number(c.arg().c_str() + 3, &lines);
+    return true;
+}
+
+bool is_name_start(char c) {
+    return c == '.' || c == '_' || std::isalpha(static_cast<unsigned char>(c));
+}
+
+bool is_name_char(char c) {
+    return c == '_' || std::isalnum(static_cast<unsigned char>(c));
+}
+
+bool take_define(option_cursor& c) {
+    const char* text = c.arg().c_str() + 2;
+    if (*text == '\0') {
+        if (!c.has_next()) return false;
+        text = c.take_next().c_str();
+    }
+    if (!is_name_start(*text)) return false;
+    const char* p = text + 1;
+    while (is_name_char(*p)) p++;
+    const std::string name(text, p);
+    expr_ptr value;
+    if (*p == '=') {
+        p++;
+        value = parse_expression(&p);
+    } else {
+        value = make_number_expr(1);
+    }
+    if (*p != '\0') report_error(24, 'D');
+    define_equate(name.c_str(), std::move(value));
+    return true;
+}
+
+bool take_include_path(option_cursor& c) {
+    const char* path = c.arg().c_str() + 2;
+    if (*path == '\0') {
+        if (!c.has_next()) return false;
+        path = c.take_next().c_str();
+    }
+    add_include_path(path);
+    return true;
+}
+
+bool take_nowarn(option_cursor& c) {
+    int32_t number = 0;
+    if (!read_number(c.arg().c_str() + 8, &number)) return false;
+    disable_warning(number);
+    return true;
+}
+
+bool take_max_errors(option_cursor& c) {
+    read_number(c.arg().c_str() + 11, &max_errors);
+    return true;
+}
+
+bool take_max_macro_recursions(option_cursor& c) {
+    read_number(c.arg().c_str() + 14, &max_macro_recursions);
+    return true;
+}
+
+template <bool* setting, bool value>
+bool set_flag(option_cursor&) {
+    *setting = value;
+    return true;
+}
+
+bool offer_cpu(option_cursor& c) { return cpu_options(c.arg().c_str()) != 0; }
+bool offer_syntax(option_cursor& c) { return syntax_options(c.arg().c_str()) != 0; }
+bool offer_output(option_cursor& c) { return output_options && output_options(c.arg().c_str()) != 0; }
+
+// Tried in this order; the first entry that takes an argument ends the search.
+constexpr option_entry option_table[] = {
+    {"-o", option_match::exact_not_last, take_output_name},
+    {"-L", option_match::exact_not_last, take_listing_name},
+    {"-Lnf", option_match::exact, accept_ignored},
+    {"-Lns", option_match::exact, accept_ignored},
+    {"-Ll", option_match::prefix, take_lines_per_page},
+    {"-D", option_match::prefix, take_define},
+    {"-I", option_match::prefix, take_include_path},
+    {"-unnamed-sections", option_match::exact, set_flag<&unnamed_sections, true>},
+    {"-ignore-mult-inc", option_match::exact, set_flag<&ignore_multiple_includes, true>},
+    {"-nocase", option_match::exact, set_flag<&nocase, true>},
+    {"-nosym", option_match::exact, accept_ignored},
+    {"-nowarn=", option_match::prefix, take_nowarn},
+    {"-w", option_match::exact, set_flag<&no_warnings, true>},
+    {"-maxerrors=", option_match::prefix, take_max_errors},
+    {"-pic", option_match::exact, set_flag<&pic_check, true>},
+    {"-maxmacrecurs=", option_match::prefix, take_max_macro_recursions},
+    {"-unsshift", option_match::exact, set_flag<&unsigned_shift, true>},
+    {nullptr, option_match::hook, offer_cpu},
+    {nullptr, option_match::hook, offer_syntax},
+    {nullptr, option_match::hook, offer_output},
+    {"-esc", option_match::exact, set_flag<&escapes_enabled, true>},
+    {"-noesc", option_match::exact, set_flag<&escapes_enabled, false>},
+    {"-x", option_match::prefix, set_flag<&report_undefined, true>},
+};
+
+bool entry_matches(const option_entry& entry, const option_cursor& c) {
+    switch (entry.match) {
+    case option_match::exact: return c.arg() == entry.name;
+    case option_match::exact_not_last: return c.arg() == entry.name && c.has_next();
+    case option_match::prefix: return starts_with(c.arg(), entry.name);
+    case option_match::hook: return true;
+    }
+    return false;
+}
+
+// -F<name>, -quiet and -debug are needed before anything is initialised;
+// the main loop skips the arguments emptied here.
+void early_scan(std::vector<std::string>& args) {
+    for (std::string& arg : args) {
+        if (starts_with(arg, "-F")) {
+            output_module_name = arg.substr(2);
+            arg.clear();
+        } else if (arg == "-quiet") {
+            quiet = true;
+            arg.clear();
+        } else if (arg == "-debug") {
+            debug = true;
+            arg.clear();
+        }
+    }
+}
+
+void parse_options(std::vector<std::string>& args) {
+    for (option_cursor c{args, 0}; c.index < args.size(); c.index++) {
+        const std::string arg = c.arg();
+        if (arg.empty()) continue;
+        if (arg[0] != '-') {
+            if (!input_file_name.empty()) report_error(12);
+            input_file_name = arg;
+            continue;
+        }
+        // A handler that declines may still have consumed the next argument
+        // (-D with a bad name): the option is reported, its value dropped.
+        const size_t at = c.index;
+        size_t consumed = at;
+        bool taken = false;
+        for (const option_entry& entry : option_table) {
+            c.index = at;
+            if (entry_matches(entry, c) && entry.take(c)) {
+                taken = true;
+                break;
+            }
+            consumed = std::max(consumed, c.index);
+        }
+        if (!taken) {
+            c.index = at;
+            report_error(15, c.arg().c_str());
+            c.index = consumed;
+        }
+    }
+}
+
+void report_undefined_symbols() {
+    for (symbol* sym = symbol_list; sym; sym = sym->next) {
+        if (sym->type == IMP && !(sym->flags & (EXPORT | COMMON | WEAK))) report_error(23, sym->name.c_str());
+    }
+}
+
+void open_output_file() {
+    output_file = std::fopen(output_file_name.c_str(), "wb");
+    if (!output_file) report_error(14, output_file_name.c_str());
+    std::error_code ec;
+    output_removable = std::filesystem::is_regular_file(output_file_name, ec);
+}
+
+void print_debug_dump() {
+    std::printf("Sections:\n");
+    for (section* sec = first_section; sec; sec = sec->next) {
+        std::printf("section %s (attr=<%s> align=%llu):\n", sec->name.c_str(), sec->attributes.c_str(),
+                    static_cast<unsigned long long>(masked_address(sec->alignment)));
+        target_addr pc = sec->org;
+        for (atom* a = sec->first; a; a = a->next) {
+            if (a->alignment > 1) pc = align_address(pc, a->alignment);
+            std::printf("%8llx: ", static_cast<unsigned long long>(masked_address(pc)));
+            print_atom(stdout, a);
+            std::printf("\n");
+            const int32_t size = compute_atom_size(a, sec, pc);
+            pc = static_cast<target_addr>(static_cast<uint32_t>(pc) + static_cast<uint32_t>(size));
+        }
+    }
+    std::printf("Symbols:\n");
+    for (symbol* sym = symbol_list; sym; sym = sym->next) {
+        print_symbol(stdout, sym);
+        std::printf("\n");
+    }
+}
+
+void run_phases(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    early_scan(args);
+    if (!select_output_module(output_module_name.c_str())) report_error(17, output_module_name.c_str());
+    if (!init_main_module()) report_error(11, "main");
+    if (!symbol_init()) report_error(11, "symbol");
+    if (!quiet) {
+        std::printf("%s\n%s\n%s\n%s\n", core_identification, cpu_identification, syntax_identification,
+                    output_identification);
+    }
+    parse_options(args);
+    compute_address_mask();
+
+    if (input_file_name.empty()) report_error(16);
+    include_main_source();
+    define_internal_symbol("__QUOM");
+    if (!parse_init()) report_error(11, "parse");
+    if (!syntax_init()) report_error(11, "syntax");
+    if (!cpu_init()) report_error(11, "cpu");
+
+    syntax_parse();
+    if (error_count == 0 || listing_requested) resolve();
+    if (error_count == 0 || listing_requested) assemble_final();
+    current_source = nullptr;
+    if (report_undefined) report_undefined_symbols();
+    convert_relative_equates();
+    if (listing_requested) write_listing(listing_file_name.c_str());
+    if (output_file_name.empty()) output_file_name = "a.out";
+    if (error_count == 0) {
+        if (!quiet) print_statistics();
+        open_output_file();
+        write_output(output_file, first_section, symbol_list);
+    }
+}
+
+}  // namespace
+
+bool select_output_module(const char* name) {
+    for (const output_module_entry& module : output_modules) {
+        if (std::strcmp(module.name, name) == 0) {
+            return module.init(&output_identification, &write_output, &output_options) != 0;
+        }
+    }
+    return false;
+}
+
+bool init_main_module() {
+    mnemonic_hash = new_hashtable(MNEMONIC_HASH_SIZE);
+    // Entries of one name stand together; the hash leads to the first of them.
+    for (int i = 0; i < mnemonic_table_size;) {
+        hash_add(mnemonic_hash, mnemonic_table[i].name, static_cast<uintptr_t>(i));
+        int next = i + 1;
+        while (next < mnemonic_table_size && std::strcmp(mnemonic_table[next].name, mnemonic_table[i].name) == 0) next++;
+        i = next;
+    }
+    if (debug && mnemonic_hash->counter != 0) {
+        std::printf("*** %d mnemonic collisions!!\n", static_cast<int>(mnemonic_hash->counter));
+    }
+    add_include_path(".");
+    compute_address_mask();
+    return true;
+}
+
+void run(int argc, char** argv) {
+    try {
+        run_phases(argc, argv);
+    } catch (const std::bad_alloc&) {
+        report_error(18);
+    }
+    terminate_run();
+}
+
+void print_statistics() {
+    std::printf("\n");
+    for (section* sec = first_section; sec; sec = sec->next) {
+        const uint64_t size = (masked_address(sec->pc) - masked_address(sec->org)) & address_mask;
+        std::printf("%s(%s%lu):\t%12llu byte%c\n", sec->name.c_str(), sec->attributes.c_str(),
+                    static_cast<unsigned long>(sec->alignment), static_cast<unsigned long long>(size),
+                    size == 1 ? ' ' : 's');
+    }
+}
+
+void terminate_run() {
+    const bool failed_before_close = error_count != 0 || fatal_message_seen;
+    if (output_file) {
+        std::FILE* file = std::exchange(output_file, nullptr);
+        // Buffered bytes are written only now; losing them is a write error.
+        if (std::fclose(file) != 0 && !failed_before_close) report_output_error(3003);
+    }
+    if (output_removable && (error_count != 0 || fatal_message_seen)) {
+        output_removable = false;
+        std::remove(output_file_name.c_str());
+    }
+    if (debug) print_debug_dump();
+    std::exit(error_count != 0 || fatal_message_seen ? 1 : 0);
+}
+
+}  // namespace quom

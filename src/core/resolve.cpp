@@ -1,0 +1,315 @@
+// The resolve passes that fix every address, and the final pass that encodes
+// instructions and data, checks assertions and issues the layout warnings.
+#include <cstdio>
+
+#include "core/atom.h"
+#include "core/error.h"
+#include "core/quom.h"
+#include "cpu/z80cpu.h"
+#include "expr/expr.h"
+#include "source/parse.h"
+#include "symbols/reloc.h"
+#include "symbols/symbol.h"
+
+namespace quom {
+
+bool final_pass{};
+
+namespace {
+
+// Code assembled for another address (rorg ... rend): while active, the
+// section's pc counts in the relocated addresses.
+struct relocated_origin {
+    bool active = false;
+    target_addr start = 0;
+    target_addr saved_pc = 0;
+};
+relocated_origin rorg_state;
+
+constexpr int max_passes = 1000;
+constexpr int initial_fast_passes = 50;
+// An atom whose size changed more often than this in the safe passes is sized
+// and encoded with SECTION_RESOLVE_WARN set.
+constexpr int unstable_changes = 5;
+
+target_addr wrap_add(target_addr a, int32_t b) {
+    return static_cast<target_addr>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+target_addr wrap_sub(target_addr a, target_addr b) {
+    return static_cast<target_addr>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+unsigned long trace_value(target_addr value) { return static_cast<uint32_t>(value); }
+
+void start_relocated_origin(section* sec, target_addr start) {
+    rorg_state.active = true;
+    rorg_state.start = start;
+    rorg_state.saved_pc = sec->pc;
+    sec->pc = start;
+}
+
+// Back to the load address: the bytes assembled for the relocated addresses
+// still occupy their room after the saved pc.
+void end_relocated_origin(section* sec) {
+    sec->pc = wrap_add(rorg_state.saved_pc, wrap_sub(sec->pc, rorg_state.start));
+    rorg_state.active = false;
+}
+
+// A relocated origin that its section never ends is ended with the section,
+// in every pass: the section's end address then counts every byte at its load
+// address, the next pass meets its rorg afresh, and nothing carries over into
+// the next section.
+void close_section(section* sec) {
+    if (rorg_state.active) end_relocated_origin(sec);
+}
+
+// Messages raised while an atom is handled refer to the atom's line.
+void enter_atom(const atom* a) {
+    current_source = a->src;
+    if (a->src) a->src->line = a->line;
+}
+
+void resolve_section(section* sec) {
+    int fast_limit = initial_fast_passes;
+    for (int pass = 1;; pass++) {
+        bool done = true;
+        if (pass >= max_passes) report_error(8, sec->name.c_str());
+        const bool fast = pass <= fast_limit;
+        bool no_growth = fast;
+        if (debug) std::printf("resolve_section(%s) pass %d%s", sec->name.c_str(), pass, fast ? " (fast)\n" : "\n");
+
+        sec->pc = sec->org;
+        for (atom* a = sec->first; a; a = a->next) {
+            sec->pc = align_address(sec->pc, a->alignment);
+            enter_atom(a);
+            switch (a->kind) {
+            case ATOM_RORG:
+                if (rorg_state.active) report_error(44);
+                start_relocated_origin(sec, a->rorg_address);
+                break;
+            case ATOM_RORG_END:
+                if (rorg_state.active) end_relocated_origin(sec);
+                break;
+            case ATOM_LABEL: {
+                symbol* sym = a->label;
+                if (sym->type != LAB) internal_error(__LINE__, "quom");
+                if (sym->pc != sec->pc) {
+                    if (debug) {
+                        std::printf("moving label %s from %lu to %lu\n", sym->name.c_str(), trace_value(sym->pc),
+                                    trace_value(sec->pc));
+                    }
+                    done = false;
+                    sym->pc = sec->pc;
+                }
+                break;
+            }
+            default:
+                break;
+            }
+
+            // Once a slow pass has seen a change, later instructions keep
+            // their size: that is what lets an oscillating section settle.
+            if (!fast && !done && a->kind == ATOM_INSTRUCTION) {
+                sec->pc = wrap_add(sec->pc, a->last_size);
+                continue;
+            }
+
+            const bool unstable = a->changes > unstable_changes;
+            if (unstable) {
+                if (debug) {
+                    std::printf("setting resolve-warning flag for atom type %d at %lu\n", a->kind,
+                                trace_value(sec->pc));
+                }
+                sec->flags |= SECTION_RESOLVE_WARN;
+            }
+            const int32_t size = compute_atom_size(a, sec, sec->pc);
+            if (unstable) sec->flags &= ~SECTION_RESOLVE_WARN;
+
+            if (size != a->last_size) {
+                if (debug) {
+                    std::printf("modify size of atom type %d at %lu from %lu to %lu\n", a->kind, trace_value(sec->pc),
+                                trace_value(a->last_size), trace_value(size));
+                }
+                done = false;
+                if (!fast) {
+                    a->changes++;
+                } else if (size > a->last_size) {
+                    no_growth = false;
+                }
+                a->last_size = size;
+            }
+            sec->pc = wrap_add(sec->pc, size);
+        }
+        close_section(sec);
+
+        // A fast pass in which nothing grew does not use up the budget.
+        if (no_growth) fast_limit++;
+        if (error_count != 0 || done) break;
+    }
+}
+
+// Which auto-align warning an alignment gap before this atom deserves: a
+// label on the line of the aligned statement passes the gap on to it.
+void warn_auto_aligned(const atom* a) {
+    const atom* target = a;
+    if (a->kind == ATOM_LABEL && a->next && a->next->line == a->line) target = a->next;
+    if (target->kind == ATOM_INSTRUCTION) {
+        report_error(51);
+    } else if (target->kind == ATOM_DATA || target->kind == ATOM_DATADEF) {
+        report_error(58);
+    }
+}
+
+void encode_instruction(atom* a, section* sec) {
+    instruction* inst = a->inst;
+    current_listing_line = a->listing;
+    data_block* block = cpu_encode_instruction(inst, sec, sec->pc);
+    if (pic_check) check_pic_relocs(block->relocs);
+    current_listing_line = nullptr;
+    if (debug) {
+        const int32_t expected = inst->index < 0 ? 0 : cpu_instruction_size(inst, sec, sec->pc);
+        if (static_cast<size_t>(expected) != block->bytes.size()) internal_error(__LINE__, "quom");
+    }
+    // The instruction record stays in the record pool; only the atom lets go.
+    a->inst = nullptr;
+    a->data = block;
+    a->kind = ATOM_DATA;
+}
+
+void encode_datadef(atom* a, section* sec) {
+    current_listing_line = a->listing;
+    data_block* block = cpu_encode_data(a->datadef->op, a->datadef->bits, sec, sec->pc);
+    if (pic_check) check_pic_relocs(block->relocs);
+    current_listing_line = nullptr;
+    a->datadef = nullptr;
+    a->data = block;
+    a->kind = ATOM_DATA;
+}
+
+void check_assertion(const atom* a, section* sec) {
+    const assertion* info = a->assert_info;
+    if (!info->condition) {
+        report_error(20, info->message.c_str());
+        return;
+    }
+    target_addr value = 0;
+    evaluate_expr(info->condition.get(), &value, sec, sec->pc);
+    if (value == 0) report_error(48, info->text.c_str(), info->message.c_str());
+}
+
+void assemble_section(section* sec) {
+    sec->pc = sec->org;
+    const bool uninitialised = sec->attributes.find('u') != std::string::npos;
+    // Where the last "initialized data in bss" was reported: once per line.
+    bool warned = false;
+    const source* warned_source = nullptr;
+    int32_t warned_line = 0;
+
+    for (atom* a = sec->first; a; a = a->next) {
+        const target_addr unaligned = sec->pc;
+        sec->pc = align_address(sec->pc, a->alignment);
+        enter_atom(a);
+        if (a->listing && a->listing->first_atom == a) {
+            a->listing->sec = sec;
+            a->listing->address = sec->pc;
+        }
+        if (a->changes > unstable_changes) sec->flags |= SECTION_RESOLVE_WARN;
+        if (sec->pc != unaligned) warn_auto_aligned(a);
+
+        switch (a->kind) {
+        case ATOM_RORG:
+            if (!rorg_state.active) start_relocated_origin(sec, a->rorg_address);
+            break;
+        case ATOM_RORG_END:
+            if (rorg_state.active) {
+                end_relocated_origin(sec);
+            } else {
+                report_error(45);
+            }
+            break;
+        case ATOM_INSTRUCTION:
+            encode_instruction(a, sec);
+            break;
+        case ATOM_DATADEF:
+            encode_datadef(a, sec);
+            break;
+        case ATOM_ASSERT:
+            check_assertion(a, sec);
+            break;
+        default:
+            break;
+        }
+        // Encoded instructions and data operands are bytes like any other.
+        if (a->kind == ATOM_DATA && uninitialised && (!warned || warned_source != a->src || warned_line != a->line)) {
+            report_error(32);
+            warned = true;
+            warned_source = a->src;
+            warned_line = a->line;
+        }
+
+        sec->pc = wrap_add(sec->pc, compute_atom_size(a, sec, sec->pc));
+        sec->flags &= ~SECTION_RESOLVE_WARN;
+    }
+    close_section(sec);
+}
+
+}  // namespace
+
+void resolve() {
+    final_pass = false;
+    if (debug) std::printf("resolve()\n");
+    source* const saved_source = current_source;
+    for (section* sec = first_section; sec; sec = sec->next) resolve_section(sec);
+    current_source = saved_source;
+}
+
+void remove_unallocated_sections() {
+    for (symbol* sym = symbol_list; sym; sym = sym->next) {
+        if (sym->type == LAB && sym->sec && (sym->sec->flags & SECTION_UNALLOCATED)) {
+            sym->type = EXPR;
+            sym->tree = make_number_expr(sym->pc);
+            sym->sec = nullptr;
+        }
+    }
+    section* previous = nullptr;
+    for (section* sec = first_section; sec; sec = sec->next) {
+        if (sec->flags & SECTION_UNALLOCATED) {
+            if (previous) {
+                previous->next = sec->next;
+            } else {
+                first_section = sec->next;
+            }
+            if (last_section == sec) last_section = previous;
+        } else {
+            previous = sec;
+        }
+    }
+}
+
+void assemble_final() {
+    remove_unallocated_sections();
+    final_pass = true;
+    source* const saved_source = current_source;
+    for (section* sec = first_section; sec; sec = sec->next) assemble_section(sec);
+    current_source = saved_source;
+}
+
+void convert_relative_equates() {
+    for (symbol* sym = symbol_list; sym; sym = sym->next) {
+        if (sym->type != EXPR) continue;
+        target_addr value = 0;
+        if (evaluate_expr(sym->tree.get(), &value, nullptr, 0)) continue;
+        symbol* base = nullptr;
+        if (find_expr_base(sym->tree.get(), &base, nullptr, 0) == ABSOLUTE_BASE && base) {
+            sym->type = LAB;
+            sym->sec = base->sec;
+            sym->pc = value;
+            sym->align = 1;
+        } else {
+            report_error(54, sym->name.c_str());
+        }
+    }
+}
+
+}  // namespace quom

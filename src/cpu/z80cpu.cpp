@@ -1,0 +1,596 @@
+// The cpu module's state and options, the operand parser with its register
+// and condition tables, the Rabbit prefix words and the low-/high-byte
+// expression forms.
+#include "cpu/z80cpu.h"
+
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "core/error.h"
+#include "source/parse.h"
+#include "syntax/syntax.h"
+
+namespace quom {
+
+const char* const cpu_identification = "quom Z80 family cpu module 1.0";
+uint8_t cpu_type = CPU_Z80;
+const char* cpu_name = "z80";
+bool swap_ixiy = false;
+bool emulate_missing = false;
+bool pindle_mode = false;
+instruction_ext pending_prefixes{};
+int byte_select = 0;
+int bytes_per_address = 2;
+
+namespace {
+
+// ---------------------------------------------------------------- options
+
+enum option_effect { SELECT_CPU, SET_SWAP, SET_EMULATE, SET_PINDLE };
+
+struct cpu_option {
+    const char* text;
+    option_effect effect;
+    uint8_t cpu;
+    const char* name;
+};
+
+constexpr cpu_option option_table[] = {
+    {"-8080", SELECT_CPU, CPU_8080, "8080"},
+    {"-rcm2000", SELECT_CPU, CPU_R2000, "Rabbit2000"},
+    {"-rcm3000", SELECT_CPU, CPU_R3000, "Rabbit3000"},
+    {"-rcm4000", SELECT_CPU, CPU_R4000, "Rabbit4000"},
+    {"-hd64180", SELECT_CPU, CPU_Z180, "hd64180"},
+    {"-gbz80", SELECT_CPU, CPU_GBZ80, "gbz80"},
+    {"-swapixiy", SET_SWAP, 0, nullptr},
+    {"-rcmemu", SET_EMULATE, 0, nullptr},
+    {"-pindle", SET_PINDLE, 0, nullptr},
+};
+
+// ---------------------------------------------------------------- tables
+
+// Bits of an operand type word.
+constexpr uint32_t W_CLASS = 0x3f;
+constexpr uint32_t W_PAREN = 0x40;
+constexpr uint32_t W_INDEX = 0x80;
+constexpr uint32_t W_ALT = 0x100;
+constexpr uint32_t W_DISP = 0x200;
+constexpr uint32_t W_GROUP_SS = 0x400;
+constexpr uint32_t W_GROUP_QQ = 0x800;
+constexpr uint32_t W_GROUP_RR = 0x1000;
+constexpr uint32_t W_ALT_OK = 0x2000;
+constexpr uint32_t W_SECOND = 0x1f8000;  // one of the "+register" requirements
+
+// Operand classes.
+constexpr uint32_t CLASS_N = 1;
+constexpr uint32_t CLASS_NN = 2;
+constexpr uint32_t CLASS_R = 4;
+constexpr uint32_t CLASS_HL = 7;
+constexpr uint32_t CLASS_A = 13;
+constexpr uint32_t CLASS_PORT_C = 17;
+constexpr uint32_t CLASS_CC = 18;
+constexpr uint32_t CLASS_CC4 = 19;
+constexpr uint32_t CLASS_MEM = 20;
+constexpr uint32_t CLASS_K = 21;
+constexpr uint32_t CLASS_PORT = 22;
+constexpr uint32_t CLASS_N24 = 25;
+constexpr uint32_t CLASS_N32 = 32;
+constexpr uint32_t CLASS_MEM24 = 33;
+constexpr uint32_t CLASS_IX = 35;
+constexpr uint32_t CLASS_IY = 36;
+constexpr uint32_t CLASS_ANY = 62;
+
+// Register code bits.
+enum : int { REG_NUMBER = 0x1f, REG_IX = 0x20, REG_IY = 0x40, REG_INDEXED = 0x100 };
+
+struct register_name {
+    const char* name;
+    int length;
+    uint32_t type;
+    int code;
+};
+
+constexpr register_name register_table[] = {
+    {"b", 1, 0x4, 0},         {"c", 1, 0x4, 1},         {"d", 1, 0x4, 2},
+    {"e", 1, 0x4, 3},         {"h", 1, 0x4, 4},         {"l", 1, 0x4, 5},
+    {"a", 1, 0xd, 7},         {"b'", 2, 0x104, 0x80},   {"c'", 2, 0x104, 0x81},
+    {"d'", 2, 0x104, 0x82},   {"e'", 2, 0x104, 0x83},   {"h'", 2, 0x104, 0x84},
+    {"l'", 2, 0x104, 0x85},   {"a'", 2, 0x10d, 0x87},   {"ixh", 3, 0x84, 0x24},
+    {"ixl", 3, 0x84, 0x25},   {"iyh", 3, 0x84, 0x44},   {"iyl", 3, 0x84, 0x45},
+    {"bc", 2, 0x1c09, 0},     {"de", 2, 0x1c08, 1},     {"hl", 2, 0x1c07, 2},
+    {"sp", 2, 0x406, 3},      {"af", 2, 0x805, 4},      {"bc'", 3, 0x1909, 0x80},
+    {"de'", 3, 0x1908, 0x81}, {"hl'", 3, 0x1907, 0x82}, {"af'", 3, 0x905, 0x84},
+    {"ix", 2, 0xc87, 0x22},   {"iy", 2, 0xc87, 0x42},   {"i", 1, 0xf, 8},
+    {"iir", 3, 0xf, 8},       {"r", 1, 0xe, 9},         {"eir", 3, 0xe, 9},
+    {"f", 1, 0x10, 10},       {"ip", 2, 0x17, 12},      {"xpc", 3, 0x18, 13},
+    {"jk", 2, 0xa, 13},       {"jk'", 3, 0x10a, 0x8d},  {"bcde", 4, 0xb, 14},
+    {"bcde'", 5, 0x10b, 0x8e}, {"jkhl", 4, 0xc, 15},    {"jkhl'", 5, 0x10c, 0x8f},
+    {"pw", 2, 0x25, 0x10},    {"px", 2, 0x25, 0x11},    {"py", 2, 0x25, 0x12},
+    {"pz", 2, 0x25, 0x13},    {"pw'", 3, 0x125, 0x90},  {"px'", 3, 0x125, 0x91},
+    {"py'", 3, 0x125, 0x92},  {"pz'", 3, 0x125, 0x93},  {"su", 2, 0x26, 0x14},
+    {"htr", 3, 0x27, 0x15},
+};
+static_assert(sizeof register_table / sizeof register_table[0] == 52);
+
+struct condition_name {
+    const char* name;
+    int length;
+    int type;
+    int number;
+};
+
+constexpr condition_name condition_table[] = {
+    {"nz", 2, 18, 0}, {"z", 1, 18, 1},  {"nc", 2, 18, 2},  {"c", 1, 18, 3},  {"po", 2, 18, 4},
+    {"pe", 2, 18, 5}, {"p", 1, 18, 6},  {"m", 1, 18, 7},   {"lz", 2, 18, 4}, {"lo", 2, 18, 5},
+    {"gt", 2, 19, 0}, {"gtu", 3, 19, 1}, {"lt", 2, 19, 2}, {"v", 1, 19, 3},
+};
+static_assert(sizeof condition_table / sizeof condition_table[0] == 14);
+
+// The words that may stand before a statement, with the flag each sets.
+struct prefix_word {
+    const char* name;
+    int length;
+    bool instruction_ext::*flag;
+};
+
+constexpr prefix_word prefix_table[] = {
+    {"altd", 4, &instruction_ext::altd},
+    {"ioi", 3, &instruction_ext::ioi},
+    {"ioe", 3, &instruction_ext::ioe},
+};
+
+// ---------------------------------------------------------------- scanning
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool is_word_char(char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_'; }
+
+const char* skip_spaces(const char* p) {
+    while (is_blank(*p)) ++p;
+    return p;
+}
+
+const register_name* find_register(const char* name, size_t length) {
+    for (const register_name& r : register_table) {
+        if (static_cast<size_t>(r.length) == length && strncasecmp(r.name, name, length) == 0) return &r;
+    }
+    return nullptr;
+}
+
+const condition_name* find_condition(const char* name, size_t length) {
+    for (const condition_name& c : condition_table) {
+        if (static_cast<size_t>(c.length) == length && strncasecmp(c.name, name, length) == 0) return &c;
+    }
+    return nullptr;
+}
+
+// End of a word that might be a register name: it stops at a blank, an
+// operator sign or the end, and inside parentheses also at ")".
+const char* register_word_end(const char* p, bool in_parens) {
+    while (*p && !is_blank(*p) && *p != '+' && *p != '-' && !(in_parens && *p == ')')) ++p;
+    return p;
+}
+
+// Whether the parenthesis at open closes exactly at last. Character
+// constants are skipped, so that ')' does not count; as in the operand
+// splitter, a quote right after a letter is the prime of a register (hl').
+bool closes_at(const char* open, const char* last) {
+    int depth = 0;
+    for (const char* p = open; *p; ++p) {
+        char c = *p;
+        if (c == '"' || (c == '\'' && !is_letter(p[-1]))) {
+            for (++p; *p && *p != c; ++p) {
+                if (*p == '\\' && p[1]) ++p;
+            }
+            if (!*p) return false;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth == 0) return p == last;
+        }
+    }
+    return false;
+}
+
+expr_ptr number_zero() {
+    auto e = std::make_unique<expr>();
+    e->kind = NODE_NUMBER;
+    e->number = 0;
+    return e;
+}
+
+// Parses an expression that must take up the text up to stop exactly.
+bool parse_value_until(const char* from, const char* stop, operand* op) {
+    const char* cursor = from;
+    expr_ptr value = parse_expression(&cursor);
+    if (cursor != stop) return false;  // the tree is released here
+    op->value = std::move(value);
+    return true;
+}
+
+// The scratch copy of the operand text: the expression parser needs it
+// NUL-terminated. It keeps its capacity between calls.
+std::string scratch;
+
+// A register name after "+" (blanks allowed around it) is the second
+// register, as in (px+hl); it must end the operand. Answers whether one
+// was found, and *ok whether the operand ended there.
+bool read_second_register(const char* plus, const char* stop, operand* op, bool* ok) {
+    const char* second = skip_spaces(plus + 1);
+    const char* second_end = register_word_end(second, true);
+    const register_name* reg = find_register(second, static_cast<size_t>(second_end - second));
+    if (!reg) return false;
+    op->reg2 = reg->code;
+    *ok = skip_spaces(second_end) == stop;
+    return true;
+}
+
+// "(...)" closing at the end of the operand.
+uint32_t parse_parenthesised(const char* open, const char* last, operand* op, bool* ok) {
+    *ok = false;
+    const char* p = skip_spaces(open + 1);
+    if (p == last) return 0;  // "()"
+    const char* word_end = register_word_end(p, true);
+    const register_name* reg = find_register(p, static_cast<size_t>(word_end - p));
+    if (!reg) {
+        if (!parse_value_until(p, last, op)) return 0;
+        *ok = true;
+        return CLASS_NN | W_PAREN;
+    }
+    uint32_t type = reg->type | W_PAREN;
+    op->reg = reg->code;
+    p = skip_spaces(word_end);
+    if (p == last) {
+        *ok = true;
+        return type;
+    }
+    if (*p == '+' && read_second_register(p, last, op, ok)) return type;
+    // Any other text after the register must be a displacement.
+    if (*p != '+' && *p != '-') return 0;
+    if (!parse_value_until(p, last, op)) return 0;
+    *ok = true;
+    return type | W_DISP;
+}
+
+uint32_t parse_plain(const char* p, const char* end, operand* op, uint32_t wanted, bool* ok) {
+    *ok = false;
+    if (p == end) return 0;
+    size_t length = static_cast<size_t>(end - p);
+    uint32_t wanted_class = wanted & W_CLASS;
+    if (wanted_class == CLASS_CC || wanted_class == CLASS_CC4) {
+        if (const condition_name* c = find_condition(p, length)) {
+            op->condition = c->number;
+            *ok = true;
+            return static_cast<uint32_t>(c->type);
+        }
+    }
+    if (const register_name* reg = find_register(p, length)) {
+        op->reg = reg->code;
+        *ok = true;
+        return reg->type;
+    }
+    const char* word_end = register_word_end(p, false);
+    const register_name* reg = find_register(p, static_cast<size_t>(word_end - p));
+    if (!reg) {
+        if (pindle_mode && *p == '#') ++p;
+        if (!parse_value_until(p, end, op)) return 0;
+        *ok = true;
+        return CLASS_NN;
+    }
+    op->reg = reg->code;
+    const char* q = skip_spaces(word_end);
+    if (*q == '+' && read_second_register(q, end, op, ok)) return reg->type;
+    // "b c" is not read as b: only a displacement may follow a register.
+    if (*q != '+' && *q != '-') return 0;
+    if (!parse_value_until(q, end, op)) return 0;
+    *ok = true;
+    return reg->type | W_DISP;
+}
+
+// The register code that each "+register" requirement stands for.
+constexpr struct {
+    uint32_t flag;
+    int code;
+} second_register_table[] = {
+    {0x8000, 7}, {0x10000, 2}, {0x20000, 0}, {0x40000, 1}, {0x80000, 0x22}, {0x100000, 0x42},
+};
+
+bool second_register_fits(uint32_t wanted, int reg2) {
+    for (const auto& s : second_register_table) {
+        if (wanted & s.flag) return reg2 == s.code;
+    }
+    return false;
+}
+
+// Second half of cpu_parse_operand: whether the written operand of type
+// written fits the wanted word; op->type is set on success.
+bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
+    const bool index_ok = (wanted & W_INDEX) || !(written & W_INDEX);
+    const bool parens_agree = ((wanted ^ written) & W_PAREN) == 0;
+    const bool has_value = op->value != nullptr;
+    const bool has_second = op->reg2 >= 0;
+    const uint32_t written_class = written & W_CLASS;
+
+    // A group word names several pairs. It is never parenthesised and takes
+    // no displacement, so push (hl) or push hl+1 fit no group slot.
+    for (uint32_t group : {W_GROUP_SS, W_GROUP_QQ, W_GROUP_RR}) {
+        if (!(wanted & group)) continue;
+        if (!(written & group) || !index_ok || !parens_agree || has_value || has_second) return false;
+        if (!alternate_check(wanted, written, op->reg)) return false;
+        op->type = static_cast<int>(written);
+        return true;
+    }
+
+    const uint32_t wanted_class = wanted & W_CLASS;
+    switch (wanted_class) {
+        case CLASS_N:
+        case CLASS_NN:
+        case CLASS_K:
+        case CLASS_N24:
+        case CLASS_N32:
+            // Only an expression: b+1 is a register with a displacement, not
+            // the number 1.
+            if (!has_value || written_class != CLASS_NN) return false;
+            if (!(wanted & W_PAREN) && (written & W_PAREN)) return false;
+            op->type = static_cast<int>(wanted);
+            return true;
+
+        case CLASS_R: {
+            uint32_t type = written;
+            if ((written & W_PAREN) && written_class == CLASS_HL) {
+                // (hl), (ix+d), (iy+d): the memory slot, register number 6.
+                op->reg = (op->reg & ~REG_NUMBER) | 6;
+                type = CLASS_R | (written & (W_INDEX | W_ALT | W_DISP));
+                if (op->reg & (REG_IX | REG_IY)) {
+                    op->reg |= REG_INDEXED;
+                    if (!has_value) {
+                        op->value = number_zero();
+                        type |= W_DISP;
+                    }
+                } else if (has_value) {
+                    return false;
+                }
+            } else {
+                if (has_value) return false;
+                // (c) or (b) is no 8-bit register operand.
+                if (written & W_PAREN) return false;
+                if (written == CLASS_A) type = CLASS_R;  // a fits every 8-bit slot
+            }
+            if ((type & W_CLASS) != CLASS_R || has_second) return false;
+            if (!alternate_check(wanted, type, op->reg)) return false;
+            op->type = static_cast<int>(type);
+            return true;
+        }
+
+        case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14:
+        case 15: case 16: case 23: case 24: case 37: case 38: case 39: {
+            if (written_class != wanted_class || !index_ok || !parens_agree) return false;
+            if (!alternate_check(wanted, written, op->reg)) return false;
+            uint32_t type = written;
+            if (wanted & W_SECOND) {
+                if (!has_second || has_value || !second_register_fits(wanted, op->reg2)) return false;
+            } else if (wanted & W_DISP) {
+                // (sp+hl) must not pass for (sp+d) with a displacement 0.
+                if (has_second) return false;
+                if (!has_value) {
+                    op->value = number_zero();
+                    type |= W_DISP;
+                }
+            } else if (has_value || has_second) {
+                return false;
+            }
+            op->type = static_cast<int>(type);
+            return true;
+        }
+
+        case CLASS_PORT_C:
+            if (written != (CLASS_R | W_PAREN) || op->reg != 1 || has_second) return false;
+            op->type = static_cast<int>(written);
+            return true;
+
+        case CLASS_CC:
+        case CLASS_CC4:
+            if (written != wanted) return false;
+            op->type = static_cast<int>(written);
+            return true;
+
+        case CLASS_MEM:
+        case CLASS_PORT:
+        case CLASS_MEM24:
+            if (written != (CLASS_NN | W_PAREN) || !has_value) return false;
+            op->type = wanted_class == CLASS_MEM ? CLASS_NN | W_PAREN
+                                                 : wanted_class == CLASS_PORT ? CLASS_N : CLASS_N24;
+            return true;
+
+        case CLASS_IX:
+        case CLASS_IY: {
+            const int code = wanted_class == CLASS_IX ? 0x22 : 0x42;
+            if (written_class != CLASS_HL || !parens_agree || op->reg != code || has_second) return false;
+            if (wanted & W_DISP) {
+                op->reg = code | 6;
+                if (!has_value) op->value = number_zero();
+            } else if (has_value) {
+                return false;
+            }
+            op->type = static_cast<int>(wanted);
+            return true;
+        }
+
+        case CLASS_ANY:
+            // Data operands are values; a bare register (db a) or a register
+            // with a displacement is none.
+            if (written != CLASS_NN || !has_value) return false;
+            op->type = CLASS_ANY;
+            return true;
+
+        default:
+            report_cpu_error(2021, static_cast<unsigned>(wanted), static_cast<unsigned>(written));
+            return false;
+    }
+}
+
+}  // namespace
+
+int cpu_init() {
+    current_pc_char = '$';
+    return 1;
+}
+
+int cpu_options(const char* option) {
+    if (!option) return 0;
+    for (const cpu_option& o : option_table) {
+        if (std::strcmp(o.text, option) != 0) continue;
+        switch (o.effect) {
+            case SELECT_CPU:
+                cpu_type = o.cpu;
+                cpu_name = o.name;
+                // 24-bit addresses stay once asked for, whatever follows.
+                if (o.cpu == CPU_Z180) bytes_per_address = 3;
+                break;
+            case SET_SWAP: swap_ixiy = true; break;
+            case SET_EMULATE: emulate_missing = true; break;
+            case SET_PINDLE: pindle_mode = true; break;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+bool starts_word(char c) { return c == '.' || c == '_' || is_letter(c); }
+
+char* scan_word(char* p) {
+    ++p;
+    while (is_word_char(*p)) ++p;
+    return p;
+}
+
+const prefix_word* find_prefix(const char* word, const char* end) {
+    for (const prefix_word& w : prefix_table) {
+        if (end - word == w.length && strncasecmp(word, w.name, static_cast<size_t>(w.length)) == 0) return &w;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* cpu_parse_special(char* text) {
+    pending_prefixes = instruction_ext{};
+    if (!text || !starts_word(*text)) return text;
+
+    char* word_end = scan_word(text);
+    if (const prefix_word* prefix = find_prefix(text, word_end)) {
+        // Up to three prefix words; the statement starts at the first word
+        // that is none.
+        for (int count = 1;; ++count) {
+            pending_prefixes.*(prefix->flag) = true;
+            char* next = const_cast<char*>(skip_spaces(word_end));
+            if (count == 3 || !starts_word(*next)) return word_end;
+            char* next_end = scan_word(next);
+            prefix = find_prefix(next, next_end);
+            if (!prefix) return next;
+            word_end = next_end;
+        }
+    }
+
+    if (!pindle_mode) return text;
+    // The other dialect's name for the current position.
+    if (char* asmpc = std::strstr(word_end, "ASMPC")) std::memcpy(asmpc, "$    ", 5);
+    if (word_end - text == 6 && strncasecmp(text, "module", 6) == 0) {
+        const char* p = skip_spaces(word_end);
+        if (*p == '"' || *p == '\'') {
+            char quote = *p++;
+            while (*p && *p != quote) ++p;
+            if (*p) ++p;
+        } else {
+            while (*p && !is_blank(*p)) ++p;
+        }
+        check_end_of_line(p);
+        // The whole line is used up, even text that drew the warning.
+        return p + std::strlen(p);
+    }
+    return text;
+}
+
+operand* cpu_new_operand() {
+    operand* op = make_record<operand>();
+    op->type = -1;
+    op->reg = 0;
+    return op;
+}
+
+int cpu_parse_operand(const char* text, int length, operand* op, uint32_t required) {
+    if (!op) return 0;
+    op->reg = 0;
+    op->type = -1;
+    op->condition = 0;
+    op->value.reset();
+    op->reg2 = -1;
+    if (!text || length < 0) length = 0;
+    scratch.assign(text ? text : "", static_cast<size_t>(length));
+    // Stop at an embedded NUL and drop trailing blanks.
+    scratch.resize(std::strlen(scratch.c_str()));
+    while (!scratch.empty() && is_blank(scratch.back())) scratch.pop_back();
+
+    const char* p = skip_spaces(scratch.c_str());
+    const char* end = scratch.c_str() + scratch.size();
+    bool ok = false;
+    uint32_t written;
+    if (*p == '(' && (required & W_CLASS) != CLASS_ANY && closes_at(p, end - 1)) {
+        written = parse_parenthesised(p, end - 1, op, &ok);
+    } else {
+        written = parse_plain(p, end, op, required, &ok);
+    }
+    if (ok && match_operand(op, required, written)) return 1;
+    op->reg = 0;
+    op->type = -1;
+    op->condition = 0;
+    op->value.reset();
+    op->reg2 = -1;
+    return 0;
+}
+
+void cpu_init_instruction_ext(instruction_ext* ext) {
+    if (ext) *ext = pending_prefixes;
+}
+
+int cpu_find_base(symbol** base, expr* node, section* sec, target_addr pc) {
+    if (!node) return 0;
+    const bool number_right = node->right && node->right->kind == NODE_NUMBER;
+    if (number_right && node->right->number == 256 && (node->kind == OP_DIV || node->kind == OP_MOD)) {
+        node->kind = node->kind == OP_DIV ? OP_HIGH_BYTE : OP_LOW_BYTE;
+        node->right.reset();
+    } else if (number_right && node->right->number == 255 && node->kind == OP_BIT_AND) {
+        node->kind = OP_LOW_BYTE;
+        node->right.reset();
+    }
+    if (node->kind != OP_LOW_BYTE && node->kind != OP_HIGH_BYTE) return 0;
+    byte_select = node->kind;
+    return find_expr_base(node->left.get(), base, sec, pc);
+}
+
+int cpu_unary_eval(int kind, target_addr value, target_addr* result, int constant) {
+    if (kind != OP_LOW_BYTE && kind != OP_HIGH_BYTE) return 0;
+    if (!constant) {
+        *result = value;  // the relocation's mask selects the byte
+    } else if (kind == OP_LOW_BYTE) {
+        *result = value & 0xff;
+    } else {
+        *result = (value >> 8) & 0xff;
+    }
+    return 1;
+}
+
+bool alternate_check(uint32_t wanted, uint32_t written, int reg) {
+    if ((cpu_type & CPU_RABBIT) && (wanted & W_ALT_OK) && (written & W_ALT)) {
+        if ((reg & REG_NUMBER) == 6) return (wanted & 0x4000) != 0;
+        return true;
+    }
+    return ((wanted ^ written) & W_ALT) == 0;
+}
+
+}  // namespace quom

@@ -1,0 +1,482 @@
+// Expression trees and the expression parser.
+#include "expr/expr.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "core/atom.h"
+#include "core/error.h"
+#include "core/quom.h"
+#include "cpu/z80cpu.h"
+#include "expr/expr_internal.h"
+#include "source/parse.h"
+#include "symbols/symbol.h"
+#include "syntax/syntax.h"
+
+namespace quom {
+
+symbol* current_pc_symbol = nullptr;
+
+namespace {
+
+// Destroys a tree in constant stack space: a node with a left operand is
+// rotated so that its left operand becomes the root, until the root has no
+// left operand and can be freed.
+void destroy_tree(expr_ptr root) {
+    while (root) {
+        if (root->left) {
+            expr_ptr top = std::move(root->left);
+            root->left = std::move(top->right);
+            top->right = std::move(root);
+            root = std::move(top);
+        } else {
+            expr_ptr next = std::move(root->right);
+            root = std::move(next);  // the old root has no operands left
+        }
+    }
+}
+
+}  // namespace
+
+expr::~expr() {
+    if (left) destroy_tree(std::move(left));
+    if (right) destroy_tree(std::move(right));
+}
+
+expr_ptr make_number_expr(target_addr value) {
+    auto node = std::make_unique<expr>();
+    node->kind = NODE_NUMBER;
+    node->number = value;
+    return node;
+}
+
+expr_ptr make_expr(int kind, expr_ptr left, expr_ptr right) {
+    auto node = std::make_unique<expr>();
+    node->kind = kind;
+    node->left = std::move(left);
+    node->right = std::move(right);
+    return node;
+}
+
+namespace {
+
+void copy_leaf(expr* to, const expr* from) {
+    to->kind = from->kind;
+    to->number = from->number;
+    to->sym = from->sym;
+    to->huge = from->huge;
+    to->fp = from->fp;
+}
+
+}  // namespace
+
+expr_ptr copy_expr_measured(const expr* tree, int* height) {
+    if (height != nullptr) *height = 0;
+    if (tree == nullptr) return nullptr;
+    expr_ptr root = std::make_unique<expr>();
+    struct step {
+        const expr* from;
+        expr* to;
+        int level;
+    };
+    std::vector<step> pending{{tree, root.get(), 1}};
+    int deepest = 0;
+    while (!pending.empty()) {
+        step s = pending.back();
+        pending.pop_back();
+        copy_leaf(s.to, s.from);
+        deepest = std::max(deepest, s.level);
+        if (s.from->left) {
+            s.to->left = std::make_unique<expr>();
+            pending.push_back({s.from->left.get(), s.to->left.get(), s.level + 1});
+        }
+        if (s.from->right) {
+            s.to->right = std::make_unique<expr>();
+            pending.push_back({s.from->right.get(), s.to->right.get(), s.level + 1});
+        }
+    }
+    if (height != nullptr) *height = deepest;
+    return root;
+}
+
+// Iterative, so that copying never depends on the tree's depth.
+expr_ptr copy_expr(const expr* tree) { return copy_expr_measured(tree, nullptr); }
+
+void release_expr(expr_ptr tree) { tree.reset(); }
+
+namespace {
+
+// Parser state, set up by every entry point.
+const char* cursor = nullptr;
+bool temporary_label_mode = false;
+int number_kind = NODE_NUMBER;
+int paren_depth = 0;
+bool parse_refused = false;  // nesting bound exceeded: unwind silently
+
+const char* const current_pc_name = " *current pc dummy*";
+
+// One parsed subtree with its height (a leaf is 1).
+struct parsed {
+    expr_ptr tree;
+    int height = 1;
+};
+
+parsed leaf(expr_ptr tree) { return parsed{std::move(tree), 1}; }
+
+parsed error_leaf() { return leaf(make_number_expr(-1)); }
+
+// Refuses the rest of the expression once; later levels unwind without
+// further messages and the whole expression becomes -1.
+parsed refuse() {
+    if (!parse_refused) {
+        parse_refused = true;
+        report_error(10);
+    }
+    return error_leaf();
+}
+
+void skip() { cursor = skip_blanks(cursor); }
+
+parsed combine(int kind, parsed left, parsed right) {
+    int height = 1 + std::max(left.height, right.height);
+    expr_ptr node = make_expr(kind, std::move(left.tree), std::move(right.tree));
+    if (fold_expr_node(node.get())) height = 1;
+    if (height > MAX_EXPR_HEIGHT) return refuse();
+    return parsed{std::move(node), height};
+}
+
+parsed unary(int kind, parsed operand) {
+    int height = operand.height + 1;
+    expr_ptr node = make_expr(kind, std::move(operand.tree), nullptr);
+    if (fold_expr_node(node.get())) height = 1;
+    if (height > MAX_EXPR_HEIGHT) return refuse();
+    return parsed{std::move(node), height};
+}
+
+parsed parse_level(int level);
+
+symbol* current_location_symbol() {
+    if (current_pc_symbol == nullptr) {
+        symbol* s = reference_import(current_pc_name);
+        s->type = LAB;
+        s->flags |= INTERNAL | PROTECTED;
+        current_pc_symbol = s;
+    }
+    return current_pc_symbol;
+}
+
+parsed symbol_node(symbol* s) {
+    auto node = std::make_unique<expr>();
+    node->kind = NODE_SYMBOL;
+    node->sym = s;
+    return leaf(std::move(node));
+}
+
+parsed symbol_reference(const char* name) {
+    symbol* s = lookup_symbol(name);
+    if (s == nullptr) s = reference_import(name);
+    if (s->type == EXPR) {
+        int height;
+        expr_ptr copy = copy_expr_measured(s->tree.get(), &height);
+        if (height > MAX_EXPR_HEIGHT) return refuse();
+        return parsed{std::move(copy), height};
+    }
+    return symbol_node(s);
+}
+
+parsed character_constant() {
+    char quote = *cursor++;
+    uint32_t value = 0;
+    int count = 0;
+    while (*cursor != '\0') {
+        uint8_t byte;
+        if (*cursor == '\\') {
+            cursor = parse_escape(cursor, &byte);
+        } else {
+            byte = static_cast<uint8_t>(*cursor++);
+            if (byte == static_cast<uint8_t>(quote)) {
+                if (*cursor != quote) break;
+                cursor++;
+            }
+        }
+        count++;
+        if (count > bytes_per_address) {
+            report_error(22);
+            break;
+        }
+        value += static_cast<uint32_t>(byte) << (8 * (count - 1));
+    }
+    skip();
+    return leaf(make_number_expr(static_cast<target_addr>(value)));
+}
+
+int digit_value(char c, int radix) {
+    int d;
+    if (c >= '0' && c <= '9') {
+        d = c - '0';
+    } else if (radix == 16 && c >= 'a' && c <= 'f') {
+        d = c - 'a' + 10;
+    } else if (radix == 16 && c >= 'A' && c <= 'F') {
+        d = c - 'A' + 10;
+    } else {
+        return -1;
+    }
+    return d < radix ? d : -1;
+}
+
+bool float_follows(const char* p) {
+    return *p == 'e' || *p == 'E' || (*p == '.' && std::isdigit(static_cast<unsigned char>(p[1])));
+}
+
+parsed number_literal(int radix, const char* digits) {
+    const char* start = cursor;
+    if (radix < 2 || (radix > 10 && radix != 16)) internal_error(__LINE__, "expr");
+    const char* p = digits;
+    uint32_t value = 0;
+    hugeint huge = hugeint_zero();
+    double fp = 0.0;
+
+    if (number_kind == NODE_NUMBER) {
+        for (int d; (d = digit_value(*p, radix)) >= 0; p++) {
+            uint64_t next = static_cast<uint64_t>(value) * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
+            if (next > 0xffffffffu) {
+                number_kind = NODE_HUGE;
+                break;
+            }
+            value = static_cast<uint32_t>(next);
+        }
+        if (number_kind == NODE_NUMBER && radix <= 10 && float_follows(p)) {
+            number_kind = radix == 10 ? NODE_FLOAT : NODE_HUGE;
+        }
+        if (number_kind != NODE_NUMBER) p = digits;
+    }
+    if (number_kind == NODE_HUGE) {
+        hugeint r = hugeint_from_int64(radix);
+        for (int d; (d = digit_value(*p, radix)) >= 0; p++) {
+            huge = hugeint_add(hugeint_mul(huge, r), hugeint_from_int64(d));
+        }
+        if (radix == 10 && float_follows(p)) {
+            number_kind = NODE_FLOAT;
+            p = digits;
+        }
+    }
+    if (number_kind == NODE_FLOAT) {
+        if (radix == 10) {
+            const char* end = p + std::strlen(p);
+            auto result = std::from_chars(p, end, fp, std::chars_format::general);
+            if (result.ec == std::errc::result_out_of_range) {
+                // from_chars leaves the value alone here; strtod gives the
+                // infinity or zero that the text rounds to.
+                fp = std::strtod(std::string(p, result.ptr).c_str(), nullptr);
+            }
+            if (result.ec == std::errc() || result.ec == std::errc::result_out_of_range) p = result.ptr;
+        } else {
+            number_kind = NODE_HUGE;
+            hugeint r = hugeint_from_int64(radix);
+            for (int d; (d = digit_value(*p, radix)) >= 0; p++) {
+                huge = hugeint_add(hugeint_mul(huge, r), hugeint_from_int64(d));
+            }
+        }
+    }
+    if (number_kind != NODE_NUMBER && number_kind != NODE_HUGE && number_kind != NODE_FLOAT) {
+        internal_error(__LINE__, "expr");
+    }
+    cursor = syntax_skip_number_suffix(start, p);
+    skip();
+
+    auto node = std::make_unique<expr>();
+    node->kind = number_kind;
+    switch (number_kind) {
+        case NODE_NUMBER: node->number = static_cast<target_addr>(value); break;
+        case NODE_HUGE: node->huge = huge; break;
+        default: node->fp = fp; break;
+    }
+    return leaf(std::move(node));
+}
+
+parsed primary() {
+    if (parse_refused) return error_leaf();
+    char c = *cursor;
+    if (c == '(') {
+        if (paren_depth >= MAX_PAREN_DEPTH) return refuse();
+        cursor++;
+        skip();
+        paren_depth++;
+        parsed inner = parse_level(1);
+        paren_depth--;
+        if (parse_refused) return inner;
+        if (*cursor == ')') {
+            cursor++;
+        } else {
+            report_error(7, static_cast<int>(')'));
+        }
+        skip();
+        return inner;
+    }
+    {
+        std::string name;
+        if (syntax_parse_local_label(&cursor, &name)) return symbol_reference(name.c_str());
+    }
+    int radix = 0;
+    const char* digits = syntax_number_base(cursor, &radix);
+    if (radix != 0) return number_literal(radix, digits);
+
+    unsigned char next = static_cast<unsigned char>(cursor[1]);
+    if (c == current_pc_char && c != '\0' && next != '_' && !std::isalnum(next)) {
+        cursor++;
+        skip();
+        if (!temporary_label_mode) return symbol_node(current_location_symbol());
+        symbol* label = make_temporary_label(nullptr);
+        if (label->type == LAB && label->sec != nullptr) append_atom(label->sec, new_label_atom(label));
+        return symbol_node(label);
+    }
+    {
+        std::string name;
+        if (parse_identifier(&cursor, &name)) {
+            skip();
+            return symbol_reference(name.c_str());
+        }
+    }
+    if (c == '\'' || c == '"') return character_constant();
+    report_error(10);
+    return error_leaf();
+}
+
+parsed prefixed() {
+    if (parse_refused) return error_leaf();
+    int kind;
+    switch (*cursor) {
+        case '-': kind = OP_NEG; break;
+        case '!': kind = OP_NOT; break;
+        case '~': kind = OP_CPL; break;
+        case '<': kind = OP_LOW_BYTE; break;
+        case '>': kind = OP_HIGH_BYTE; break;
+        case '+': kind = -1; break;
+        default: return primary();
+    }
+    cursor++;
+    skip();
+    parsed operand = primary();
+    if (kind < 0 || parse_refused) return operand;
+    return unary(kind, std::move(operand));
+}
+
+// The operator of a two-operand level at the cursor: its kind, with the
+// cursor moved past it, or -1 with the cursor unchanged.
+int level_operator(int level) {
+    const char* p = cursor;
+    int kind = -1;
+    int length = 1;
+    switch (level) {
+        case 1:
+            if (p[0] == '|' && p[1] == '|') kind = OP_LOG_OR, length = 2;
+            break;
+        case 2:
+            if (p[0] == '&' && p[1] == '&') kind = OP_LOG_AND, length = 2;
+            break;
+        case 3:
+            if (p[0] == '=') {
+                kind = OP_EQ;
+                length = p[1] == '=' ? 2 : 1;
+            } else if ((p[0] == '!' && p[1] == '=') || (p[0] == '<' && p[1] == '>')) {
+                kind = OP_NE, length = 2;
+            }
+            break;
+        case 4:
+            if (p[0] == '<' && p[1] != '>' && p[1] != '<') {
+                kind = p[1] == '=' ? OP_LE : OP_LT;
+                length = p[1] == '=' ? 2 : 1;
+            } else if (p[0] == '>' && p[1] != '>') {
+                kind = p[1] == '=' ? OP_GE : OP_GT;
+                length = p[1] == '=' ? 2 : 1;
+            }
+            break;
+        case 5:
+            if (p[0] == '+' && p[1] != '+') kind = OP_ADD;
+            if (p[0] == '-' && p[1] != '-') kind = OP_SUB;
+            break;
+        case 6:
+            if (p[0] == '*') {
+                kind = OP_MUL;
+            } else if (p[0] == '%') {
+                kind = OP_MOD;
+            } else if (p[0] == '/') {
+                const char* q = skip_blanks(p + 1);
+                if (*q == '/') {
+                    kind = OP_MOD;
+                    length = static_cast<int>(q + 1 - p);
+                } else {
+                    kind = OP_DIV;
+                }
+            }
+            break;
+        case 7:
+            if ((p[0] == '|' && p[1] != '|') || (p[0] == '!' && p[1] != '=')) kind = OP_BIT_OR;
+            break;
+        case 8:
+            if (p[0] == '^' || p[0] == '~') kind = OP_BIT_XOR;
+            break;
+        case 9:
+            if (p[0] == '&' && p[1] != '&') kind = OP_BIT_AND;
+            break;
+        case 10:
+            if (p[0] == '<' && p[1] == '<') kind = OP_SHL, length = 2;
+            if (p[0] == '>' && p[1] == '>') kind = unsigned_shift ? OP_SHR_UNSIGNED : OP_SHR, length = 2;
+            break;
+        default:
+            internal_error(__LINE__, "expr");
+    }
+    if (kind >= 0) cursor = p + length;
+    return kind;
+}
+
+constexpr int PREFIX_LEVEL = 11;
+
+// Levels 1 (loosest) to 10 are left-associative two-operand levels.
+parsed parse_level(int level) {
+    if (level == PREFIX_LEVEL) return prefixed();
+    parsed tree = parse_level(level + 1);
+    for (;;) {
+        if (parse_refused) return tree;
+        skip();
+        int kind = level_operator(level);
+        if (kind < 0) return tree;
+        skip();
+        parsed right = parse_level(level + 1);
+        if (parse_refused) return right;
+        tree = combine(kind, std::move(tree), std::move(right));
+    }
+}
+
+expr_ptr parse_entry(const char** text, bool tmp_mode) {
+    temporary_label_mode = tmp_mode;
+    number_kind = NODE_NUMBER;
+    paren_depth = 0;
+    parse_refused = false;
+    cursor = *text;
+    parsed result = parse_level(1);
+    expr_ptr tree = parse_refused ? make_number_expr(-1) : std::move(result.tree);
+    simplify_expr(tree.get());
+    *text = cursor;
+    return tree;
+}
+
+}  // namespace
+
+expr_ptr parse_expression(const char** cursor_in) { return parse_entry(cursor_in, false); }
+
+expr_ptr parse_expression_tmp(const char** cursor_in) { return parse_entry(cursor_in, true); }
+
+target_addr parse_constant_expression(const char** cursor_in) {
+    expr_ptr tree = parse_expression(cursor_in);
+    if (tree->kind == NODE_NUMBER) return tree->number;
+    report_error(31);
+    return 0;
+}
+
+}  // namespace quom

@@ -1,0 +1,426 @@
+// Folding, evaluation and the search for a relocatable base.
+#include <cmath>
+#include <cstdint>
+
+#include "core/atom.h"
+#include "core/error.h"
+#include "cpu/z80cpu.h"
+#include "expr/expr.h"
+#include "expr/expr_internal.h"
+#include "symbols/symbol.h"
+
+namespace quom {
+
+namespace {
+
+bool is_constant_leaf(const expr* node) {
+    return node->kind == NODE_NUMBER || node->kind == NODE_HUGE || node->kind == NODE_FLOAT;
+}
+
+bool is_unary(int kind) { return kind == OP_NEG || kind == OP_CPL || kind == OP_NOT || kind > NODE_SYMBOL; }
+
+uint32_t u32(target_addr v) { return static_cast<uint32_t>(v); }
+target_addr s32(uint32_t v) { return static_cast<target_addr>(v); }
+target_addr truth(bool b) { return b ? -1 : 0; }
+
+// Shared by folding and evaluation. Division and remainder by zero report
+// and give 0; the one quotient that overflows (-2^31 / -1) wraps.
+target_addr divide32(int kind, target_addr l, target_addr r) {
+    if (r == 0) {
+        report_error(42);
+        return 0;
+    }
+    if (r == -1) return kind == OP_DIV ? s32(0u - u32(l)) : 0;
+    return kind == OP_DIV ? l / r : l % r;
+}
+
+// The 32-bit operators common to folding and evaluation; false for a kind
+// that is not one of them.
+bool compute32(int kind, target_addr l, target_addr r, target_addr* out) {
+    uint32_t count = u32(r) & 31u;
+    switch (kind) {
+        case OP_ADD: *out = s32(u32(l) + u32(r)); return true;
+        case OP_SUB: *out = s32(u32(l) - u32(r)); return true;
+        case OP_MUL: *out = s32(u32(l) * u32(r)); return true;
+        case OP_DIV:
+        case OP_MOD: *out = divide32(kind, l, r); return true;
+        case OP_NEG: *out = s32(0u - u32(l)); return true;
+        case OP_CPL: *out = ~l; return true;
+        case OP_LOG_AND: *out = truth(l != 0 && r != 0); return true;
+        case OP_LOG_OR: *out = truth(l != 0 || r != 0); return true;
+        case OP_BIT_AND: *out = l & r; return true;
+        case OP_BIT_OR: *out = l | r; return true;
+        case OP_BIT_XOR: *out = l ^ r; return true;
+        case OP_NOT: *out = l == 0 ? 1 : 0; return true;
+        case OP_SHL: *out = s32(u32(l) << count); return true;
+        case OP_SHR: *out = l >> count; return true;
+        case OP_SHR_UNSIGNED: *out = s32(u32(l) >> count); return true;
+        case OP_LT: *out = truth(l < r); return true;
+        case OP_GT: *out = truth(l > r); return true;
+        case OP_LE: *out = truth(l <= r); return true;
+        case OP_GE: *out = truth(l >= r); return true;
+        case OP_NE: *out = truth(l != r); return true;
+        case OP_EQ: *out = truth(l == r); return true;
+        default: return false;
+    }
+}
+
+hugeint widen(const expr* node) {
+    return node->kind == NODE_HUGE ? node->huge : hugeint_from_int64(node->number);
+}
+
+double to_double(const expr* node) {
+    switch (node->kind) {
+        case NODE_NUMBER: return static_cast<double>(node->number);
+        case NODE_HUGE: return hugeint_to_double(node->huge);
+        default: return node->fp;
+    }
+}
+
+// The result of folding one node.
+struct folded {
+    int kind = NODE_NUMBER;
+    target_addr number = 0;
+    hugeint huge{};
+    double fp = 0.0;
+};
+
+bool fold32(int kind, const expr* left, const expr* right, folded* out) {
+    target_addr l = left->number;
+    target_addr r = right != nullptr ? right->number : 0;
+    out->kind = NODE_NUMBER;
+    if (kind > NODE_SYMBOL) return cpu_unary_eval(kind, l, &out->number, 1) == 1;
+    return compute32(kind, l, r, &out->number);
+}
+
+bool fold128(int kind, const expr* left, const expr* right, folded* out) {
+    hugeint l = widen(left);
+    hugeint r = right != nullptr ? widen(right) : hugeint_zero();
+    hugeint zero = hugeint_zero();
+    out->kind = NODE_HUGE;
+    auto number = [out](bool b) {
+        out->kind = NODE_NUMBER;
+        out->number = truth(b);
+        return true;
+    };
+    switch (kind) {
+        case OP_ADD: out->huge = hugeint_add(l, r); return true;
+        case OP_SUB: out->huge = hugeint_sub(l, r); return true;
+        case OP_MUL: out->huge = hugeint_mul(l, r); return true;
+        case OP_DIV:
+        case OP_MOD:
+            if (hugeint_cmp(r, zero) == 0) {
+                report_error(42);
+                out->huge = zero;
+            } else {
+                out->huge = kind == OP_DIV ? hugeint_sdiv(l, r) : hugeint_smod(l, r);
+            }
+            return true;
+        case OP_NEG: out->huge = hugeint_neg(l); return true;
+        case OP_CPL: out->huge = hugeint_cpl(l); return true;
+        case OP_LOG_AND: return number(hugeint_cmp(l, zero) != 0 && hugeint_cmp(r, zero) != 0);
+        case OP_LOG_OR: return number(hugeint_cmp(l, zero) != 0 || hugeint_cmp(r, zero) != 0);
+        case OP_BIT_AND: out->huge = hugeint_and(l, r); return true;
+        case OP_BIT_OR: out->huge = hugeint_or(l, r); return true;
+        case OP_BIT_XOR: out->huge = hugeint_xor(l, r); return true;
+        case OP_NOT: out->huge = hugeint_lnot(l); return true;
+        case OP_SHL: out->huge = hugeint_shl(l, hugeint_to_int32(r)); return true;
+        case OP_SHR: out->huge = hugeint_sar(l, hugeint_to_int32(r)); return true;
+        case OP_SHR_UNSIGNED: out->huge = hugeint_shr(l, hugeint_to_int32(r)); return true;
+        case OP_LT: return number(hugeint_cmp(l, r) < 0);
+        case OP_GT: return number(hugeint_cmp(l, r) > 0);
+        case OP_LE: return number(hugeint_cmp(l, r) <= 0);
+        case OP_GE: return number(hugeint_cmp(l, r) >= 0);
+        case OP_NE: return number(hugeint_cmp(l, r) != 0);
+        case OP_EQ: return number(hugeint_cmp(l, r) == 0);
+        default: return false;
+    }
+}
+
+bool fold_float(int kind, const expr* left, const expr* right, folded* out) {
+    double l = to_double(left);
+    double r = right != nullptr ? to_double(right) : 0.0;
+    out->kind = NODE_FLOAT;
+    auto number = [out](bool b) {
+        out->kind = NODE_NUMBER;
+        out->number = truth(b);
+        return true;
+    };
+    switch (kind) {
+        case OP_ADD: out->fp = l + r; return true;
+        case OP_SUB: out->fp = l - r; return true;
+        case OP_MUL: out->fp = l * r; return true;
+        case OP_DIV:
+            if (r == 0.0) {
+                report_error(42);
+                out->fp = 0.0;
+            } else {
+                out->fp = l / r;
+            }
+            return true;
+        case OP_NEG: out->fp = -l; return true;
+        // Built-in comparisons are false when unordered, except !=.
+        case OP_LT: return number(l < r);
+        case OP_GT: return number(l > r);
+        case OP_LE: return number(l <= r);
+        case OP_GE: return number(l >= r);
+        case OP_NE: return number(l != r);
+        case OP_EQ: return number(l == r);
+        default: return false;
+    }
+}
+
+target_addr float_to_int32(double d) {
+    if (std::isnan(d) || d < -2147483648.0 || d >= 2147483648.0) return INT32_MIN;
+    return static_cast<target_addr>(d);
+}
+
+// Depth of nested evaluation frames (evaluation, base rule and scan share
+// it); only chains of equates can make it approach MAX_EVAL_DEPTH, since the
+// parser bounds the height of each tree.
+int eval_depth = 0;
+
+struct depth_guard {
+    depth_guard() { eval_depth++; }
+    ~depth_guard() { eval_depth--; }
+    depth_guard(const depth_guard&) = delete;
+    depth_guard& operator=(const depth_guard&) = delete;
+};
+
+void check_equate_depth(const symbol* s) {
+    if (eval_depth > MAX_EVAL_DEPTH) report_error(19, s->name.c_str());
+}
+
+int eval_node(const expr* node, target_addr* value, section* sec, target_addr pc);
+
+void place_current_pc(symbol* s, section* sec, target_addr pc) {
+    if (s == current_pc_symbol && sec != nullptr) {
+        s->sec = sec;
+        s->pc = pc;
+    }
+}
+
+int eval_symbol(symbol* s, target_addr* value, section* sec, target_addr pc) {
+    switch (s->type) {
+        case EXPR: {
+            if (s->flags & EVALUATING) {
+                report_error(19, s->name.c_str());
+                *value = 0;
+                return 0;
+            }
+            check_equate_depth(s);
+            s->flags |= EVALUATING;
+            int constant = eval_node(s->tree.get(), value, sec, pc);
+            s->flags &= ~EVALUATING;
+            return constant;
+        }
+        case LAB:
+            place_current_pc(s, sec, pc);
+            *value = s->pc;
+            return s->sec != nullptr && (s->sec->flags & SECTION_UNALLOCATED) != 0;
+        default:
+            *value = 0;
+            return 0;
+    }
+}
+
+int subtract(const expr* node, target_addr l, target_addr r, int constant, target_addr* value, section* sec,
+             target_addr pc) {
+    symbol* bl = nullptr;
+    symbol* br = nullptr;
+    find_expr_base(node->left.get(), &bl, sec, pc);
+    find_expr_base(node->right.get(), &br, sec, pc);
+    uint32_t difference = u32(l) - u32(r);
+    if (!constant && bl != nullptr && br != nullptr && br->type == LAB) {
+        if (bl->type == LAB && bl->sec == br->sec) {
+            *value = s32(difference);
+            return 1;
+        }
+        if (sec != nullptr && br->sec == sec && (bl->type == LAB || bl->type == IMP)) {
+            if ((sec->flags & SECTION_ABSOLUTE) && bl->sec != nullptr && (bl->sec->flags & SECTION_ABSOLUTE)) {
+                *value = s32(difference);
+                return 1;
+            }
+            target_addr org = bl->sec != nullptr ? bl->sec->org : 0;
+            *value = s32(difference - u32(org) + u32(pc));
+            return 0;
+        }
+    }
+    *value = s32(difference);
+    return constant;
+}
+
+int eval_node(const expr* node, target_addr* value, section* sec, target_addr pc) {
+    if (node == nullptr) internal_error(__LINE__, "expr");
+    depth_guard guard;
+    switch (node->kind) {
+        case NODE_NUMBER: *value = node->number; return 1;
+        case NODE_HUGE: *value = hugeint_to_int32(node->huge); return 1;
+        case NODE_FLOAT: *value = float_to_int32(node->fp); return 1;
+        case NODE_SYMBOL: return eval_symbol(node->sym, value, sec, pc);
+        default: break;
+    }
+    target_addr l = 0;
+    target_addr r = 0;
+    int constant = 1;
+    if (node->left) constant &= eval_node(node->left.get(), &l, sec, pc);
+    // The cpu's byte-selection nodes may keep a right operand that does not
+    // take part in the value.
+    if (node->right && node->kind <= NODE_SYMBOL) constant &= eval_node(node->right.get(), &r, sec, pc);
+
+    if (node->kind > NODE_SYMBOL) {
+        if (cpu_unary_eval(node->kind, l, value, constant) == 0) internal_error(__LINE__, "expr");
+        return constant;
+    }
+    if (node->kind == OP_SUB) return subtract(node, l, r, constant, value, sec, pc);
+    if (!compute32(node->kind, l, r, value)) internal_error(__LINE__, "expr");
+    return constant;
+}
+
+// The absolute-base scan: succeeds when the tree holds at most one symbol and
+// that one lies in an absolute section; the symbol goes to *found.
+bool scan_absolute(const expr* node, symbol** found) {
+    if (node == nullptr) return true;
+    depth_guard guard;
+    if (node->kind == NODE_SYMBOL) {
+        symbol* s = node->sym;
+        if (s->type == EXPR) {
+            if (s->flags & EVALUATING) return false;
+            check_equate_depth(s);
+            s->flags |= EVALUATING;
+            bool ok = scan_absolute(s->tree.get(), found);
+            s->flags &= ~EVALUATING;
+            return ok;
+        }
+        section* where = s->type == LAB ? s->sec : current_section;
+        if (where == nullptr || (where->flags & SECTION_ABSOLUTE) == 0) return false;
+        *found = s;
+        return true;
+    }
+    if (!scan_absolute(node->left.get(), found)) return false;
+    if (*found == nullptr) return scan_absolute(node->right.get(), found);
+    symbol* other = nullptr;
+    return scan_absolute(node->right.get(), &other) && other == nullptr;
+}
+
+bool is_constant(const expr* node, section* sec, target_addr pc) {
+    target_addr ignored;
+    return evaluate_expr(node, &ignored, sec, pc) != 0;
+}
+
+int general_base(const expr* node, symbol** base, section* sec, target_addr pc) {
+    depth_guard guard;
+    // Equates are followed without a flag; a cycle ends at the bound.
+    for (int followed = 0; node != nullptr && node->kind == NODE_SYMBOL; followed++) {
+        symbol* s = node->sym;
+        place_current_pc(s, sec, pc);
+        if (s->type != EXPR) {
+            *base = s;
+            return ABSOLUTE_BASE;
+        }
+        if (followed + eval_depth > MAX_EVAL_DEPTH) report_error(19, s->name.c_str());
+        node = s->tree.get();
+    }
+    if (node == nullptr) return NO_BASE;
+    if (node->kind == OP_ADD) {
+        if (is_constant(node->left.get(), sec, pc) && general_base(node->right.get(), base, sec, pc) == ABSOLUTE_BASE) {
+            return ABSOLUTE_BASE;
+        }
+        if (is_constant(node->right.get(), sec, pc) && general_base(node->left.get(), base, sec, pc) == ABSOLUTE_BASE) {
+            return ABSOLUTE_BASE;
+        }
+    } else if (node->kind == OP_SUB) {
+        if (is_constant(node->right.get(), sec, pc) && general_base(node->left.get(), base, sec, pc) == ABSOLUTE_BASE) {
+            return ABSOLUTE_BASE;
+        }
+        symbol* bl = nullptr;
+        symbol* br = nullptr;
+        if (general_base(node->left.get(), &bl, sec, pc) == ABSOLUTE_BASE &&
+            general_base(node->right.get(), &br, sec, pc) == ABSOLUTE_BASE && br->type == LAB && sec != nullptr &&
+            br->sec == sec && (bl->type == LAB || bl->type == IMP)) {
+            *base = bl;
+            return PC_RELATIVE_BASE;
+        }
+    }
+    return NO_BASE;
+}
+
+}  // namespace
+
+bool fold_expr_node(expr* node) {
+    if (node == nullptr) return false;
+    if (node->kind == NODE_SYMBOL) {
+        const symbol* s = node->sym;
+        if (s != nullptr && s->type == EXPR && s->tree && is_constant_leaf(s->tree.get())) {
+            const expr* value = s->tree.get();
+            node->kind = value->kind;
+            node->number = value->number;
+            node->huge = value->huge;
+            node->fp = value->fp;
+            node->sym = nullptr;
+            return true;
+        }
+        return false;
+    }
+    if (!node->left && !node->right) return is_constant_leaf(node);
+    if (node->left && !is_constant_leaf(node->left.get())) return false;
+    if (node->right && !is_constant_leaf(node->right.get())) return false;
+    const expr* left = node->left.get();
+    const expr* right = node->right.get();
+    if (left == nullptr) return false;
+    if (is_unary(node->kind)) {
+        if (node->kind > NODE_SYMBOL) right = nullptr;
+    } else if (right == nullptr) {
+        return false;
+    }
+    int kind = left->kind;
+    if (right != nullptr && right->kind > kind) kind = right->kind;
+
+    folded result;
+    bool done;
+    switch (kind) {
+        case NODE_NUMBER: done = fold32(node->kind, left, right, &result); break;
+        case NODE_HUGE: done = node->kind <= NODE_SYMBOL && fold128(node->kind, left, right, &result); break;
+        default: done = node->kind <= NODE_SYMBOL && fold_float(node->kind, left, right, &result); break;
+    }
+    if (!done) return false;
+    node->left.reset();
+    node->right.reset();
+    node->kind = result.kind;
+    node->number = result.number;
+    node->huge = result.huge;
+    node->fp = result.fp;
+    return true;
+}
+
+// Recursion is bounded by the parser's limit on tree height.
+void simplify_expr(expr* tree) {
+    if (tree == nullptr) return;
+    simplify_expr(tree->left.get());
+    simplify_expr(tree->right.get());
+    fold_expr_node(tree);
+}
+
+int evaluate_expr(const expr* tree, target_addr* value, section* sec, target_addr pc) {
+    return eval_node(tree, value, sec, pc);
+}
+
+int find_expr_base(expr* tree, symbol** base, section* sec, target_addr pc) {
+    symbol* dummy = nullptr;
+    int cpu = cpu_find_base(base != nullptr ? base : &dummy, tree, sec, pc);
+    if (cpu != 0) return cpu;
+    if (base != nullptr) {
+        *base = nullptr;
+        symbol* found = nullptr;
+        if (scan_absolute(tree, &found) && found != nullptr) {
+            *base = found;
+            return found->type != IMP ? ABSOLUTE_BASE : NO_BASE;
+        }
+    }
+    symbol* general = nullptr;
+    int result = general_base(tree, &general, sec, pc);
+    if (base != nullptr) *base = result != NO_BASE ? general : nullptr;
+    return result;
+}
+
+}  // namespace quom

@@ -1,0 +1,298 @@
+// Scanners over the text of one line, strings and escapes, data operand
+// lists, delimited texts and binary includes.
+#include <cstdio>
+#include <string>
+
+#include "core/atom.h"
+#include "core/error.h"
+#include "core/quom.h"
+#include "cpu/z80cpu.h"
+#include "expr/expr.h"
+#include "source/parse.h"
+#include "source/reader.h"
+#include "syntax/syntax.h"
+
+namespace quom {
+
+namespace {
+
+struct simple_escape {
+    char letter;
+    uint8_t value;
+};
+
+constexpr simple_escape simple_escapes[] = {
+    {'"', 34}, {'\'', 39}, {'\\', 92}, {'b', 8}, {'e', 27},
+    {'f', 12}, {'n', 10},  {'r', 13},  {'t', 9},
+};
+
+int hex_value(char c) {
+    if (is_digit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c - 'A' + 10;
+}
+
+// Walks one string from its opening delimiter, handing every character it
+// stands for to the sink; returns the position after the string. Warnings
+// are raised only when asked, so that counting and converting the same
+// string report its faults once.
+template <class Sink>
+const char* walk_string(const char* p, char delimiter, bool report, Sink&& sink) {
+    if (*p == delimiter) {
+        ++p;
+    } else if (report) {
+        report_error(7, static_cast<int>(delimiter));
+    }
+    bool closed = false;
+    while (*p != '\0') {
+        if (*p == '\\') {
+            uint8_t byte;
+            p = read_escape(p, &byte, report);
+            sink(byte);
+        } else if (*p == delimiter) {
+            if (p[1] != delimiter) {
+                ++p;
+                closed = true;
+                break;
+            }
+            sink(static_cast<uint8_t>(delimiter));
+            p += 2;
+        } else {
+            sink(static_cast<uint8_t>(*p));
+            ++p;
+        }
+    }
+    if (!closed && report) report_error(7, static_cast<int>(delimiter));
+    return p;
+}
+
+bool at_line_end(const char* p) { return *p == '\0' || *p == comment_char; }
+
+// The expression path of a data operand: [start, end) becomes a data
+// definition of the given width, the byte offset added in front.
+void append_data_operand(const char* start, const char* end, int bits, int byte_offset) {
+    operand* op = cpu_new_operand();
+    if (!cpu_parse_operand(start, trimmed_length(end, start), op, 62)) {
+        report_syntax_error(1009);
+        return;
+    }
+    if (byte_offset != 0) {
+        op->value = make_expr(OP_ADD, make_number_expr(byte_offset), std::move(op->value));
+    }
+    append_atom(nullptr, new_datadef_atom(static_cast<uint32_t>(bits), op));
+}
+
+}  // namespace
+
+const char* skip_blanks(const char* position) {
+    while (is_blank_char(*position)) ++position;
+    return position;
+}
+
+void check_end_of_line(const char* position) {
+    position = skip_blanks(position);
+    if (!at_line_end(position)) report_syntax_error(1007);
+}
+
+int trimmed_length(const char* end, const char* start) {
+    while (end > start && is_blank_char(end[-1])) --end;
+    return static_cast<int>(end - start);
+}
+
+const char* find_operand_end(const char* position) {
+    int depth = 0;
+    const char* p = position;
+    for (;;) {
+        char c = *p;
+        if (at_line_end(p)) {
+            if (depth != 0) report_syntax_error(1005);
+            return p;
+        }
+        // An apostrophe right after a letter belongs to a name such as af'.
+        if (c == '"' || (c == '\'' && !(p > position && is_letter(p[-1])))) {
+            int count;
+            p = scan_string(p, c, &count);
+            continue;
+        }
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth == 0) {
+                report_syntax_error(1004);
+            } else {
+                --depth;
+            }
+        } else if (c == ',' && depth == 0) {
+            return p;
+        }
+        ++p;
+    }
+}
+
+bool parse_identifier(const char** cursor, std::string* out) {
+    const char* end = name_end(*cursor);
+    if (end == nullptr) return false;
+    out->assign(*cursor, end);
+    *cursor = end;
+    return true;
+}
+
+bool parse_name_or_string(const char** cursor, std::string* out) {
+    const char* p = *cursor;
+    const char* start;
+    const char* stop;
+    const char* after;
+    if (*p == '"' || *p == '\'') {
+        start = p + 1;
+        stop = start;
+        while (*stop != '\0' && *stop != *p) ++stop;
+        after = *stop != '\0' ? stop + 1 : stop;
+    } else {
+        start = p;
+        stop = p;
+        while (*stop != '\0' && !is_blank_char(*stop) && *stop != ',' && *stop != comment_char) ++stop;
+        after = stop;
+    }
+    // An empty quoted name is refused like an empty run: no caller can use it.
+    if (stop == start) return false;
+    out->assign(start, stop);
+    *cursor = skip_blanks(after);
+    return true;
+}
+
+const char* read_escape(const char* position, uint8_t* byte, bool report) {
+    const char* p = position + 1;
+    char c = *p;
+    if (!escapes_enabled || c == '\0') {
+        *byte = '\\';
+        return p;
+    }
+    for (const simple_escape& e : simple_escapes) {
+        if (e.letter == c) {
+            *byte = e.value;
+            return p + 1;
+        }
+    }
+    if (c >= '0' && c <= '7') {
+        unsigned value = 0;
+        while (*p >= '0' && *p <= '7') value = ((value << 3) | static_cast<unsigned>(*p++ - '0')) & 0xff;
+        *byte = static_cast<uint8_t>(value);
+        return p;
+    }
+    if (c == 'x' || c == 'X') {
+        ++p;
+        unsigned value = 0;
+        while (is_hex_digit(*p)) value = ((value << 4) | static_cast<unsigned>(hex_value(*p++))) & 0xff;
+        *byte = static_cast<uint8_t>(value);
+        return p;
+    }
+    // The backslash stands for itself; the next character is read again.
+    if (report) report_error(36, static_cast<int>(c));
+    *byte = '\\';
+    return p;
+}
+
+const char* parse_escape(const char* position, uint8_t* byte) {
+    return read_escape(position, byte, true);
+}
+
+const char* scan_string(const char* position, char delimiter, int* count) {
+    int n = 0;
+    const char* end = walk_string(position, delimiter, true, [&n](uint8_t) { ++n; });
+    *count = n;
+    return end;
+}
+
+data_block* parse_string_bytes(const char** cursor, char delimiter, int bits) {
+    int count;
+    const char* end = scan_string(*cursor, delimiter, &count);
+    if (count == 1) return nullptr;
+    int width = bits / 8;
+    data_block* block = make_record<data_block>();
+    block->bytes.reserve(static_cast<size_t>(count) * static_cast<size_t>(width));
+    walk_string(*cursor, delimiter, false, [block, width](uint8_t byte) {
+        size_t at = block->bytes.size();
+        block->bytes.resize(at + static_cast<size_t>(width));
+        put_bytes_le(&block->bytes[at], byte, width);
+    });
+    *cursor = end;
+    return block;
+}
+
+void data_directive(const char* text, int bits, int byte_offset) {
+    const char* p = skip_blanks(text);
+    for (;;) {
+        data_block* block = nullptr;
+        if (bits == 8 && (*p == '"' || *p == '\'')) {
+            const char* after = p;
+            block = parse_string_bytes(&after, *p, 8);
+            if (block != nullptr) {
+                for (uint8_t& byte : block->bytes) byte = static_cast<uint8_t>(byte + byte_offset);
+                append_atom(nullptr, new_data_atom(block, 1));
+                p = after;
+            }
+        }
+        if (block == nullptr) {
+            const char* end = find_operand_end(p);
+            append_data_operand(p, end, bits, byte_offset);
+            p = end;
+        }
+        p = skip_blanks(p);
+        if (*p == ',') {
+            p = skip_blanks(p + 1);
+            continue;
+        }
+        if (!at_line_end(p)) report_syntax_error(1010);
+        return;
+    }
+}
+
+void text_directive(const char* text) {
+    const char* p = text;
+    if (*p == '\0') {
+        // Nothing to take a delimiter from: an operand is missing.
+        report_syntax_error(1009);
+        return;
+    }
+    const char* after = p;
+    if (data_block* block = parse_string_bytes(&after, *p, 8)) {
+        append_atom(nullptr, new_data_atom(block, 1));
+        check_end_of_line(after);
+        return;
+    }
+    const char* end = find_operand_end(p);
+    append_data_operand(p, end, 8, 0);
+    check_end_of_line(end);
+}
+
+void include_binary(const char* name, int32_t offset, int32_t length) {
+    std::string path = dup_native_path(name);
+    std::FILE* file = open_in_include_paths(path.c_str(), "rb");
+    long long size = file_size(file);
+    if (size < 0) {
+        std::fclose(file);
+        report_error(30, path.c_str());
+    }
+    if (size == 0) {
+        std::fclose(file);
+        return;
+    }
+    if (offset < 0 || offset > size) {
+        std::fclose(file);
+        report_error(47);
+        return;
+    }
+    // Compared unsigned, so a negative length takes the rest of the file.
+    unsigned long long rest = static_cast<unsigned long long>(size - offset);
+    unsigned long long wanted = static_cast<uint32_t>(length);
+    unsigned long long count = (length != 0 && wanted <= rest) ? wanted : rest;
+    data_block* block = make_record<data_block>();
+    block->bytes.resize(count);
+    bool ok = std::fseek(file, offset, SEEK_SET) == 0 &&
+              std::fread(block->bytes.data(), 1, count, file) == count;
+    std::fclose(file);
+    if (!ok) report_error(30, path.c_str());
+    append_atom(nullptr, new_data_atom(block, 1));
+}
+
+}  // namespace quom

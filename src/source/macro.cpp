@@ -1,0 +1,205 @@
+// Macro definitions and calls, repeat blocks.
+#include <cstring>
+#include <string>
+
+#include "core/error.h"
+#include "core/quom.h"
+#include "source/parse.h"
+#include "source/reader.h"
+#include "symbols/symtab.h"
+#include "syntax/syntax.h"
+
+namespace quom {
+
+namespace {
+
+// Arguments a call takes and parameters a macro names: the slots less the
+// always-empty argument 0.
+int argument_limit() {
+    int slots = (max_macro_args > 0 && max_macro_args <= MAX_MACRO_SLOTS) ? max_macro_args : MAX_MACRO_SLOTS;
+    return slots - 1;
+}
+
+bool at_list_end(const char* p) { return *p == '\0' || *p == comment_char; }
+
+bool clashes_with_mnemonic(const char* name) {
+    uintptr_t ignored;
+    return mnemonic_hash != nullptr && hash_find_nocase(mnemonic_hash, name, &ignored) != 0;
+}
+
+// The parameter list of a definition: identifiers, each optionally written
+// with a leading backslash, separated by commas.
+void read_parameters(macro* m, const char* p) {
+    p = skip_blanks(p);
+    while (!at_list_end(p)) {
+        if (*p == '\\') ++p;
+        const char* end = name_end(p);
+        if (end != nullptr) {
+            add_macro_param(m, p, static_cast<int>(end - p));
+            p = skip_blanks(end);
+            if (*p == ',') {
+                p = skip_blanks(p + 1);
+                continue;
+            }
+            if (at_list_end(p)) break;
+        }
+        // A malformed item: report it and go on after the next comma.
+        report_error(43);
+        while (!at_list_end(p) && *p != ',') ++p;
+        if (*p == ',') p = skip_blanks(p + 1);
+    }
+}
+
+// A quoted argument keeps its quotes and runs to the same quote, a doubled
+// quote staying inside; returns the position after it.
+char* quoted_argument_end(char* p) {
+    char quote = *p++;
+    while (*p != '\0') {
+        if (*p == '\\' && escapes_enabled) {
+            uint8_t ignored;
+            p = const_cast<char*>(parse_escape(p, &ignored));
+            continue;
+        }
+        if (*p == quote) {
+            if (p[1] != quote) return p + 1;
+            p += 2;
+            continue;
+        }
+        ++p;
+    }
+    return p;
+}
+
+// A bracketed argument runs to the first ">" not followed by another; each
+// ">>" inside is folded to ">" in place. Returns the end of the argument
+// text; *after is set past the closing ">".
+char* bracketed_argument_end(char* p, char** after) {
+    while (*p != '\0') {
+        if (*p == '>') {
+            if (p[1] != '>') {
+                *after = p + 1;
+                return p;
+            }
+            std::memmove(p + 1, p + 2, std::strlen(p + 2) + 1);
+        }
+        ++p;
+    }
+    *after = p;
+    return p;
+}
+
+}  // namespace
+
+void start_macro_definition(const char* name, const block_word* end_words, const char* params) {
+    macro* m = make_record<macro>();
+    m->name = name;
+    if (clashes_with_mnemonic(name)) {
+        report_error(52);
+    } else if (is_directive_name(name, static_cast<int>(std::strlen(name)))) {
+        report_error(53);
+    } else if (current_source != nullptr) {
+        m->text = current_source->text + current_source->pos;
+    }
+    recording = recording_state{};
+    recording.end_words = end_words;
+    recording.defining = m;
+    if (params != nullptr) read_parameters(m, params);
+}
+
+void finish_macro_definition(const char* end_line_start) {
+    macro* m = recording.defining;
+    if (m->text == nullptr) return;  // refused: the body is skipped only
+    m->size = static_cast<int32_t>(end_line_start - m->text);
+    m->next = macro_list;
+    macro_list = m;
+    hash_add(macro_table, m->name.c_str(), reinterpret_cast<uintptr_t>(m));
+}
+
+void add_macro_param(macro* m, const char* name, int length) {
+    int limit = argument_limit();
+    // Reported but kept: the name beyond the slots always expands to nothing.
+    if (static_cast<int>(m->param_names.size()) >= limit) report_error(28, limit);
+    m->param_names.emplace_back(name, static_cast<size_t>(length));
+}
+
+bool execute_macro(const char* name, int length, char* args) {
+    uintptr_t data;
+    if (macro_table == nullptr ||
+        !hash_find_counted(macro_table, name, static_cast<uint32_t>(length), &data)) {
+        return false;
+    }
+    macro* m = reinterpret_cast<macro*>(data);
+    if (static_cast<int64_t>(m->recursions) >= max_macro_recursions) report_error(57, static_cast<int>(max_macro_recursions));
+    ++m->recursions;
+    source* s = new_source(m->name.c_str(), m->text, static_cast<uint32_t>(m->size));
+
+    int limit = argument_limit();
+    int count = 0;
+    char* p = const_cast<char*>(skip_blanks(args));
+    while (!at_list_end(p) && count < limit + 1) {
+        char* start = p;
+        char* stop;
+        if (*p == '"' || *p == '\'') {
+            p = quoted_argument_end(p);
+            stop = p;
+        } else if (*p == '<') {
+            start = p + 1;
+            stop = bracketed_argument_end(start, &p);
+        } else {
+            stop = const_cast<char*>(find_operand_end(p));
+            p = stop;
+            stop = start + trimmed_length(stop, start);
+        }
+        ++count;
+        if (count < MAX_MACRO_SLOTS) {
+            s->args[count] = start;
+            s->arg_len[count] = static_cast<int32_t>(stop - start);
+        }
+        p = const_cast<char*>(skip_blanks(p));
+        if (*p != ',') break;
+        p = const_cast<char*>(skip_blanks(p + 1));
+    }
+    check_end_of_line(p);
+    if (count > limit) {
+        report_error(28, limit);
+        count = limit;
+    }
+
+    s->mac = m;
+    s->num_args = count;
+    s->param_names = &m->param_names;
+    current_source = s;
+    return true;
+}
+
+void start_repeat_block(int32_t count, const block_word* start_words, const block_word* end_words) {
+    if (count < 0) {
+        // A count below zero cannot be met: the body is recorded and skipped.
+        report_syntax_error(1001);
+        count = 0;
+    }
+    recording = recording_state{};
+    recording.end_words = end_words;
+    recording.start_words = start_words;
+    recording.repeat_count = count;
+    if (current_source != nullptr) recording.body = current_source->text + current_source->pos;
+}
+
+void start_repeat_source(const char* body, const char* end_position, int32_t count) {
+    if (count <= 0) return;
+    source* enclosing = current_source;
+    std::string repeat_name = "REPEAT:" + enclosing->name + ":line " + std::to_string(enclosing->line);
+    source* s = new_source(repeat_name.c_str(), body, static_cast<uint32_t>(end_position - body));
+    s->repeat_count = count;
+    if (enclosing->num_args > 0) {
+        s->num_args = enclosing->num_args;
+        for (int i = 0; i <= enclosing->num_args && i < MAX_MACRO_SLOTS; i++) {
+            s->args[i] = enclosing->args[i];
+            s->arg_len[i] = enclosing->arg_len[i];
+        }
+        s->param_names = enclosing->param_names;
+    }
+    current_source = s;
+}
+
+}  // namespace quom

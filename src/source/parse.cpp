@@ -1,0 +1,457 @@
+// Source records, the include search, file reading and the line reader with
+// its backslash substitutions and the block scan.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/error.h"
+#include "core/quom.h"
+#include "source/parse.h"
+#include "source/reader.h"
+#include "symbols/symtab.h"
+#include "syntax/syntax.h"
+
+namespace quom {
+
+source* current_source = nullptr;
+hashtable* macro_table = nullptr;
+hashtable* structure_table = nullptr;
+macro* macro_list = nullptr;
+int max_macro_args = 0;
+bool named_macro_params = false;
+
+recording_state recording;
+
+namespace {
+
+constexpr size_t CHUNK_SIZE = 65536;
+constexpr size_t MAX_PATH_LENGTH = 1024;
+// Characters of one expanded line (the buffer also holds a leading and a
+// trailing NUL), and the length at which reading another character is fatal.
+constexpr int LINE_CAPACITY = LINE_BUFFER_SIZE - 2;
+constexpr int LINE_LIMIT = 3839;
+constexpr int MACRO_ID_STACK_SIZE = 100;
+constexpr size_t LISTING_TEXT_LENGTH = 120;
+
+std::vector<std::string> include_paths;
+std::vector<std::string> included_files;
+uint32_t source_id_counter = 0;
+uint32_t macro_id_stack[MACRO_ID_STACK_SIZE];
+int macro_id_depth = 0;
+
+bool same_name_nocase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+std::FILE* try_open(const std::string& path, const char* mode) {
+    // A directory opens as a stream on this host but cannot be read: it is
+    // never a candidate.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) return nullptr;
+    return std::fopen(path.c_str(), mode);
+}
+
+// The expanded line under construction.
+struct line_output {
+    char* text;  // first character of the line
+    int length;
+
+    int room() const { return LINE_CAPACITY - length; }
+    // Appends at most the room left; longer texts are cut.
+    void append(const char* s, size_t n) {
+        size_t take = std::min(n, static_cast<size_t>(room()));
+        std::memcpy(text + length, s, take);
+        length += static_cast<int>(take);
+    }
+    void append(char c) { append(&c, 1); }
+};
+
+void append_id(line_output& out, uint32_t id) {
+    char digits[16];
+    int n = std::snprintf(digits, sizeof digits, "_%06lu", static_cast<unsigned long>(id));
+    out.append(digits, static_cast<size_t>(n));
+}
+
+void append_number(line_output& out, int value) {
+    char digits[16];
+    int n = std::snprintf(digits, sizeof digits, "%d", value);
+    out.append(digits, static_cast<size_t>(n));
+}
+
+void append_argument(line_output& out, const source* s, int index) {
+    if (index < 1 || index > s->num_args || index >= MAX_MACRO_SLOTS) return;
+    out.append(s->args[index], static_cast<size_t>(s->arg_len[index]));
+}
+
+// The id that \@@ expands to: the one pulled from the stack, or the current
+// source's own id when the stack is empty.
+uint32_t pull_macro_id(uint32_t own) {
+    if (macro_id_depth == 0) {
+        report_error(41);
+        return own;
+    }
+    return macro_id_stack[--macro_id_depth];
+}
+
+void push_macro_id(uint32_t id) {
+    if (macro_id_depth == MACRO_ID_STACK_SIZE) {
+        report_error(40);
+        return;
+    }
+    macro_id_stack[macro_id_depth++] = id;
+}
+
+void insert_macro_id(uint32_t id) {
+    if (macro_id_depth == MACRO_ID_STACK_SIZE) {
+        report_error(40);
+        return;
+    }
+    if (macro_id_depth == 0) {
+        report_error(46);
+        return;
+    }
+    macro_id_stack[macro_id_depth] = macro_id_stack[macro_id_depth - 1];
+    macro_id_stack[macro_id_depth - 1] = id;
+    ++macro_id_depth;
+}
+
+// One backslash substitution at p (a backslash before end); returns the
+// position after what it consumed.
+const char* substitute(const source* s, const char* p, const char* end, line_output& out) {
+    char next = p + 1 < end ? p[1] : '\0';
+    char third = p + 2 < end ? p[2] : '\0';
+    switch (next) {
+    case '\\':
+        out.append(escapes_enabled ? "\\\\" : "\\", escapes_enabled ? 2 : 1);
+        return p + 2;
+    case '@': {
+        if (out.room() < 7) break;
+        uint32_t id = s->id;
+        int consumed = 2;
+        if (third == '!') {
+            push_macro_id(id);
+            consumed = 3;
+        } else if (third == '?') {
+            insert_macro_id(id);
+            consumed = 3;
+        } else if (third == '@') {
+            id = pull_macro_id(id);
+            consumed = 3;
+        }
+        append_id(out, id);
+        return p + consumed;
+    }
+    case '#':
+        if (out.room() < 2) break;
+        append_number(out, s->num_args);
+        return p + 2;
+    case '?':
+        if (!is_digit(third) || out.room() < 3) break;
+        {
+            int index = third - '0';
+            append_number(out, index <= s->num_args ? s->arg_len[index] : 0);
+        }
+        return p + 3;
+    case '(':
+        if (third != ')') break;
+        return p + 3;
+    default:
+        if (is_digit(next)) {
+            append_argument(out, s, next - '0');
+            return p + 2;
+        }
+        if (next == '.' || next == '_' || is_letter(next)) {
+            // The name is taken to its last name character, so a longer
+            // name never matches a shorter parameter.
+            const char* name = p + 1;
+            const char* name_stop = name + 1;
+            while (name_stop < end && (*name_stop == '_' || is_letter_or_digit(*name_stop))) ++name_stop;
+            if (!named_macro_params || s->param_names == nullptr) break;
+            std::string_view written(name, static_cast<size_t>(name_stop - name));
+            const std::vector<std::string>& names = *s->param_names;
+            for (size_t i = 0; i < names.size(); i++) {
+                if (names[i] == written) {
+                    append_argument(out, s, static_cast<int>(i) + 1);
+                    return name_stop;
+                }
+            }
+        }
+        break;
+    }
+    out.append('\\');
+    return p + 1;
+}
+
+// The word of the table that starts at p, followed by white space inside
+// the text; nullptr when none.
+const block_word* match_block_word(const block_word* words, const char* p, const char* end) {
+    for (const block_word* w = words; w->length != 0; ++w) {
+        if (end - p <= w->length) continue;
+        if (!is_blank_char(p[w->length])) continue;
+        bool same = true;
+        for (int i = 0; i < w->length && same; i++) {
+            char a = p[i];
+            if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+            char b = w->text[i];
+            if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+            same = a == b;
+        }
+        if (same) return w;
+    }
+    return nullptr;
+}
+
+int shortest_word(const block_word* words) {
+    int shortest = 0;
+    for (const block_word* w = words; w->length != 0; ++w) {
+        if (shortest == 0 || w->length < shortest) shortest = w->length;
+    }
+    return shortest;
+}
+
+[[noreturn]] void missing_end_directive() {
+    if (recording.defining != nullptr) {
+        report_error(26, recording.defining->name.c_str());
+    } else {
+        report_error(33);
+    }
+    internal_error(__LINE__, "parse");  // the fatal report does not return
+}
+
+// A repeat block whose end the scan found, waiting to become a source.
+struct finished_repeat {
+    const char* body = nullptr;
+    const char* end = nullptr;
+    int32_t count = 0;
+};
+
+// Swallows the recorded block from the start of the current line; returns
+// the position after its end word. Moves s->pos and s->line over every line
+// end it passes, so that numbering stays right and a macro body ends where
+// its end-directive line begins.
+const char* block_scan(source* s, finished_repeat* repeat) {
+    if (recording.defining != nullptr && s->num_args >= 0) {
+        report_error(27, s->name.c_str());
+    }
+    const char* text = s->text;
+    const char* end = text + s->size;
+    const char* p = text + s->pos;
+    int shortest = shortest_word(recording.end_words);
+    int nesting = 1;
+    while (end - p >= shortest) {
+        if (const block_word* w = match_block_word(recording.end_words, p, end)) {
+            if (recording.defining != nullptr) {
+                finish_macro_definition(text + s->pos);
+                recording = recording_state{};
+                return p + w->length;
+            }
+            if (--nesting == 0) {
+                *repeat = finished_repeat{recording.body, p, recording.repeat_count};
+                recording = recording_state{};
+                return p + w->length;
+            }
+            p += w->length;
+            continue;
+        }
+        if (recording.defining == nullptr) {
+            if (const block_word* w = match_block_word(recording.start_words, p, end)) {
+                ++nesting;
+                p += w->length;
+                continue;
+            }
+        }
+        char c = *p;
+        if (c == '"' || c == '\'') {
+            ++p;
+            while (p < end && *p != c && *p != '\n' && *p != '\r') {
+                // A backslash takes the next character along, but never a
+                // line end, which must still be counted.
+                if (*p == '\\' && p + 1 < end && p[1] != '\n' && p[1] != '\r') ++p;
+                ++p;
+            }
+            if (p < end && *p == c) ++p;
+            continue;
+        }
+        if (c == comment_char) {
+            while (p < end && *p != '\n' && *p != '\r') ++p;
+            continue;
+        }
+        bool line_end = c == '\n' || (c == '\r' && !(p > text && p[-1] == '\n') && !(p + 1 < end && p[1] == '\n'));
+        ++p;
+        if (line_end) {
+            s->pos = static_cast<uint32_t>(p - text);
+            ++s->line;
+        }
+    }
+    missing_end_directive();
+}
+
+void record_listing(source* s, char* text, int length) {
+    if (static_cast<size_t>(length) <= LISTING_TEXT_LENGTH) {
+        record_listing_line(s, s->line, text);
+        return;
+    }
+    char kept = text[LISTING_TEXT_LENGTH];
+    text[LISTING_TEXT_LENGTH] = '\0';
+    record_listing_line(s, s->line, text);
+    text[LISTING_TEXT_LENGTH] = kept;
+}
+
+}  // namespace
+
+int parse_init() {
+    macro_table = new_hashtable(2048);
+    structure_table = new_hashtable(2048);
+    return 1;
+}
+
+void add_include_path(const char* directory) {
+    std::string path = dup_native_path(directory);
+    if (!path.empty() && path.back() != '/' && path.back() != ':') path += '/';
+    include_paths.push_back(std::move(path));
+}
+
+std::FILE* open_in_include_paths(const char* name, const char* mode) {
+    std::string plain(name);
+    std::FILE* file = nullptr;
+    if (plain.empty() || plain[0] == '.' || plain[0] == '/' || plain[0] == '\\' ||
+        plain.find(':') != std::string::npos) {
+        file = try_open(plain, mode);
+    } else {
+        for (const std::string& prefix : include_paths) {
+            if (prefix.size() + plain.size() + 1 > MAX_PATH_LENGTH) continue;
+            file = try_open(prefix + plain, mode);
+            if (file != nullptr) break;
+        }
+    }
+    if (file == nullptr) report_error(13, name);
+    return file;
+}
+
+void include_source(const char* name) {
+    std::string path = dup_native_path(name);
+    auto known = std::find_if(included_files.begin(), included_files.end(),
+                              [&path](const std::string& f) { return same_name_nocase(f, path); });
+    if (known != included_files.end()) {
+        if (ignore_multiple_includes) return;
+        path = *known;
+    } else {
+        included_files.push_back(path);
+    }
+    std::FILE* file = open_in_include_paths(path.c_str(), "r");
+    std::string contents;
+    for (;;) {
+        size_t have = contents.size();
+        contents.resize(have + CHUNK_SIZE);
+        size_t got = std::fread(contents.data() + have, 1, CHUNK_SIZE, file);
+        contents.resize(have + got);
+        if (got < CHUNK_SIZE) break;
+    }
+    if (!std::feof(file) || std::ferror(file)) {
+        std::fclose(file);
+        report_error(30, path.c_str());
+    }
+    std::fclose(file);
+    contents += '\n';
+    source* s = new_source(path.c_str(), nullptr, 0);
+    s->owned_text = std::move(contents);
+    s->text = s->owned_text.data();
+    s->size = static_cast<uint32_t>(s->owned_text.size());
+    current_source = s;
+}
+
+void include_main_source() {
+    if (input_file_name.empty()) report_error(16);
+    const std::string& name = input_file_name;
+    size_t cut = name.rfind('/');
+    if (cut == std::string::npos) cut = name.rfind('\\');
+    if (cut == std::string::npos) cut = name.rfind(':');
+    if (cut != std::string::npos) add_include_path(name.substr(0, cut + 1).c_str());
+    include_source(name.c_str());
+}
+
+source* new_source(const char* name, const char* text, uint32_t size) {
+    source* s = make_record<source>();
+    s->parent = current_source;
+    s->parent_line = current_source != nullptr ? current_source->line : 0;
+    s->name = name;
+    s->text = text;
+    s->size = size;
+    s->args[0] = "";
+    s->arg_len[0] = 0;
+    s->id = source_id_counter++;
+    s->line_buffer.assign(LINE_BUFFER_SIZE, '\0');
+    return s;
+}
+
+const char* skip_to_line_end(const char* position, const char* end) {
+    while (position < end && *position != '\0' && *position != '\n' && *position != '\r') ++position;
+    return position;
+}
+
+char* read_next_line() {
+    source* s;
+    for (;;) {
+        s = current_source;
+        if (s == nullptr) return nullptr;
+        if (s->pos < s->size && s->text[s->pos] != '\0') break;
+        // A block never runs on into the parent source.
+        if (recording.end_words != nullptr) missing_end_directive();
+        if (--s->repeat_count > 0) {
+            s->pos = 0;
+            s->line = 0;
+            continue;
+        }
+        if (s->mac != nullptr && s->repeat_count == 0) --s->mac->recursions;
+        std::vector<char>().swap(s->line_buffer);
+        if (s->parent == nullptr) {
+            s->repeat_count = 0;
+            return nullptr;
+        }
+        current_source = s->parent;
+    }
+
+    ++s->line;
+    const char* text = s->text;
+    const char* end = text + s->size;
+    const char* p = text + s->pos;
+    finished_repeat repeat;
+    if (recording.end_words != nullptr) p = skip_to_line_end(block_scan(s, &repeat), end);
+
+    char* buffer = s->line_buffer.data();
+    buffer[0] = '\0';
+    line_output out{buffer + 1, 0};
+    bool substitutes = s->num_args >= 0;
+    while (p < end && *p != '\0' && *p != '\n') {
+        char c = *p;
+        if (c == '\r') {
+            ++p;
+            if (p < end && *p == '\n') continue;  // the LF ends the line
+            break;
+        }
+        if (out.length >= LINE_LIMIT) report_error(55);
+        if (c == '\\' && substitutes) {
+            p = substitute(s, p, end, out);
+        } else {
+            out.append(c);
+            ++p;
+        }
+    }
+    out.text[out.length] = '\0';
+    if (p < end && *p == '\n') ++p;
+    s->pos = static_cast<uint32_t>(p - text);
+
+    if (listing_on) record_listing(s, out.text, out.length);
+    if (repeat.end != nullptr) start_repeat_source(repeat.body, repeat.end, repeat.count);
+    return out.text;
+}
+
+}  // namespace quom

@@ -1,0 +1,51 @@
+// Internal interface of the source-reading module: character classes, the
+// recording state shared by the line reader, macros and repeat blocks.
+#pragma once
+
+#include <cstdint>
+
+#include "source/parse.h"
+
+namespace quom {
+
+// ASCII classes; bytes above 127 belong to none of them.
+inline bool is_blank_char(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+inline bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_letter_or_digit(char c) { return is_letter(c) || is_digit(c); }
+inline bool is_hex_digit(char c) {
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// End of a name: ".", "_" or a letter, then "_", letters and digits; nullptr
+// when none starts here. Shared by identifiers and named-parameter
+// substitutions.
+inline const char* name_end(const char* p) {
+    if (*p != '.' && *p != '_' && !is_letter(*p)) return nullptr;
+    ++p;
+    while (*p == '_' || is_letter_or_digit(*p)) ++p;
+    return p;
+}
+
+// parse_escape with the warning optional, so that a string converted after
+// being counted warns only once.
+const char* read_escape(const char* position, uint8_t* byte, bool report);
+
+// What the block scan is recording; none while `end_words` is null.
+struct recording_state {
+    const block_word* end_words = nullptr;
+    const block_word* start_words = nullptr;  // repeat blocks only
+    macro* defining = nullptr;  // the macro being defined (text none: refused)
+    int32_t repeat_count = 0;
+    const char* body = nullptr;  // repeat body start
+};
+
+extern recording_state recording;
+
+void finish_macro_definition(const char* end_line_start);
+// Pushes the source of a finished repeat block (nothing for a count of 0).
+void start_repeat_source(const char* body, const char* end_position, int32_t count);
+
+}  // namespace quom

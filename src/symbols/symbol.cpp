@@ -1,0 +1,226 @@
+#include "symbols/symbol.h"
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+#include "core/atom.h"
+#include "core/error.h"
+#include "core/quom.h"
+#include "symbols/symtab.h"
+
+namespace quom {
+
+symbol* symbol_list = nullptr;
+hashtable* symbol_table = nullptr;
+std::string last_global_label;
+
+namespace {
+
+constexpr uint32_t SYMBOL_TABLE_BUCKETS = 65536;
+
+// Symbol records live in a deque so that pointers to them stay valid; records
+// freed by discard_new_symbols go to a free list and are reused. The
+// instruction selector discards the imports of every failed operand match, so
+// without reuse the pool would grow with every line of a large source.
+std::deque<symbol> symbol_pool;
+symbol* free_symbols = nullptr;
+
+unsigned long temp_label_counter = 0;
+symbol* discard_mark = nullptr;
+bool discard_mark_set = false;
+
+symbol* new_symbol_record() {
+    if (free_symbols != nullptr) {
+        symbol* s = free_symbols;
+        free_symbols = s->next;
+        s->next = nullptr;
+        return s;
+    }
+    return &symbol_pool.emplace_back();
+}
+
+void free_symbol_record(symbol* s) {
+    s->tree.reset();
+    s->size.reset();
+    s->name.clear();
+    s->type = IMP;
+    s->flags = 0;
+    s->sec = nullptr;
+    s->pc = 0;
+    s->align = 0;
+    s->next = free_symbols;
+    free_symbols = s;
+}
+
+// A fresh record with its name, at the head of the list and in the table.
+symbol* create_symbol(std::string name, int type) {
+    symbol* s = new_symbol_record();
+    s->type = type;
+    s->flags = 0;
+    s->name = std::move(name);
+    s->tree.reset();
+    s->size.reset();
+    s->sec = nullptr;
+    s->pc = 0;
+    s->align = 0;
+    s->next = symbol_list;
+    symbol_list = s;
+    hash_add(symbol_table, s->name.c_str(), reinterpret_cast<uintptr_t>(s));
+    return s;
+}
+
+const char* scope_word(uint32_t scope) {
+    if (scope & EXPORT) return "global";
+    if (scope & WEAK) return "weak";
+    return "local";
+}
+
+}  // namespace
+
+int symbol_init() {
+    symbol_table = new_hashtable(SYMBOL_TABLE_BUCKETS);
+    return 1;
+}
+
+symbol* lookup_symbol(const char* name) {
+    uintptr_t data;
+    if (hash_find(symbol_table, name, &data)) return reinterpret_cast<symbol*>(data);
+    return nullptr;
+}
+
+symbol* reference_import(const char* name) {
+    if (symbol* s = lookup_symbol(name)) return s;
+    return create_symbol(name, IMP);
+}
+
+symbol* define_equate(const char* name, expr_ptr tree) {
+    symbol* s = lookup_symbol(name);
+    if (s != nullptr) {
+        if (s->type != IMP && s->type != EXPR) report_error(6, s->name.c_str());
+    } else {
+        s = create_symbol(name, EXPR);
+    }
+    s->type = EXPR;
+    s->sec = nullptr;
+    // The replaced tree is released: trees that used it were given copies.
+    s->tree = std::move(tree);
+    return s;
+}
+
+symbol* define_label(section* sec, const char* name) {
+    if (sec == nullptr) sec = ensure_default_section();
+    if (sec == nullptr) {
+        report_error(4);
+        return reference_import(name);
+    }
+    sec->flags |= SECTION_HAS_SYMBOLS;
+
+    std::string joined;
+    const char* key = name;
+    if (sec->flags & SECTION_LABEL_PREFIX) {
+        joined = make_local_name(sec->name.c_str(), sec->name.size(), name, std::strlen(name));
+        key = joined.c_str();
+    }
+
+    symbol* s = lookup_symbol(key);
+    if (s != nullptr && s->type != IMP) {
+        // The table keeps the first definition; only the caller's label atom
+        // holds the copy, so the second position is still marked.
+        symbol* copy = new_symbol_record();
+        copy->next = nullptr;
+        copy->type = s->type;
+        copy->flags = s->flags;
+        copy->name = s->name;
+        copy->tree = copy_expr(s->tree.get());
+        copy->size = copy_expr(s->size.get());
+        copy->sec = s->sec;
+        copy->pc = s->pc;
+        copy->align = s->align;
+        report_error(6, s->name.c_str());
+        s = copy;
+    } else if (s == nullptr) {
+        s = joined.empty() ? create_symbol(name, LAB) : create_symbol(std::move(joined), LAB);
+    }
+    s->type = LAB;
+    s->sec = sec;
+    s->pc = sec->pc;
+    if (s->name.empty() || s->name[0] != ' ') last_global_label = s->name;
+    return s;
+}
+
+symbol* make_temporary_label(section* sec) {
+    char name[40];
+    std::snprintf(name, sizeof name, " *tmp%09lu*", temp_label_counter);
+    temp_label_counter++;
+    return define_label(sec, name);
+}
+
+symbol* define_internal_symbol(const char* name) {
+    if (symbol* s = lookup_symbol(name)) {
+        if (s->type != EXPR || (s->flags & (EXPORT | COMMON | WEAK)) != 0) {
+            report_error(38, s->name.c_str());
+            return s;
+        }
+        return s;
+    }
+    symbol* s = define_equate(name, make_number_expr(0));
+    s->flags |= INTERNAL;
+    return s;
+}
+
+std::string make_local_name(const char* prefix, size_t prefix_length, const char* name, size_t name_length) {
+    std::string_view pre = prefix_length == 0 ? std::string_view(last_global_label) : std::string_view(prefix, prefix_length);
+    std::string result;
+    result.reserve(pre.size() + name_length + 2);
+    result += ' ';
+    result += pre;
+    result += ' ';
+    result.append(name, name_length);
+    return result;
+}
+
+void set_symbol_scope(symbol* sym, uint32_t scope) {
+    uint32_t current = sym->flags & (EXPORT | WEAK | LOCAL);
+    if (current != 0 && current != scope) {
+        report_syntax_error(1021, sym->name.c_str(), scope_word(current));
+        return;
+    }
+    sym->flags |= scope;
+}
+
+void mark_symbol_list() {
+    discard_mark = symbol_list;
+    discard_mark_set = true;
+}
+
+void discard_new_symbols() {
+    if (!discard_mark_set) return;
+    symbol* kept = nullptr;
+    symbol* s = symbol_list;
+    while (s != nullptr && s != discard_mark) {
+        symbol* next = s->next;
+        if (s->flags & PROTECTED) {
+            s->next = kept;
+            kept = s;
+        } else {
+            hash_remove(symbol_table, s->name.c_str(), nocase);
+            free_symbol_record(s);
+        }
+        s = next;
+    }
+    // The protected records, collected in reverse of their old order, come
+    // first, then the marked record and everything older.
+    if (kept == nullptr) {
+        symbol_list = s;
+    } else {
+        symbol_list = kept;
+        symbol* tail = kept;
+        while (tail->next != nullptr) tail = tail->next;
+        tail->next = s;
+    }
+    discard_mark = nullptr;
+    discard_mark_set = false;
+}
+
+}  // namespace quom

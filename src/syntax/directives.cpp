@@ -1,0 +1,405 @@
+// The directive table and the handlers of the directives that are not
+// conditionals or structures.
+#include <cstring>
+#include <strings.h>
+
+#include "core/atom.h"
+#include "core/error.h"
+#include "core/quom.h"
+#include "expr/expr.h"
+#include "source/parse.h"
+#include "symbols/symbol.h"
+#include "symbols/symtab.h"
+#include "syntax/directives_internal.h"
+#include "syntax/syntax.h"
+
+namespace quom {
+
+bool end_seen = false;
+hashtable* directive_hash = nullptr;
+
+namespace {
+
+// A constant operand followed by the end-of-line check.
+target_addr constant_operand(const char** cursor) {
+    return parse_constant_expression(cursor);
+}
+
+// ds and its siblings: count [, fill], both kept as expressions so that
+// they may depend on labels defined later.
+void space_directive(const char* text, uint32_t element_size) {
+    const char* p = text;
+    expr_ptr count = parse_expression_tmp(&p);
+    p = skip_blanks(p);
+    expr_ptr fill;
+    if (*p == ',') {
+        p = skip_blanks(p + 1);
+        fill = parse_expression_tmp(&p);
+    }
+    append_atom(nullptr, new_space_atom(std::move(count), element_size, std::move(fill)));
+    check_end_of_line(p);
+}
+
+void reserve_elements(const char* text, int32_t count) {
+    append_atom(nullptr, new_space_atom(make_number_expr(count), 1, nullptr));
+    check_end_of_line(text);
+}
+
+// An atom's alignment is a signed 32-bit field, so 2^30 is the largest power
+// of two it can hold; every larger request gets that, which aligns any
+// address of the 16- and 24-bit targets to the same place 2^31 would.
+int32_t alignment_for_power(target_addr n) {
+    if (n < 0) return 1;
+    if (n > 30) return int32_t(1) << 30;
+    return int32_t(1) << n;
+}
+
+void append_alignment(int32_t alignment) {
+    atom* a = new_space_atom(make_number_expr(0), 1, nullptr);
+    a->alignment = alignment;
+    append_atom(nullptr, a);
+}
+
+void rorg_directive(const char* text) {
+    const char* p = text;
+    target_addr address = constant_operand(&p);
+    append_atom(nullptr, new_rorg_atom(address));
+    check_end_of_line(p);
+}
+
+void rend_directive(const char* text) {
+    append_atom(nullptr, new_rorg_end_atom());
+    check_end_of_line(text);
+}
+
+void align_directive(const char* text) {
+    const char* p = text;
+    target_addr n = constant_operand(&p);
+    if (n > 63) report_syntax_error(1022);
+    append_alignment(alignment_for_power(n));
+    check_end_of_line(p);
+}
+
+void even_directive(const char* text) {
+    append_alignment(2);
+    check_end_of_line(text);
+}
+
+void data8_directive(const char* text) { data_directive(text, 8, 0); }
+void data16_directive(const char* text) { data_directive(text, 16, 0); }
+void data24_directive(const char* text) { data_directive(text, 24, 0); }
+void data32_directive(const char* text) { data_directive(text, 32, 0); }
+
+void abyte_directive(const char* text) {
+    const char* p = text;
+    target_addr offset = constant_operand(&p);
+    p = skip_blanks(p);
+    if (*p != ',') {
+        report_syntax_error(1010);
+        return;
+    }
+    data_directive(skip_blanks(p + 1), 8, offset);
+}
+
+void defm_directive(const char* text) { text_directive(text); }
+
+void space8_directive(const char* text) { space_directive(text, 1); }
+void space16_directive(const char* text) { space_directive(text, 2); }
+void byt_directive(const char* text) { reserve_elements(text, 1); }
+void wrd_directive(const char* text) { reserve_elements(text, 2); }
+
+void assert_directive(const char* text) {
+    const char* p = text;
+    expr_ptr condition = parse_expression(&p);
+    std::string source_text(text, size_t(trimmed_length(p, text)));
+    p = skip_blanks(p);
+    std::string message;
+    bool has_message = false;
+    if (*p == ',') {
+        p = skip_blanks(p + 1);
+        has_message = parse_name_or_string(&p, &message);
+    }
+    append_atom(nullptr, new_assert_atom(std::move(condition), source_text,
+                                         has_message ? message.c_str() : nullptr));
+}
+
+void fail_directive(const char* text) {
+    append_atom(nullptr, new_assert_atom(nullptr, std::string(), text));
+}
+
+void include_directive(const char* text) {
+    const char* p = text;
+    std::string name;
+    if (!parse_name_or_string(&p, &name)) return;
+    check_end_of_line(p);
+    include_source(name.c_str());
+}
+
+void incdir_directive(const char* text) {
+    const char* p = text;
+    std::string name;
+    if (parse_name_or_string(&p, &name)) add_include_path(name.c_str());
+    check_end_of_line(p);
+}
+
+void incbin_directive(const char* text) {
+    const char* p = text;
+    std::string name;
+    if (!parse_name_or_string(&p, &name)) return;
+    target_addr offset = 0;
+    target_addr length = 0;
+    p = skip_blanks(p);
+    if (*p == ',') {
+        p = skip_blanks(p + 1);
+        offset = constant_operand(&p);
+        if (offset < 0) offset = 0;
+        p = skip_blanks(p);
+        if (*p == ',') {
+            p = skip_blanks(p + 1);
+            length = constant_operand(&p);
+        }
+    }
+    check_end_of_line(p);
+    include_binary(name.c_str(), offset, length);
+}
+
+void rept_directive(const char* text) {
+    const char* p = text;
+    target_addr count = constant_operand(&p);
+    check_end_of_line(p);
+    start_repeat_block(count, repeat_start_words(), repeat_end_words());
+}
+
+void stray_endr_directive(const char*) { report_syntax_error(1020); }
+void stray_endm_directive(const char*) { report_syntax_error(1019); }
+
+void macro_directive(const char* text) {
+    const char* p = text;
+    std::string name;
+    if (!parse_identifier(&p, &name)) {
+        report_syntax_error(1011);
+        return;
+    }
+    p = skip_blanks(p);
+    const char* params = "";
+    if (*p == ',')
+        params = p + 1;
+    else
+        check_end_of_line(p);
+    start_macro_definition(name.c_str(), macro_end_words(), params);
+}
+
+void end_directive(const char* text) {
+    end_seen = true;
+    check_end_of_line(text);
+}
+
+void section_directive(const char* text) {
+    const char* p = text;
+    std::string name;
+    if (!parse_name_or_string(&p, &name)) return;
+    p = skip_blanks(p);
+    std::string attributes;
+    bool has_attributes = false;
+    if (*p == ',') {
+        p = skip_blanks(p + 1);
+        if (*p == '"')
+            ++p;
+        else
+            report_syntax_error(1008, int('"'));
+        const char* start = p;
+        while (*p && *p != '"') ++p;
+        attributes.assign(start, size_t(p - start));
+        if (*p == '"') ++p;
+        has_attributes = true;
+    }
+    if (!has_attributes) attributes = name == ".bss" ? "aurw" : "acrwx";
+    create_section(name.c_str(), attributes.c_str(), 1);
+    switch_section(name.c_str());
+    check_end_of_line(p);
+}
+
+void defc_directive(const char* text) {
+    const char* p = text;
+    std::string name;
+    if (!parse_identifier(&p, &name)) {
+        report_syntax_error(1011);
+        return;
+    }
+    p = skip_blanks(p);
+    if (*p != '=') return;
+    p = skip_blanks(p + 1);
+    define_equate(name.c_str(), parse_expression_tmp(&p));
+}
+
+void scope_directive(const char* text, uint32_t scope) {
+    const char* p = text;
+    std::string name;
+    if (!parse_identifier(&p, &name)) return;
+    for (;;) {
+        set_symbol_scope(reference_import(name.c_str()), scope);
+        p = skip_blanks(p);
+        if (*p != ',') break;
+        p = skip_blanks(p + 1);
+        if (!parse_identifier(&p, &name)) break;
+    }
+    check_end_of_line(p);
+}
+
+void export_directive(const char* text) { scope_directive(text, EXPORT); }
+void local_directive(const char* text) { scope_directive(text, LOCAL); }
+void weak_directive(const char* text) { scope_directive(text, WEAK); }
+
+void list_directive(const char*) { set_listing(true); }
+void nolist_directive(const char*) { set_listing(false); }
+
+}  // namespace
+
+void org_directive(const char* text) {
+    const char* p = text;
+    if (*p == current_pc_char) {
+        const char* after = skip_blanks(p + 1);
+        if (*after == '+') {
+            space_directive(skip_blanks(after + 1), 1);
+            return;
+        }
+    }
+    target_addr address = constant_operand(&p);
+    start_org_section(address);
+    check_end_of_line(p);
+}
+
+// Table order matters: it is the order of the names' indexes.
+const directive_entry directive_table[] = {
+    {"org", org_directive},
+    {"rorg", rorg_directive},
+    {"phase", rorg_directive},
+    {"rend", rend_directive},
+    {"dephase", rend_directive},
+    {"align", align_directive},
+    {"even", even_directive},
+    {"byte", data8_directive},
+    {"db", data8_directive},
+    {"dfb", data8_directive},
+    {"defb", data8_directive},
+    {"asc", data8_directive},
+    {"data", data8_directive},
+    {"ascii", data8_directive},
+    {"asciiz", data8_directive},
+    {"string", data8_directive},
+    {"fcb", data8_directive},
+    {"defm", defm_directive},
+    {"text", defm_directive},
+    {"fcc", defm_directive},
+    {"wor", data16_directive},
+    {"word", data16_directive},
+    {"addr", data16_directive},
+    {"dw", data16_directive},
+    {"dfw", data16_directive},
+    {"defw", data16_directive},
+    {"fdb", data16_directive},
+    {"abyte", abyte_directive},
+    {"ds", space8_directive},
+    {"dsb", space8_directive},
+    {"fill", space8_directive},
+    {"reserve", space8_directive},
+    {"spc", space8_directive},
+    {"blk", space8_directive},
+    {"dc", space8_directive},
+    {"defs", space8_directive},
+    {"rmb", space8_directive},
+    {"bsz", space8_directive},
+    {"zmb", space8_directive},
+    {"dsw", space16_directive},
+    {"blkw", space16_directive},
+    {"byt", byt_directive},
+    {"wrd", wrd_directive},
+    {"assert", assert_directive},
+    {"ifdef", ifdef_directive},
+    {"ifd", ifdef_directive},
+    {"ifndef", ifndef_directive},
+    {"ifnd", ifndef_directive},
+    {"if", if_ne_directive},
+    {"ifne", if_ne_directive},
+    {"ifeq", if_eq_directive},
+    {"ifgt", if_gt_directive},
+    {"ifge", if_ge_directive},
+    {"iflt", if_lt_directive},
+    {"ifle", if_le_directive},
+    {"ifused", ifused_directive},
+    {"ifnused", ifnused_directive},
+    {"else", else_directive},
+    {"el", else_directive},
+    {"endif", endif_directive},
+    {"incbin", incbin_directive},
+    {"mdat", incbin_directive},
+    {"binary", incbin_directive},
+    {"incdir", incdir_directive},
+    {"include", include_directive},
+    {"rept", rept_directive},
+    {"repeat", rept_directive},
+    {"endr", stray_endr_directive},
+    {"endrep", stray_endr_directive},
+    {"endrepeat", stray_endr_directive},
+    {"mac", macro_directive},
+    {"macro", macro_directive},
+    {"endm", stray_endm_directive},
+    {"endmac", stray_endm_directive},
+    {"endmacro", stray_endm_directive},
+    {"end", end_directive},
+    {"fail", fail_directive},
+    {"section", section_directive},
+    {"defp", data24_directive},
+    {"defl", data32_directive},
+    {"defc", defc_directive},
+    {"xdef", export_directive},
+    {"xref", export_directive},
+    {"lib", export_directive},
+    {"xlib", export_directive},
+    {"global", export_directive},
+    {"extern", export_directive},
+    {"local", local_directive},
+    {"weak", weak_directive},
+    {"list", list_directive},
+    {"nolist", nolist_directive},
+    {"struct", struct_directive},
+    {"structure", struct_directive},
+    {"endstruct", endstruct_directive},
+    {"endstructure", endstruct_directive},
+};
+const int directive_count = int(sizeof directive_table / sizeof directive_table[0]);
+static_assert(sizeof directive_table / sizeof directive_table[0] == 95);
+
+bool is_directive_name(const char* name, int length) {
+    if (length <= 0) return false;
+    for (const directive_entry& entry : directive_table) {
+        if (std::strlen(entry.name) == size_t(length) &&
+            strncasecmp(entry.name, name, size_t(length)) == 0)
+            return true;
+    }
+    return false;
+}
+
+int find_directive(const char** cursor) {
+    const char* start = skip_blanks(*cursor);
+    const char* end = identifier_end(start);
+    if (!end || !directive_hash) return -1;
+    const char* name = start;
+    if (dotdir && *name == '.') ++name;
+    uintptr_t index = 0;
+    if (end == name ||
+        !hash_find_counted_nocase(directive_hash, name, uint32_t(end - name), &index))
+        return -1;
+    *cursor = end;
+    return int(index);
+}
+
+bool dispatch_directive(const char* text) {
+    const char* p = text;
+    int index = find_directive(&p);
+    if (index < 0) return false;
+    directive_table[index].handler(skip_blanks(p));
+    return true;
+}
+
+}  // namespace quom

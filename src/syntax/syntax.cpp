@@ -1,0 +1,201 @@
+// The line parser: the per-line loop, the label field and the dispatch of
+// the statement field.
+#include <cstring>
+#include <strings.h>
+
+#include "core/atom.h"
+#include "core/error.h"
+#include "cpu/z80cpu.h"
+#include "expr/expr.h"
+#include "source/parse.h"
+#include "symbols/symbol.h"
+#include "symbols/symtab.h"
+#include "syntax/directives_internal.h"
+#include "syntax/syntax.h"
+
+namespace quom {
+
+const char* const syntax_identification = "quom syntax module, version 1.0";
+const char* const default_section_name = ".text";
+const char* const default_section_attributes = "acrwx";
+
+namespace {
+
+constexpr int MAX_IF_LEVEL = 63;
+constexpr int MAX_OPERANDS = 2;
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_alnum(char c) { return is_letter(c) || (c >= '0' && c <= '9'); }
+bool is_white(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool at_statement_end(const char* p) { return *p == '\0' || *p == comment_char; }
+
+char* skip_white(char* p) {
+    while (is_white(*p)) ++p;
+    return p;
+}
+
+// A keyword after a label: matched in any case and followed by white space
+// (or, where allowed, by the end of the line). Returns the position after it.
+const char* label_keyword(const char* p, const char* word, bool may_end_line) {
+    size_t n = std::strlen(word);
+    if (strncasecmp(p, word, n) != 0) return nullptr;
+    char next = p[n];
+    if (is_white(next) || (may_end_line && next == '\0')) return p + n;
+    return nullptr;
+}
+
+void mark_autoexport(symbol* sym, bool plain_identifier) {
+    if (autoexp && plain_identifier && sym) sym->flags |= EXPORT;
+}
+
+void parse_statement(char* text) {
+    char* p = skip_white(text);
+    if (at_statement_end(p)) return;
+    p = skip_white(const_cast<char*>(cpu_parse_special(p)));
+    if (at_statement_end(p)) return;
+
+    if (*p == current_pc_char && p[1] == '=') {
+        org_directive(skip_white(p + 2));
+        return;
+    }
+    if (dispatch_directive(p)) return;
+
+    char c = *p;
+    if (c != '.' && c != '_' && !is_letter(c)) {
+        report_syntax_error(1011);
+        return;
+    }
+    char* mnemonic = p;
+    char* word_end = p;
+    while (*word_end && !is_white(*word_end)) ++word_end;
+    int mnemonic_length = int(word_end - mnemonic);
+    char* operands = skip_white(word_end);
+
+    if (execute_macro(mnemonic, mnemonic_length, operands)) return;
+    if (struct_instance(mnemonic, mnemonic_length, operands)) return;
+
+    const char* texts[MAX_OPERANDS] = {};
+    int lengths[MAX_OPERANDS] = {};
+    int count = 0;
+    const char* q = operands;
+    if (!at_statement_end(q)) {
+        for (;;) {
+            const char* end = find_operand_end(q);
+            int length = trimmed_length(end, q);
+            if (length == 0) {
+                report_syntax_error(1006);
+            } else {
+                texts[count] = q;
+                lengths[count] = length;
+                ++count;
+            }
+            q = end;
+            if (count == MAX_OPERANDS || *q != ',') break;
+            q = skip_blanks(q + 1);
+        }
+    }
+    check_end_of_line(q);
+    if (instruction* inst = new_instruction(mnemonic, mnemonic_length, count, texts, lengths))
+        append_atom(nullptr, new_instruction_atom(inst));
+}
+
+// The label field, then the statement field.
+void parse_line(char* line) {
+    std::string name;
+    const char* cursor = line;
+    bool plain_identifier = false;
+    if (!syntax_parse_local_label(&cursor, &name)) {
+        char c = line[0];
+        if (c != '.' && c != '_' && !is_letter(c) && c != current_pc_char) {
+            parse_statement(line);
+            return;
+        }
+        const char* end = line + 1;
+        while (*end == '_' || is_alnum(*end)) ++end;
+        if (c == current_pc_char && end - line > 1) {
+            report_syntax_error(1011);
+            return;
+        }
+        name.assign(line, size_t(end - line));
+        plain_identifier = true;
+        cursor = skip_blanks(end);
+    }
+    if (*cursor == ':') cursor = skip_blanks(cursor + 1);
+    bool origin_label = plain_identifier && name.size() == 1 && name[0] == current_pc_char;
+
+    const char* after = nullptr;
+    if ((after = label_keyword(cursor, "equ", false)) || (after = label_keyword(cursor, "eq", false)) ||
+        (*cursor == '=' && (after = cursor + 1))) {
+        after = skip_blanks(after);
+        if (origin_label) {
+            org_directive(after);
+            return;
+        }
+        if (symbol* old = lookup_symbol(name.c_str()); old && old->type != IMP)
+            report_syntax_error(1014);
+        symbol* sym = define_equate(name.c_str(), parse_expression_tmp(&after));
+        mark_autoexport(sym, plain_identifier);
+        parse_statement(const_cast<char*>(after));
+        return;
+    }
+    if ((after = label_keyword(cursor, "set", false))) {
+        if (origin_label) {
+            report_syntax_error(1011);
+            parse_statement(const_cast<char*>(cursor));
+            return;
+        }
+        after = skip_blanks(after);
+        symbol* sym = define_equate(name.c_str(), parse_expression_tmp(&after));
+        mark_autoexport(sym, plain_identifier);
+        parse_statement(const_cast<char*>(after));
+        return;
+    }
+    if ((after = label_keyword(cursor, "macro", true)) || (after = label_keyword(cursor, "mac", true))) {
+        const char* name_end = line[0] == current_pc_char ? nullptr : identifier_end(line);
+        if (!name_end) {
+            report_syntax_error(1011);
+            return;
+        }
+        std::string macro_name(line, size_t(name_end - line));
+        start_macro_definition(macro_name.c_str(), macro_end_words(), skip_blanks(after));
+        return;
+    }
+
+    symbol* sym = define_label(ensure_default_section(), name.c_str());
+    if (sym) append_atom(nullptr, new_label_atom(sym));
+    if (*cursor == ':') cursor = skip_blanks(cursor + 1);
+    mark_autoexport(sym, plain_identifier);
+    parse_statement(const_cast<char*>(cursor));
+}
+
+}  // namespace
+
+int syntax_init() {
+    directive_hash = new_hashtable(512);
+    for (int i = 0; i < directive_count; ++i)
+        hash_add(directive_hash, directive_table[i].name, uintptr_t(i));
+    if_stack[0] = true;
+    if_depth = 0;
+    skip_nesting = 0;
+    named_macro_params = true;
+    max_macro_args = 36;
+    current_pc_char = '*';
+    return 1;
+}
+
+void syntax_parse() {
+    while (char* line = read_next_line()) {
+        if (end_seen) continue;
+        if (if_depth >= MAX_IF_LEVEL) report_syntax_error(1017, if_depth);
+        if (!if_stack[if_depth]) {
+            skip_line(line);
+            continue;
+        }
+        parse_line(line);
+    }
+    if (if_depth > 0) report_syntax_error(1016);
+}
+
+}  // namespace quom

@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+
+#include "core/atom.h"
+#include "core/quom.h"
+#include "cpu/z80cpu.h"
+#include "source/parse.h"
+#include "symbols/symbol.h"
+
+using namespace quom;
+
+namespace {
+
+// Every test starts from an empty section list, as a run does.
+class Sections : public ::testing::Test {
+protected:
+    void SetUp() override {
+        first_section = last_section = current_section = nullptr;
+        unnamed_sections = false;
+        listing_on = false;
+        debug = false;
+        address_mask = 0xffff;
+        src.line = 1;
+        current_source = &src;
+    }
+    void TearDown() override {
+        first_section = last_section = current_section = nullptr;
+        unnamed_sections = false;
+        current_source = nullptr;
+    }
+
+    // An instruction that counts as removed has size 0 without asking the cpu
+    // module, which makes it a convenient aligned statement.
+    atom* aligned_instruction(int32_t alignment) {
+        instruction* inst = make_record<instruction>();
+        inst->index = -1;
+        atom* a = new_instruction_atom(inst);
+        a->alignment = alignment;
+        return a;
+    }
+
+    atom* bytes(int n, int32_t alignment = 1) {
+        data_block* block = new_data_block();
+        block->bytes.assign(static_cast<size_t>(n), 0xaa);
+        return new_data_atom(block, alignment);
+    }
+
+    symbol* label(const char* name, section* sec) {
+        symbol* sym = make_record<symbol>();
+        sym->type = LAB;
+        sym->name = name;
+        sym->sec = sec;
+        return sym;
+    }
+
+    source src;
+};
+
+TEST(AlignAddress, RoundsUpAndNeverMovesAnAlignedAddress) {
+    struct Case {
+        target_addr pc;
+        int32_t alignment;
+        target_addr expected;
+    } cases[] = {
+        {0, 1, 0},
+        {0x101, 4, 0x104},
+        {0x104, 4, 0x104},
+        {7, 0, 7},  // an alignment below 1 never divides by zero
+        {-8, 4, -8},
+        {-5, 4, -4},
+        {-1, 2, 0},
+        {INT32_MAX, 2, INT32_MIN},  // wraps modulo 2^32
+        {0x100, INT32_MIN, INT32_MIN},  // 2^31 stored in the signed field
+        {INT32_MIN, INT32_MIN, INT32_MIN},
+        {5, 3, 6},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(align_address(c.pc, c.alignment), c.expected) << c.pc << " to " << c.alignment;
+    }
+}
+
+TEST_F(Sections, CreateKeepsTheFirstOfANameInCreationOrder) {
+    section* text = create_section(".text", "acrwx", 1);
+    section* bss = create_section(".bss", "aurw", 1);
+    EXPECT_EQ(create_section(".text", "u", 8), text);
+    EXPECT_EQ(text->attributes, "acrwx");
+    EXPECT_EQ(text->alignment, 1);
+    EXPECT_EQ(first_section, text);
+    EXPECT_EQ(text->next, bss);
+    EXPECT_EQ(last_section, bss);
+    EXPECT_EQ(lookup_section(".bss"), bss);
+    EXPECT_EQ(lookup_section(".BSS"), nullptr);
+    EXPECT_EQ(current_section, nullptr);  // creation does not switch
+}
+
+TEST_F(Sections, UnnamedSectionsShareOneSection) {
+    unnamed_sections = true;
+    section* a = create_section(".text", "acrwx", 1);
+    section* b = create_section(".data", "u", 1);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->name, "");
+    EXPECT_EQ(a->attributes, "acrwx");
+    switch_section(".anything");
+    EXPECT_EQ(current_section, a);
+}
+
+TEST_F(Sections, OrgSectionsAreNamedByTheMaskedAddress) {
+    start_org_section(0x8000);
+    section* first = current_section;
+    EXPECT_EQ(first->name, "seg8000");
+    EXPECT_TRUE(first->flags & SECTION_ABSOLUTE);
+    append_atom(nullptr, bytes(3));
+    EXPECT_EQ(first->pc, 0x8003);
+
+    start_org_section(0x100);
+    start_org_section(0x8000);  // the same section again, org and pc reset
+    EXPECT_EQ(current_section, first);
+    EXPECT_EQ(first->pc, 0x8000);
+    EXPECT_EQ(first->next->name, "seg100");
+
+    start_org_section(-1);
+    EXPECT_EQ(current_section->name, "segffff");
+    address_mask = 0xffffff;
+    start_org_section(-2);
+    EXPECT_EQ(current_section->name, "segfffffe");
+    EXPECT_EQ(current_section->org, -2);
+}
+
+TEST_F(Sections, OffsetSectionKeepsItsPositionAndIsUnallocated) {
+    start_offset_section("point");
+    section* s = current_section;
+    EXPECT_EQ(s->attributes, "u");
+    EXPECT_TRUE(s->flags & SECTION_UNALLOCATED);
+    append_atom(nullptr, bytes(2));
+    start_org_section(0);
+    start_offset_section("point");
+    EXPECT_EQ(current_section, s);
+    EXPECT_EQ(s->pc, 2);
+}
+
+TEST_F(Sections, SwitchAndDefaultSection) {
+    section* other = create_section("other", "acrwx", 1);
+    switch_section("other");
+    EXPECT_EQ(current_section, other);
+    EXPECT_EQ(ensure_default_section(), other);
+}
+
+TEST_F(Sections, AppendAlignsPcAndRaisesSectionAlignment) {
+    section* s = create_section("s", "acrwx", 1);
+    append_atom(s, bytes(3));
+    atom* aligned = bytes(2, 8);
+    append_atom(s, aligned);
+    EXPECT_EQ(s->pc, 10);
+    EXPECT_EQ(aligned->last_size, 2);
+    EXPECT_EQ(s->alignment, 8);
+    append_atom(s, bytes(1, 2));
+    EXPECT_EQ(s->alignment, 8);  // never lowered
+    EXPECT_EQ(s->pc, 11);
+    append_atom(s, aligned_instruction(INT32_MIN));
+    EXPECT_EQ(s->alignment, INT32_MIN);  // 2^31 counts as the largest
+}
+
+TEST_F(Sections, AppendRecordsSourcePositionAndListing) {
+    section* s = create_section("s", "acrwx", 1);
+    src.line = 17;
+    atom* a = bytes(1);
+    a->changes = 9;
+    append_atom(s, a);
+    EXPECT_EQ(a->src, &src);
+    EXPECT_EQ(a->line, 17);
+    EXPECT_EQ(a->changes, 0);
+    EXPECT_EQ(a->listing, nullptr);
+
+    listing_line line;
+    listing_on = true;
+    current_listing_line = &line;
+    atom* b = bytes(1);
+    atom* c = bytes(1);
+    append_atom(s, b);
+    append_atom(s, c);
+    EXPECT_EQ(b->listing, &line);
+    EXPECT_EQ(c->listing, &line);
+    EXPECT_EQ(line.first_atom, b);
+    listing_on = false;
+    current_listing_line = nullptr;
+}
+
+// A label takes the alignment of an aligned instruction, reservation or data
+// definition on its own line, never of a byte block, never across lines.
+TEST_F(Sections, LabelTakesAlignmentOfStatementOnItsLine) {
+    struct Case {
+        const char* what;
+        int kind;
+        bool same_line;
+        int32_t expected_alignment;
+        target_addr expected_label_pc;
+    } cases[] = {
+        {"instruction, same line", ATOM_INSTRUCTION, true, 4, 4},
+        {"instruction, next line", ATOM_INSTRUCTION, false, 1, 1},
+        {"data definition, same line", ATOM_DATADEF, true, 4, 4},
+        {"byte block, same line", ATOM_DATA, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        section* s = create_section("s", "acrwx", 1);
+        append_atom(s, bytes(1));
+        src.line = 2;
+        symbol* sym = label("here", s);
+        atom* label_atom = new_label_atom(sym);
+        append_atom(s, label_atom);
+        if (!c.same_line) src.line = 3;
+        atom* next = c.kind == ATOM_INSTRUCTION ? aligned_instruction(4)
+                     : c.kind == ATOM_DATADEF   ? new_datadef_atom(8, nullptr)
+                                                : bytes(1);
+        next->alignment = 4;
+        append_atom(s, next);
+        EXPECT_EQ(label_atom->alignment, c.expected_alignment) << c.what;
+
+        // The passes place the label at its own (possibly raised) alignment.
+        resolve();
+        EXPECT_EQ(sym->pc, c.expected_label_pc) << c.what;
+    }
+}
+
+TEST_F(Sections, SizesOfFixedKinds) {
+    struct Case {
+        uint32_t bits;
+        int32_t size;
+    } widths[] = {{0, 0}, {8, 1}, {12, 2}, {16, 2}, {24, 3}, {32, 4}};
+    for (const Case& c : widths) {
+        EXPECT_EQ(compute_atom_size(new_datadef_atom(c.bits, nullptr), nullptr, 0), c.size) << c.bits;
+    }
+    EXPECT_EQ(compute_atom_size(bytes(5), nullptr, 0), 5);
+    EXPECT_EQ(compute_atom_size(new_rorg_atom(0x100), nullptr, 0), 0);
+    EXPECT_EQ(compute_atom_size(new_rorg_end_atom(), nullptr, 0), 0);
+    EXPECT_EQ(compute_atom_size(new_assert_atom(nullptr, "", nullptr), nullptr, 0), 0);
+    EXPECT_EQ(compute_atom_size(new_label_atom(nullptr), nullptr, 0), 0);
+    EXPECT_EQ(compute_atom_size(aligned_instruction(1), nullptr, 0), 0);
+}
+
+TEST_F(Sections, CloneCopiesInstructionAndDataDefinitionRecords) {
+    operand op;
+    instruction* inst = make_record<instruction>();
+    inst->index = 7;
+    inst->op[0] = &op;
+    atom* original = new_instruction_atom(inst);
+    original->alignment = 2;
+    original->changes = 3;
+    original->src = &src;
+    original->line = 12;
+    original->next = original;
+
+    atom* copy = clone_atom(original);
+    EXPECT_EQ(copy->kind, ATOM_INSTRUCTION);
+    EXPECT_EQ(copy->alignment, 2);
+    EXPECT_EQ(copy->changes, 3);
+    EXPECT_EQ(copy->next, nullptr);
+    EXPECT_EQ(copy->src, nullptr);
+    EXPECT_EQ(copy->line, 0);
+    ASSERT_NE(copy->inst, inst);
+    EXPECT_EQ(copy->inst->index, 7);
+    EXPECT_EQ(copy->inst->op[0], &op);  // operands are shared
+
+    atom* def = new_datadef_atom(16, &op);
+    atom* def_copy = clone_atom(def);
+    ASSERT_NE(def_copy->datadef, def->datadef);
+    EXPECT_EQ(def_copy->datadef->bits, 16u);
+    EXPECT_EQ(def_copy->datadef->op, &op);
+
+    atom* data = bytes(2);
+    EXPECT_EQ(clone_atom(data)->data, data->data);  // other payloads are shared
+}
+
+TEST_F(Sections, AssertionRecordsItsTexts) {
+    atom* with = new_assert_atom(nullptr, "x == 1", "too big");
+    EXPECT_TRUE(with->assert_info->has_message);
+    EXPECT_EQ(with->assert_info->text, "x == 1");
+    EXPECT_EQ(with->assert_info->message, "too big");
+    atom* without = new_assert_atom(nullptr, "x", nullptr);
+    EXPECT_FALSE(without->assert_info->has_message);
+    EXPECT_EQ(without->assert_info->message, "");
+}
+
+// ---------------------------------------------------------------- passes
+
+TEST_F(Sections, EmptySectionResolvesToSizeZero) {
+    start_org_section(0x4000);
+    resolve();
+    EXPECT_EQ(current_section->pc, 0x4000);
+}
+
+TEST_F(Sections, LabelsSettleAtTheirAddresses) {
+    section* s = create_section("s", "acrwx", 1);
+    s->org = 0x200;  // the passes start from org, not from where appending ended
+    symbol* a = label("a", s);
+    symbol* b = label("b", s);
+    append_atom(s, new_label_atom(a));
+    append_atom(s, bytes(3));
+    append_atom(s, bytes(2, 4));
+    append_atom(s, new_label_atom(b));
+    resolve();
+    EXPECT_EQ(a->pc, 0x200);
+    EXPECT_EQ(b->pc, 0x206);
+    EXPECT_EQ(s->pc, 0x206);
+    EXPECT_FALSE(final_pass);
+}
+
+// Code between rorg and rend is addressed from the rorg address and then the
+// section carries on as if the rorg had not been there.
+TEST_F(Sections, RelocatedOriginBlocks) {
+    struct Case {
+        const char* what;
+        target_addr rorg;
+        bool with_rend;
+    } cases[] = {
+        {"rorg 0x8000 ... rend", 0x8000, true},
+        {"rorg 0 ... rend", 0, true},
+        {"rorg below the section ... rend", 0x10, true},
+        // An unterminated block ends with its section.
+        {"rorg 0x8000 without rend", 0x8000, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        start_org_section(0x100);
+        section* s = current_section;
+        append_atom(s, bytes(2));
+        append_atom(s, new_rorg_atom(c.rorg));
+        symbol* inside = label("inside", s);
+        append_atom(s, bytes(1));
+        append_atom(s, new_label_atom(inside));
+        append_atom(s, bytes(4));
+        symbol* after = label("after", s);
+        if (c.with_rend) append_atom(s, new_rorg_end_atom());
+        append_atom(s, new_label_atom(after));
+
+        // A second section must start with no relocated origin in force.
+        start_org_section(0x300);
+        symbol* other = label("other", current_section);
+        append_atom(nullptr, bytes(1));
+        append_atom(nullptr, new_label_atom(other));
+
+        resolve();
+        EXPECT_EQ(inside->pc, c.rorg + 1) << c.what;
+        EXPECT_EQ(after->pc, c.with_rend ? 0x107 : c.rorg + 5) << c.what;
+        EXPECT_EQ(s->pc, 0x107) << c.what;  // every byte counted at its load address
+        EXPECT_EQ(other->pc, 0x301) << c.what;
+
+        // The final pass agrees.
+        assemble_final();
+        EXPECT_TRUE(final_pass) << c.what;
+        EXPECT_EQ(s->pc, 0x107) << c.what;
+        EXPECT_EQ(current_section->pc, 0x301) << c.what;
+        final_pass = false;
+    }
+}
+
+TEST_F(Sections, FinalPassRecordsListingAddressOfFirstAtom) {
+    section* s = create_section("s", "acrwx", 1);
+    listing_line first_line, second_line;
+    listing_on = true;
+    current_listing_line = &first_line;
+    append_atom(s, bytes(3));
+    current_listing_line = &second_line;
+    append_atom(s, bytes(1));
+    append_atom(s, bytes(1));
+    listing_on = false;
+    current_listing_line = nullptr;
+    resolve();
+    assemble_final();
+    final_pass = false;
+    EXPECT_EQ(first_line.sec, s);
+    EXPECT_EQ(first_line.address, 0);
+    EXPECT_EQ(second_line.sec, s);
+    EXPECT_EQ(second_line.address, 3);
+}
+
+TEST_F(Sections, UnallocatedSectionsAreUnlinked) {
+    section* a = create_section("a", "acrwx", 1);
+    start_offset_section("layout");
+    section* b = create_section("b", "acrwx", 1);
+    start_offset_section("tail");
+    remove_unallocated_sections();
+    EXPECT_EQ(first_section, a);
+    EXPECT_EQ(a->next, b);
+    EXPECT_EQ(b->next, nullptr);
+    EXPECT_EQ(last_section, b);
+}
+
+}  // namespace

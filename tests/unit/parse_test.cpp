@@ -1,0 +1,525 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "core/atom.h"
+#include "core/quom.h"
+#include "source/parse.h"
+
+using namespace quom;
+
+namespace {
+
+// Restores the escape setting whatever a test does with it.
+struct escape_setting {
+    bool saved = escapes_enabled;
+    explicit escape_setting(bool on) { escapes_enabled = on; }
+    ~escape_setting() { escapes_enabled = saved; }
+};
+
+}  // namespace
+
+TEST(OperandScan, FindOperandEndStopsAtTopLevelComma) {
+    struct scan_case {
+        const char* text;
+        int end;
+    };
+    const scan_case cases[] = {
+        {"a,b", 1},
+        {"(ix+5),a", 6},
+        {"(1,(2,3)),4", 9},
+        {"\"a,b\",c", 5},
+        {"'a,(b',c", 6},
+        {"af',x", 3},      // the apostrophe of af' opens no string
+        {"a+'x',b", 5},    // after a non-letter it does
+        {"'it''s',z", 7},  // doubled delimiter stays inside
+        {"1 + 2  ", 7},
+        {"", 0},
+    };
+    for (const scan_case& c : cases) {
+        EXPECT_EQ(find_operand_end(c.text) - c.text, c.end) << c.text;
+    }
+}
+
+TEST(OperandScan, TrimmedLengthDropsTrailingWhiteSpace) {
+    const char text[] = "ld a, b \t\r ";
+    EXPECT_EQ(trimmed_length(text + std::strlen(text), text), 7);
+    EXPECT_EQ(trimmed_length(text + 3, text + 3), 0);
+    EXPECT_EQ(skip_blanks(" \t\v\fx") - " \t\v\fx", 4);
+}
+
+TEST(OperandScan, ParseIdentifier) {
+    struct ident_case {
+        const char* text;
+        const char* name;  // nullptr: no identifier
+    };
+    const ident_case cases[] = {
+        {"abc1 x", "abc1"}, {".loc,", ".loc"}, {"_x_9+", "_x_9"},
+        {"a.b", "a"},       {"1abc", nullptr}, {" abc", nullptr},
+        {"$", nullptr},
+    };
+    for (const ident_case& c : cases) {
+        const char* cursor = c.text;
+        std::string name = "unchanged";
+        bool found = parse_identifier(&cursor, &name);
+        if (c.name == nullptr) {
+            EXPECT_FALSE(found) << c.text;
+            EXPECT_EQ(cursor, c.text);
+            EXPECT_EQ(name, "unchanged");
+        } else {
+            ASSERT_TRUE(found) << c.text;
+            EXPECT_EQ(name, c.name);
+            EXPECT_EQ(cursor, c.text + std::strlen(c.name));
+        }
+    }
+}
+
+TEST(OperandScan, ParseNameOrString) {
+    struct name_case {
+        const char* text;
+        const char* name;  // nullptr: none
+        const char* rest;  // text left at the cursor
+    };
+    const name_case cases[] = {
+        {"\"my file.inc\"  , 3", "my file.inc", ", 3"},
+        {"'a,b'", "a,b", ""},
+        {"dir/x.bin,4", "dir/x.bin", ",4"},
+        {"name\t x", "name", "x"},
+        {"\"open", "open", ""},
+        {"\"\" x", nullptr, nullptr},
+        {",x", nullptr, nullptr},
+        {"", nullptr, nullptr},
+    };
+    for (const name_case& c : cases) {
+        const char* cursor = c.text;
+        std::string name;
+        bool found = parse_name_or_string(&cursor, &name);
+        if (c.name == nullptr) {
+            EXPECT_FALSE(found) << c.text;
+            EXPECT_EQ(cursor, c.text);
+        } else {
+            ASSERT_TRUE(found) << c.text;
+            EXPECT_EQ(name, c.name);
+            EXPECT_STREQ(cursor, c.rest);
+        }
+    }
+}
+
+TEST(Strings, EscapeSequences) {
+    struct escape_case {
+        const char* text;  // starts at the backslash
+        int value;
+        int length;
+    };
+    const escape_case cases[] = {
+        {"\\\"", 34, 2},    {"\\'", 39, 2},    {"\\\\", 92, 2},   {"\\b", 8, 2},
+        {"\\e", 27, 2},     {"\\f", 12, 2},    {"\\n", 10, 2},    {"\\r", 13, 2},
+        {"\\t", 9, 2},      {"\\101x", 65, 4}, {"\\0", 0, 2},     {"\\777", 0xff, 4},
+        {"\\18", 1, 2},     {"\\x41g", 65, 4}, {"\\X7f", 127, 4}, {"\\x123", 0x23, 5},
+        {"\\xg", 0, 2},     {"\\", 92, 1},
+    };
+    escape_setting on(true);
+    for (const escape_case& c : cases) {
+        uint8_t byte = 0xAA;
+        const char* end = parse_escape(c.text, &byte);
+        EXPECT_EQ(byte, c.value) << c.text;
+        EXPECT_EQ(end - c.text, c.length) << c.text;
+    }
+}
+
+TEST(Strings, EscapesOffKeepTheBackslash) {
+    escape_setting off(false);
+    for (const char* text : {"\\n", "\\x41", "\\\\", "\\\""}) {
+        uint8_t byte = 0;
+        EXPECT_EQ(parse_escape(text, &byte), text + 1) << text;
+        EXPECT_EQ(byte, '\\') << text;
+    }
+}
+
+TEST(Strings, ScanStringCountsCharacters) {
+    struct string_case {
+        const char* text;
+        char delimiter;
+        bool escapes;
+        int count;
+        int length;  // characters consumed
+    };
+    const string_case cases[] = {
+        {"\"ab\",1", '"', false, 2, 4},
+        {"\"\"", '"', false, 0, 2},
+        {"'it''s'", '\'', false, 4, 7},
+        {"\"a\\n\"", '"', false, 3, 5},
+        {"\"a\\n\"", '"', true, 2, 5},
+        {"\"\\x41\"", '"', true, 1, 6},
+        {"\"a\\\"b\"", '"', true, 3, 6},   // an escaped quote does not end it
+        {"\"a\\\"b\"", '"', false, 2, 4},  // without -esc it does
+        {"'a\"b'", '\'', false, 3, 5},
+        {"/hi/ x", '/', false, 2, 4},
+    };
+    for (const string_case& c : cases) {
+        escape_setting setting(c.escapes);
+        int count = -1;
+        const char* end = scan_string(c.text, c.delimiter, &count);
+        EXPECT_EQ(count, c.count) << c.text;
+        EXPECT_EQ(end - c.text, c.length) << c.text;
+    }
+}
+
+TEST(Strings, ParseStringBytes) {
+    struct bytes_case {
+        const char* text;
+        bool escapes;
+        int bits;
+        std::vector<uint8_t> bytes;
+    };
+    const bytes_case cases[] = {
+        {"\"ab\"", false, 8, {'a', 'b'}},
+        {"\"\"", false, 8, {}},
+        {"'it''s'", false, 8, {'i', 't', '\'', 's'}},
+        {"\"a\\n\"", false, 8, {'a', '\\', 'n'}},
+        {"\"a\\n\"", true, 8, {'a', 10}},
+        {"\"\\101\\x42\"", true, 8, {65, 0x42}},
+        {"\"ab\"", false, 16, {'a', 0, 'b', 0}},
+    };
+    for (const bytes_case& c : cases) {
+        escape_setting setting(c.escapes);
+        const char* cursor = c.text;
+        data_block* block = parse_string_bytes(&cursor, c.text[0], c.bits);
+        ASSERT_NE(block, nullptr) << c.text;
+        EXPECT_EQ(block->bytes, c.bytes) << c.text;
+        EXPECT_EQ(cursor, c.text + std::strlen(c.text)) << c.text;
+    }
+}
+
+TEST(Strings, OneCharacterStringIsLeftToTheExpressionParser) {
+    escape_setting on(true);
+    for (const char* text : {"'a'", "\"\\n\"", "''''"}) {
+        const char* cursor = text;
+        EXPECT_EQ(parse_string_bytes(&cursor, text[0], 8), nullptr) << text;
+        EXPECT_EQ(cursor, text) << text;
+    }
+}
+
+namespace {
+
+const block_word test_endm_words[] = {{4, "endm"}, {6, "endmac"}, {8, "endmacro"}, {0, nullptr}};
+const block_word test_rept_words[] = {{4, "rept"}, {6, "repeat"}, {0, nullptr}};
+const block_word test_endr_words[] = {{4, "endr"}, {6, "endrep"}, {9, "endrepeat"}, {0, nullptr}};
+
+// A text read as the only source; texts stay alive for the whole test run,
+// as source texts do.
+source* push_text(const char* name, std::string text) {
+    static std::deque<std::string> texts;
+    const std::string& kept = texts.emplace_back(std::move(text));
+    source* s = new_source(name, kept.data(), static_cast<uint32_t>(kept.size()));
+    current_source = s;
+    return s;
+}
+
+source* start_text(const char* name, std::string text) {
+    current_source = nullptr;
+    return push_text(name, std::move(text));
+}
+
+struct read_line {
+    std::string text;
+    std::string source_name;
+    int line;
+};
+
+// Reads every line; a line "rept N" (blanks allowed around it) starts a
+// repeat block of N passes, as the directive would.
+std::vector<read_line> read_all() {
+    std::vector<read_line> lines;
+    while (char* text = read_next_line()) {
+        // The line that completes a repeat block leaves the new block's
+        // source current, not yet read (line 0); the line is its parent's.
+        const source* from = current_source->line == 0 ? current_source->parent : current_source;
+        lines.push_back({text, from->name, from->line});
+        int count;
+        char word[8];
+        if (std::sscanf(text, " %7s %d", word, &count) == 2 && std::string(word) == "rept") {
+            start_repeat_block(count, test_rept_words, test_endr_words);
+        }
+        if (lines.size() > 1000) break;  // a runaway reader fails below, not hangs
+    }
+    return lines;
+}
+
+std::vector<std::string> texts_of(const std::vector<read_line>& lines) {
+    std::vector<std::string> texts;
+    for (const read_line& l : lines) texts.push_back(l.text);
+    return texts;
+}
+
+}  // namespace
+
+TEST(LineReader, LineEndConventions) {
+    start_text("ends.asm", std::string("a\r\nb\nc\rd\n\re\n", 13));
+    std::vector<read_line> lines = read_all();
+    EXPECT_EQ(texts_of(lines), (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+    for (size_t i = 0; i < lines.size(); i++) EXPECT_EQ(lines[i].line, static_cast<int>(i) + 1);
+}
+
+TEST(LineReader, NulEndsTheTextAndTheLastLineNeedsNoLineEnd) {
+    start_text("nul.asm", std::string("a\nb\0c\nd\n", 8));
+    EXPECT_EQ(texts_of(read_all()), (std::vector<std::string>{"a", "b"}));
+    start_text("open.asm", "x\ny");
+    EXPECT_EQ(texts_of(read_all()), (std::vector<std::string>{"x", "y"}));
+    start_text("empty.asm", "");
+    EXPECT_EQ(read_next_line(), nullptr);
+}
+
+TEST(LineReader, InnerSourceReturnsToItsParent) {
+    start_text("outer.asm", "one\ntwo\n");
+    EXPECT_STREQ(read_next_line(), "one");
+    source* inner = push_text("inner.asm", "i1\ni2\n");
+    EXPECT_EQ(inner->parent_line, 1);
+    EXPECT_EQ(texts_of(read_all()), (std::vector<std::string>{"i1", "i2", "two"}));
+    EXPECT_TRUE(inner->line_buffer.empty());
+}
+
+TEST(LineReader, LongestLineIsReturnedWhole) {
+    std::string longest(3839, 'x');
+    start_text("long.asm", longest + "\n");
+    char* line = read_next_line();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(std::string(line), longest);
+}
+
+namespace {
+
+// A macro expansion of the given body with two arguments named src and dst.
+source* push_expansion(std::string body, std::vector<std::string>* names) {
+    static char call_line[] = "alpha, bc";
+    source* s = push_text("mac", std::move(body));
+    s->num_args = 2;
+    s->args[1] = call_line;
+    s->arg_len[1] = 5;
+    s->args[2] = call_line + 7;
+    s->arg_len[2] = 2;
+    s->param_names = names;
+    return s;
+}
+
+}  // namespace
+
+TEST(LineReader, MacroArgumentSubstitutions) {
+    std::vector<std::string> names = {"src", "dst"};
+    named_macro_params = true;
+    struct subst_case {
+        const char* body;
+        bool escapes;
+        const char* expanded;
+    };
+    const subst_case cases[] = {
+        {"ld \\2,\\1", false, "ld bc,alpha"},
+        {"[\\5][\\0][\\?5][\\?1][\\?2][\\#]", false, "[][][0][5][2][2]"},
+        {"\\src+\\dst", false, "alpha+bc"},
+        {"\\srcx \\sr \\src\\()x", false, "\\srcx \\sr alphax"},
+        {"a\\\\b", false, "a\\b"},
+        {"a\\\\b", true, "a\\\\b"},
+        {"\"\\1\" ; \\2", false, "\"alpha\" ; bc"},  // quotes and comments too
+        {"\\q \\( \\? \\", false, "\\q \\( \\? \\"},
+    };
+    for (const subst_case& c : cases) {
+        escape_setting setting(c.escapes);
+        start_text("main.asm", "call\n");
+        ASSERT_NE(read_next_line(), nullptr);
+        push_expansion(c.body, &names);
+        char* line = read_next_line();
+        ASSERT_NE(line, nullptr) << c.body;
+        EXPECT_STREQ(line, c.expanded) << c.body;
+    }
+}
+
+TEST(LineReader, FileSourcesNeverSubstitute) {
+    start_text("main.asm", "ld a,\\1 \\@ \\\\\n");
+    EXPECT_STREQ(read_next_line(), "ld a,\\1 \\@ \\\\");
+}
+
+namespace {
+
+std::string id_text(uint32_t id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "_%06u", id);
+    return text;
+}
+
+// Lines of one expansion of body, called from a fresh main source.
+std::vector<std::string> expand(const std::string& body, source** expansion) {
+    static std::vector<std::string> no_names;
+    start_text("main.asm", "call\n");
+    EXPECT_NE(read_next_line(), nullptr);
+    *expansion = push_expansion(body, &no_names);
+    return texts_of(read_all());
+}
+
+}  // namespace
+
+TEST(LineReader, UniqueIdsAndTheIdStack) {
+    source* first;
+    source* second;
+    source* third;
+    // \@! pushes the id; \@? puts it again below the top; \@@ pulls.
+    std::vector<std::string> pushed = expand("\\@ \\@!\n", &first);
+    EXPECT_EQ(pushed, (std::vector<std::string>{id_text(first->id) + " " + id_text(first->id)}));
+    std::vector<std::string> inserted = expand("\\@!\n\\@?\n", &second);
+    EXPECT_EQ(inserted, (std::vector<std::string>{id_text(second->id), id_text(second->id)}));
+    EXPECT_NE(first->id, second->id);
+    std::vector<std::string> pulled = expand("\\@@ \\@@ \\@@ \\@\n", &third);
+    EXPECT_EQ(pulled, (std::vector<std::string>{id_text(second->id) + " " + id_text(second->id) + " " +
+                                                id_text(first->id) + " " + id_text(third->id)}));
+}
+
+TEST(RepeatBlocks, PassesAndNesting) {
+    struct repeat_case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const repeat_case cases[] = {
+        {"rept 3\n nop\nendr\nz\n", {"rept 3", "", " nop", " nop", " nop", "z"}},
+        {"rept 0\n nop\nendr\nz\n", {"rept 0", "", "z"}},
+        // The blank before the inner end word is a body line of its own.
+        {"rept 2\n rept 3\n  n\n endr\nendr\n",
+         {"rept 2", "", " rept 3", "", "  n", " ", "  n", " ", "  n", " ", " rept 3", "", "  n", " ", "  n", " ", "  n", " "}},
+        // Text before the end word is the body's last line; after it, ignored.
+        {"rept 2\n a\n lab: ENDR junk\nz\n", {"rept 2", "", " a", " lab: ", " a", " lab: ", "z"}},
+        // End words count anywhere outside strings, followed by white space.
+        {"rept 2\n db \"endr \",'endr '\n xendr\tq\n", {"rept 2", "", " db \"endr \",'endr '", " x", " db \"endr \",'endr '", " x"}},
+        {"rept 1\n endrx\nendr\nz\n", {"rept 1", "", " endrx", "z"}},
+        // Every word of the families nests and ends.
+        {"rept 1\n repeat 2\n y\n endrep\nENDREPEAT\nz\n", {"rept 1", "", " repeat 2", " y", " endrep", "z"}},
+    };
+    for (const repeat_case& c : cases) {
+        start_text("rep.asm", c.text);
+        EXPECT_EQ(texts_of(read_all()), c.lines) << c.text;
+    }
+}
+
+TEST(RepeatBlocks, SourceNamesAndLineNumbers) {
+    start_text("rep.asm", "a\nrept 2\n x\n\n y\nendr\nb\n");
+    std::vector<read_line> lines = read_all();
+    std::vector<std::string> where;
+    for (const read_line& l : lines) where.push_back(l.source_name + "@" + std::to_string(l.line) + ":" + l.text);
+    EXPECT_EQ(where, (std::vector<std::string>{
+                         "rep.asm@1:a", "rep.asm@2:rept 2", "rep.asm@6:",
+                         "REPEAT:rep.asm:line 6@1: x", "REPEAT:rep.asm:line 6@2:", "REPEAT:rep.asm:line 6@3: y",
+                         "REPEAT:rep.asm:line 6@1: x", "REPEAT:rep.asm:line 6@2:", "REPEAT:rep.asm:line 6@3: y",
+                         "rep.asm@7:b"}));
+}
+
+TEST(RepeatBlocks, InheritArgumentsOfTheEnclosingExpansion) {
+    std::vector<std::string> names = {"src"};
+    named_macro_params = true;
+    start_text("main.asm", "call\n");
+    ASSERT_NE(read_next_line(), nullptr);
+    push_expansion("rept 2\n ld \\1,\\src\\#\nendr\n", &names);
+    EXPECT_EQ(texts_of(read_all()),
+              (std::vector<std::string>{"rept 2", "", " ld alpha,alpha2", " ld alpha,alpha2"}));
+
+    // An expansion without arguments passes none on: backslashes stay.
+    start_text("main.asm", "call\n");
+    ASSERT_NE(read_next_line(), nullptr);
+    source* bare = push_expansion("rept 1\n ld \\1\nendr\n", &names);
+    bare->num_args = 0;
+    EXPECT_EQ(texts_of(read_all()), (std::vector<std::string>{"rept 1", "", " ld \\1"}));
+}
+
+TEST(RepeatBlocks, UniqueIdIsTheSameOnEveryPass) {
+    start_text("main.asm", "call\n");
+    ASSERT_NE(read_next_line(), nullptr);
+    std::vector<std::string> names;
+    push_expansion("rept 2\n\\@\nendr\n", &names);
+    std::vector<std::string> lines = texts_of(read_all());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], lines[3]);
+    EXPECT_EQ(lines[2].size(), 7u);
+}
+
+namespace {
+
+void write_file(const std::filesystem::path& path, const std::string& contents) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+// First line of a file included by name, or "(none)" when nothing was
+// pushed.
+std::string first_line_of_include(const char* name) {
+    start_text("host.asm", "x\n");
+    source* host = current_source;
+    include_source(name);
+    if (current_source == host) return "(none)";
+    char* line = read_next_line();
+    return line != nullptr ? line : "(end)";
+}
+
+}  // namespace
+
+TEST(Files, IncludeSearchOrderAndRepeatedIncludes) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("quom_parse_test_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    write_file(root / "work/a.inc", "a from work\n");
+    write_file(root / "inc1/a.inc", "a from -I\n");
+    write_file(root / "inc1/b.inc", "b from -I\n");
+    write_file(root / "main/b.inc", "b from main dir\n");
+    write_file(root / "main/c.inc", "c from main dir\n");
+    write_file(root / "inc2/c.inc", "c from incdir\n");
+    write_file(root / "inc2/sub/d.inc", "d from incdir\r\nsecond");
+    write_file(root / "inc1/dirx", "dirx file\n");
+    fs::create_directories(root / "work/dirx");
+    write_file(root / "work/empty.inc", "");
+    write_file(root / "main/m.asm", "main line\n");
+    fs::path saved = fs::current_path();
+    fs::current_path(root / "work");
+
+    current_source = nullptr;
+    add_include_path(".");
+    add_include_path("../inc1");
+    input_file_name = "../main/m.asm";
+    include_main_source();
+    ASSERT_NE(current_source, nullptr);
+    EXPECT_EQ(current_source->name, "../main/m.asm");
+    EXPECT_STREQ(read_next_line(), "main line");
+    add_include_path("..\\inc2\\");
+
+    struct search_case {
+        const char* name;
+        const char* first_line;
+    };
+    const search_case cases[] = {
+        {"a.inc", "a from work"},          // the working directory comes first
+        {"b.inc", "b from -I"},            // -I paths before the main directory
+        {"c.inc", "c from main dir"},      // the main directory before incdir
+        {"sub\\d.inc", "d from incdir"},   // backslashes become separators
+        {"dirx", "dirx file"},             // directories are no candidates
+        {"./empty.inc", ""},               // an empty file is one empty line
+        {"A.INC", "a from work"},          // same file, included again
+    };
+    for (const search_case& c : cases) EXPECT_EQ(first_line_of_include(c.name), c.first_line) << c.name;
+
+    start_text("host.asm", "x\n");
+    include_source("SUB/D.inc");  // stored as sub/d.inc, read under that name
+    EXPECT_EQ(current_source->name, "sub/d.inc");
+    EXPECT_STREQ(read_next_line(), "d from incdir");
+    EXPECT_STREQ(read_next_line(), "second");
+    EXPECT_EQ(current_source->size, std::string("d from incdir\r\nsecond\n").size());
+
+    ignore_multiple_includes = true;
+    EXPECT_EQ(first_line_of_include("B.inc"), "(none)");
+    // Names are compared, not files: another spelling is a new include.
+    EXPECT_EQ(first_line_of_include("../main/c.inc"), "c from main dir");
+    ignore_multiple_includes = false;
+
+    fs::current_path(saved);
+    fs::remove_all(root);
+}

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/atom.h"
+#include "core/quom.h"
+#include "symbols/symbol.h"
+#include "symbols/symtab.h"
+
+using namespace quom;
+
+namespace {
+
+class SymbolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nocase = false;
+        symbol_init();
+        symbol_list = nullptr;
+        last_global_label.clear();
+        sec = make_record<section>();
+        sec->name = "code";
+        sec->pc = 0x120;
+    }
+    void TearDown() override { nocase = false; }
+
+    static std::vector<std::string> list_names() {
+        std::vector<std::string> names;
+        for (symbol* s = symbol_list; s != nullptr; s = s->next) names.push_back(s->name);
+        return names;
+    }
+
+    section* sec = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SymbolTest, ForwardReferenceBecomesTheLabelInPlace) {
+    symbol* early = reference_import("loop");
+    EXPECT_EQ(early->type, IMP);
+    EXPECT_EQ(reference_import("loop"), early);
+    early->flags |= EXPORT;  // a scope directive before the label
+
+    symbol* lab = define_label(sec, "loop");
+    EXPECT_EQ(lab, early);
+    EXPECT_EQ(lab->type, LAB);
+    EXPECT_EQ(lab->sec, sec);
+    EXPECT_EQ(lab->pc, 0x120);
+    EXPECT_EQ(lab->flags, static_cast<uint32_t>(EXPORT));
+    EXPECT_NE(sec->flags & SECTION_HAS_SYMBOLS, 0u);
+    EXPECT_EQ(last_global_label, "loop");
+    EXPECT_EQ(lookup_symbol("loop"), lab);
+    EXPECT_EQ(list_names(), std::vector<std::string>{"loop"});
+}
+
+TEST_F(SymbolTest, NewSymbolsArePrependedAndTableKeysAreTheirNames) {
+    symbol* a = reference_import("a");
+    symbol* b = define_label(sec, "b");
+    symbol* c = define_equate("c", make_number_expr(3));
+    EXPECT_EQ(list_names(), (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(lookup_symbol("a"), a);
+    EXPECT_EQ(lookup_symbol("b"), b);
+    EXPECT_EQ(lookup_symbol("c"), c);
+    EXPECT_EQ(lookup_symbol("d"), nullptr);
+    EXPECT_EQ(c->type, EXPR);
+    EXPECT_EQ(c->tree->number, 3);
+    EXPECT_EQ(c->sec, nullptr);
+    EXPECT_EQ(c->flags, 0u);
+    EXPECT_EQ(c->align, 0);
+}
+
+TEST_F(SymbolTest, EquateRedefinitionKeepsTheRecordAndItsFlags) {
+    symbol* imp = reference_import("x");
+    imp->flags |= WEAK;
+    symbol* eq = define_equate("x", make_number_expr(1));
+    EXPECT_EQ(eq, imp);
+    EXPECT_EQ(eq->flags, static_cast<uint32_t>(WEAK));
+    symbol* again = define_equate("x", make_number_expr(2));
+    EXPECT_EQ(again, imp);
+    EXPECT_EQ(again->tree->number, 2);
+    EXPECT_EQ(list_names().size(), 1u);
+}
+
+TEST_F(SymbolTest, LocalNamesAndStructureLabels) {
+    EXPECT_EQ(make_local_name("main", 4, "loop", 4), " main loop");
+    EXPECT_EQ(make_local_name("mainline", 4, "loopy", 2), " main lo");
+    // Before any global label the prefix is empty.
+    EXPECT_EQ(make_local_name("", 0, "x", 1), "  x");
+    define_label(sec, "start");
+    EXPECT_EQ(make_local_name("ignored", 0, "x", 1), " start x");
+
+    section* s = make_record<section>();
+    s->name = "s";
+    s->flags = SECTION_LABEL_PREFIX | SECTION_UNALLOCATED;
+    s->pc = 4;
+    symbol* member = define_label(s, "x");
+    EXPECT_EQ(member->name, " s x");
+    EXPECT_EQ(member->pc, 4);
+    EXPECT_EQ(lookup_symbol(" s x"), member);
+    EXPECT_EQ(lookup_symbol("x"), nullptr);
+    EXPECT_EQ(last_global_label, "start");
+}
+
+TEST_F(SymbolTest, TemporaryLabelsAreNumberedAndLeaveTheGlobalLabel) {
+    define_label(sec, "outer");
+    symbol* t1 = make_temporary_label(sec);
+    symbol* t2 = make_temporary_label(sec);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(t1->name, m, std::regex(R"( \*tmp([0-9]{9})\*)"))) << t1->name;
+    unsigned long first = std::stoul(m[1]);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, " *tmp%09lu*", first + 1);
+    EXPECT_EQ(t2->name, expected);
+    EXPECT_EQ(t1->type, LAB);
+    EXPECT_EQ(t1->pc, 0x120);
+    EXPECT_EQ(lookup_symbol(t1->name.c_str()), t1);
+    EXPECT_EQ(last_global_label, "outer");
+}
+
+TEST_F(SymbolTest, InternalSymbol) {
+    symbol* q = define_internal_symbol("__QUOM");
+    EXPECT_EQ(q->type, EXPR);
+    EXPECT_EQ(q->tree->kind, NODE_NUMBER);
+    EXPECT_EQ(q->tree->number, 0);
+    EXPECT_EQ(q->flags, static_cast<uint32_t>(INTERNAL));
+
+    // A plain equate made before (as by -D) is kept as it is.
+    symbol* d = define_equate("__PRE", make_number_expr(5));
+    EXPECT_EQ(define_internal_symbol("__PRE"), d);
+    EXPECT_EQ(d->tree->number, 5);
+    EXPECT_EQ(d->flags, 0u);
+}
+
+TEST_F(SymbolTest, InternalSymbolRedefinedByUserIsFatal) {
+    define_label(sec, "__L");
+    EXPECT_DEATH(define_internal_symbol("__L"), "");
+    symbol* e = define_equate("__E", make_number_expr(1));
+    e->flags |= EXPORT;
+    EXPECT_DEATH(define_internal_symbol("__E"), "");
+}
+
+TEST_F(SymbolTest, RepeatedScopeIsSilent) {
+    symbol* s = reference_import("g");
+    set_symbol_scope(s, EXPORT);
+    set_symbol_scope(s, EXPORT);
+    EXPECT_EQ(s->flags, static_cast<uint32_t>(EXPORT));
+    symbol* w = reference_import("w");
+    set_symbol_scope(w, WEAK);
+    EXPECT_EQ(w->flags, static_cast<uint32_t>(WEAK));
+}
+
+TEST_F(SymbolTest, DiscardRemovesNewSymbolsAndKeepsProtectedOnes) {
+    symbol* old = reference_import("old");
+    mark_symbol_list();
+    reference_import("n1");
+    symbol* p1 = reference_import("p1");
+    p1->flags |= PROTECTED;
+    reference_import("n2");
+    symbol* p2 = reference_import("p2");
+    p2->flags |= PROTECTED;
+    reference_import("n3");
+    discard_new_symbols();
+
+    // Protected records come first, in reverse of their previous order.
+    EXPECT_EQ(list_names(), (std::vector<std::string>{"p1", "p2", "old"}));
+    EXPECT_EQ(lookup_symbol("n1"), nullptr);
+    EXPECT_EQ(lookup_symbol("n2"), nullptr);
+    EXPECT_EQ(lookup_symbol("n3"), nullptr);
+    EXPECT_EQ(lookup_symbol("p1"), p1);
+    EXPECT_EQ(lookup_symbol("old"), old);
+
+    // The mark is cleared: a second discard changes nothing.
+    reference_import("later");
+    discard_new_symbols();
+    EXPECT_NE(lookup_symbol("later"), nullptr);
+}
+
+TEST_F(SymbolTest, DiscardWithEmptyListAtTheMark) {
+    mark_symbol_list();
+    reference_import("a");
+    reference_import("b");
+    discard_new_symbols();
+    EXPECT_EQ(symbol_list, nullptr);
+    EXPECT_EQ(lookup_symbol("a"), nullptr);
+    // A name can be created again after its discard.
+    symbol* again = reference_import("a");
+    EXPECT_EQ(lookup_symbol("a"), again);
+    EXPECT_EQ(again->type, IMP);
+    EXPECT_EQ(again->flags, 0u);
+}
+
+TEST_F(SymbolTest, DiscardedRecordsAreReused) {
+    // The instruction selector discards after every failed match; the
+    // records must not accumulate.
+    mark_symbol_list();
+    symbol* first = reference_import("tmpname");
+    first->flags |= EXPORT;
+    discard_new_symbols();
+    for (int i = 0; i < 100000; i++) {
+        mark_symbol_list();
+        symbol* s = reference_import("tmpname");
+        ASSERT_EQ(s, first) << "iteration " << i;
+        ASSERT_EQ(s->flags, 0u);
+        discard_new_symbols();
+    }
+}
+
+TEST_F(SymbolTest, NocaseMakesOneSymbolNamedAsFirstWritten) {
+    nocase = true;
+    symbol_init();
+    symbol* a = reference_import("Start");
+    EXPECT_EQ(reference_import("START"), a);
+    EXPECT_EQ(define_label(sec, "start"), a);
+    EXPECT_EQ(a->name, "Start");
+    mark_symbol_list();
+    reference_import("Tmp");
+    discard_new_symbols();
+    EXPECT_EQ(lookup_symbol("tmp"), nullptr);
+}
+
+TEST_F(SymbolTest, CaseSensitiveByDefault) {
+    symbol* a = reference_import("Start");
+    symbol* b = reference_import("start");
+    EXPECT_NE(a, b);
+}

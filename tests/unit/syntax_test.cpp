@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "source/parse.h"
+#include "syntax/directives_internal.h"
+#include "syntax/syntax.h"
+
+using namespace quom;
+
+namespace {
+
+// Restores the option flags a test changes.
+struct option_guard {
+    bool saved_dotdir = dotdir;
+    bool saved_autoexp = autoexp;
+    ~option_guard() {
+        dotdir = saved_dotdir;
+        autoexp = saved_autoexp;
+    }
+};
+
+std::string word(const char* start, const char* end) {
+    return end ? std::string(start, size_t(end - start)) : std::string("<none>");
+}
+
+}  // namespace
+
+TEST(SyntaxLexical, IdentifierAndWordEnds) {
+    struct {
+        const char* text;
+        const char* identifier;
+        const char* word;
+    } cases[] = {
+        {"abc def", "abc", "abc"},
+        {"_x1_y,2", "_x1_y", "_x1_y"},
+        {".loc+1", ".loc", ".loc"},
+        {"main.x", "main", "main"},  // a dot only in the first place
+        {"..x", ".", "."},
+        {"1$", "<none>", "1"},
+        {"9abc", "<none>", "9abc"},
+        {"$ff", "<none>", "<none>"},
+        {"", "<none>", "<none>"},
+        {"\xe9t\xe9", "<none>", "<none>"},  // only ASCII letters
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(word(c.text, identifier_end(c.text)), c.identifier) << c.text;
+        EXPECT_EQ(word(c.text, word_end(c.text)), c.word) << c.text;
+    }
+}
+
+TEST(SyntaxLexical, SuffixRadix) {
+    struct {
+        const char* text;
+        int radix;
+    } cases[] = {
+        {"0FFh", 16}, {"0ffH", 16}, {"0ah", 16}, {"777q", 8}, {"777o", 8},
+        {"777Q", 8},  {"789o", 0},  {"99d", 10},          {"99D+1", 10}, {"0fd", 0},
+        {"1010b", 2}, {"0b", 2},    {"0b101", 0},         {"12b", 0},  {"123", 0},
+        {"0bh", 16},  {"1dh", 16},  {"10", 0},            {"h", 0},    {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(number_suffix_radix(c.text), c.radix) << c.text;
+}
+
+TEST(SyntaxLexical, NumberBaseAndDigitStart) {
+    struct {
+        const char* text;
+        int radix;
+        int digits_at;
+    } cases[] = {
+        {"0", 8, 0},       {"010", 8, 0},    {"0x0a", 16, 2},  {"0X1F", 16, 2}, {"0b101", 2, 2},
+        {"0B1", 2, 2},     {"0ah", 16, 0},   {"0FFh", 16, 0},  {"1010b", 2, 0}, {"99d", 10, 0},
+        {"777q", 8, 0},    {"2#101", 2, 2},  {"7#16", 7, 2},   {"1#1", 10, 0},  {"123", 10, 0},
+        {"12b", 10, 0},    {"$FF", 16, 1},   {"$", 0, 0},      {"$g", 0, 0},    {"#10", 16, 1},
+        {"&1F", 16, 1},    {"&x", 0, 0},     {"@101", 2, 1},   {"%101", 2, 1},  {"ah", 0, 0},
+        {"_1", 0, 0},
+    };
+    for (const auto& c : cases) {
+        int radix = -1;
+        const char* digits = syntax_number_base(c.text, &radix);
+        EXPECT_EQ(radix, c.radix) << c.text;
+        EXPECT_EQ(digits - c.text, c.digits_at) << c.text;
+    }
+}
+
+TEST(SyntaxLexical, SkipNumberSuffix) {
+    const char* hex = "0FFh,1";
+    EXPECT_EQ(syntax_skip_number_suffix(hex, hex + 3), hex + 4);
+    const char* dec = "99d";
+    EXPECT_EQ(syntax_skip_number_suffix(dec, dec + 2), dec + 3);
+    const char* prefixed = "0x1F,2";
+    EXPECT_EQ(syntax_skip_number_suffix(prefixed, prefixed + 4), prefixed + 4);
+    const char* stray = "12b";
+    EXPECT_EQ(syntax_skip_number_suffix(stray, stray + 2), stray + 2);
+}
+
+TEST(SyntaxOptions, TakesOnlyItsOwnOptions) {
+    option_guard guard;
+    dotdir = autoexp = false;
+    EXPECT_EQ(syntax_options("-dotdir"), 1);
+    EXPECT_TRUE(dotdir);
+    EXPECT_FALSE(autoexp);
+    EXPECT_EQ(syntax_options("-autoexp"), 1);
+    EXPECT_TRUE(autoexp);
+    for (const char* other : {"-dotdirx", "-DOTDIR", "dotdir", "-auto", "-L", ""})
+        EXPECT_EQ(syntax_options(other), 0) << other;
+}
+
+TEST(SyntaxOptions, BlockWordsFollowDotdir) {
+    option_guard guard;
+    auto words = [](const block_word* table) {
+        std::string all;
+        for (; table->text; ++table) {
+            EXPECT_EQ(size_t(table->length), std::strlen(table->text)) << table->text;
+            all += std::string(table->text) + " ";
+        }
+        return all;
+    };
+    dotdir = false;
+    EXPECT_EQ(words(macro_end_words()), "endm endmac endmacro ");
+    EXPECT_EQ(words(repeat_start_words()), "rept repeat ");
+    EXPECT_EQ(words(repeat_end_words()), "endr endrep endrepeat ");
+    dotdir = true;
+    EXPECT_EQ(words(macro_end_words()), ".endm .endmac .endmacro ");
+    EXPECT_EQ(words(repeat_start_words()), ".rept .repeat ");
+    EXPECT_EQ(words(repeat_end_words()), ".endr .endrep .endrepeat ");
+}
+
+TEST(SyntaxDirectives, TableNamesAreDirectiveNamesInAnyCase) {
+    ASSERT_EQ(directive_count, 95);
+    for (int i = 0; i < directive_count; ++i) {
+        std::string name = directive_table[i].name;
+        ASSERT_NE(directive_table[i].handler, nullptr) << name;
+        EXPECT_TRUE(is_directive_name(name.c_str(), int(name.size()))) << name;
+        std::string upper = name;
+        for (char& ch : upper) ch = char(ch - 'a' + 'A');
+        EXPECT_TRUE(is_directive_name(upper.c_str(), int(upper.size()))) << upper;
+        // A prefix or an extension of a name is only a directive when it is
+        // itself in the table.
+        std::string longer = name + "q";
+        EXPECT_FALSE(is_directive_name(longer.c_str(), int(longer.size()))) << longer;
+    }
+    // Counted: the first two characters of "dbx" are "db".
+    EXPECT_TRUE(is_directive_name("dbx", 2));
+    EXPECT_FALSE(is_directive_name("dbx", 3));
+    EXPECT_FALSE(is_directive_name(".org", 4));
+    EXPECT_FALSE(is_directive_name("", 0));
+}
