@@ -482,6 +482,17 @@ TEST_F(FinalPass, FailAndStrayRend) {
     EXPECT_EQ(error_count, 3);
 }
 
+TEST_F(FinalPass, SwitchToUnknownSectionKeepsTheCurrentOne) {
+    section* s = create_section("s", "acrwx", 1);
+    switch_section("s");
+    testing::internal::CaptureStderr();
+    switch_section("nowhere");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("error 3 in line 1 of \"t.asm\": unknown section <nowhere>"), std::string::npos) << err;
+    EXPECT_EQ(current_section, s);
+    EXPECT_EQ(error_count, 1);
+}
+
 // ---------------------------------------------------------------- reservations
 
 expr_ptr symbol_expr(symbol* sym, target_addr plus = 0) {
