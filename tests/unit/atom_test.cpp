@@ -23,6 +23,10 @@ namespace {
 class Sections : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!saved_) {
+            saved_ = true;
+            saved_mask_ = address_mask;
+        }
         first_section = last_section = current_section = nullptr;
         unnamed_sections = false;
         listing_on = false;
@@ -35,6 +39,7 @@ protected:
         first_section = last_section = current_section = nullptr;
         unnamed_sections = false;
         current_source = nullptr;
+        address_mask = saved_mask_;
     }
 
     // An instruction that counts as removed has size 0 without asking the cpu
@@ -62,6 +67,8 @@ protected:
     }
 
     source src;
+    bool saved_ = false;
+    uint64_t saved_mask_ = 0;
 };
 
 TEST(AlignAddress, RoundsUpAndNeverMovesAnAlignedAddress) {
