@@ -23,6 +23,10 @@ namespace {
 class Sections : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!saved_) {
+            saved_ = true;
+            saved_mask_ = address_mask;
+        }
         first_section = last_section = current_section = nullptr;
         unnamed_sections = false;
         listing_on = false;
@@ -35,6 +39,7 @@ protected:
         first_section = last_section = current_section = nullptr;
         unnamed_sections = false;
         current_source = nullptr;
+        address_mask = saved_mask_;
     }
 
     // An instruction that counts as removed has size 0 without asking the cpu
@@ -62,6 +67,8 @@ protected:
     }
 
     source src;
+    bool saved_ = false;
+    uint64_t saved_mask_ = 0;
 };
 
 TEST(AlignAddress, RoundsUpAndNeverMovesAnAlignedAddress) {
@@ -480,6 +487,17 @@ TEST_F(FinalPass, FailAndStrayRend) {
     EXPECT_NE(err.find("error 20 in line 2 of \"t.asm\": fail: stop here ; why\n>two\n"), std::string::npos) << err;
     EXPECT_EQ(count(err, "error 45 in line 3 of \"t.asm\": reloc org was not set"), 1) << err;
     EXPECT_EQ(error_count, 3);
+}
+
+TEST_F(FinalPass, SwitchToUnknownSectionKeepsTheCurrentOne) {
+    section* s = create_section("s", "acrwx", 1);
+    switch_section("s");
+    testing::internal::CaptureStderr();
+    switch_section("nowhere");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("error 3 in line 1 of \"t.asm\": unknown section <nowhere>"), std::string::npos) << err;
+    EXPECT_EQ(current_section, s);
+    EXPECT_EQ(error_count, 1);
 }
 
 // ---------------------------------------------------------------- reservations
