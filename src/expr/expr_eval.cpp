@@ -175,9 +175,24 @@ target_addr float_to_int32(double d) {
     return static_cast<target_addr>(d);
 }
 
-// Depth of nested evaluation frames (evaluation, base rule and scan share
-// it); only chains of equates can make it approach MAX_EVAL_DEPTH, since the
-// parser bounds the height of each tree.
+
+// Evaluation, the absolute-base scan and the general base rule are computed
+// together in one walk: every answer of a node follows from the answers of
+// its operands. Computing them one by one, as separate walks that call each
+// other (the subtraction rule asks for the bases of its operands, the base
+// rule asks whether operands are constant), visits a chain of additions and
+// subtractions an exponential number of times.
+struct analysis {
+    target_addr value = 0;
+    int constant = 1;
+    bool scan_ok = true;           // absolute-base scan succeeded
+    symbol* scan_sym = nullptr;    // the symbol it found
+    int base = NO_BASE;            // the general rule
+    symbol* base_sym = nullptr;
+};
+
+// Depth of nested analysis frames; only chains of equates can make it
+// approach MAX_EVAL_DEPTH, since the parser bounds the height of each tree.
 int eval_depth = 0;
 
 struct depth_guard {
@@ -187,11 +202,7 @@ struct depth_guard {
     depth_guard& operator=(const depth_guard&) = delete;
 };
 
-void check_equate_depth(const symbol* s) {
-    if (eval_depth > MAX_EVAL_DEPTH) report_error(19, s->name.c_str());
-}
-
-int eval_node(const expr* node, target_addr* value, section* sec, target_addr pc);
+analysis analyze(const expr* node, section* sec, target_addr pc);
 
 void place_current_pc(symbol* s, section* sec, target_addr pc) {
     if (s == current_pc_symbol && sec != nullptr) {
@@ -200,149 +211,144 @@ void place_current_pc(symbol* s, section* sec, target_addr pc) {
     }
 }
 
-int eval_symbol(symbol* s, target_addr* value, section* sec, target_addr pc) {
-    switch (s->type) {
-        case EXPR: {
-            if (s->flags & EVALUATING) {
-                report_error(19, s->name.c_str());
-                *value = 0;
-                return 0;
-            }
-            check_equate_depth(s);
-            s->flags |= EVALUATING;
-            int constant = eval_node(s->tree.get(), value, sec, pc);
-            s->flags &= ~EVALUATING;
-            return constant;
+analysis analyze_symbol(symbol* s, section* sec, target_addr pc) {
+    analysis a;
+    if (s->type == EXPR) {
+        if (s->flags & EVALUATING) {
+            report_error(19, s->name.c_str());
+            a.constant = 0;
+            return a;
         }
-        case LAB:
-            place_current_pc(s, sec, pc);
-            *value = s->pc;
-            return s->sec != nullptr && (s->sec->flags & SECTION_UNALLOCATED) != 0;
-        default:
-            *value = 0;
-            return 0;
+        if (eval_depth > MAX_EVAL_DEPTH) report_error(19, s->name.c_str());
+        s->flags |= EVALUATING;
+        a = analyze(s->tree.get(), sec, pc);
+        s->flags &= ~EVALUATING;
+        return a;
     }
+    place_current_pc(s, sec, pc);
+    section* where;
+    if (s->type == LAB) {
+        a.value = s->pc;
+        a.constant = s->sec != nullptr && (s->sec->flags & SECTION_UNALLOCATED) != 0;
+        where = s->sec;
+    } else {
+        a.value = 0;
+        a.constant = 0;
+        where = current_section;
+    }
+    a.scan_ok = where != nullptr && (where->flags & SECTION_ABSOLUTE) != 0;
+    a.scan_sym = a.scan_ok ? s : nullptr;
+    a.base = ABSOLUTE_BASE;
+    a.base_sym = s;
+    return a;
 }
 
-int subtract(const expr* node, target_addr l, target_addr r, int constant, target_addr* value, section* sec,
-             target_addr pc) {
+// The answer of find_expr_base after the cpu hook has declined.
+int base_from_analysis(const analysis& a, symbol** base, bool scan) {
+    *base = nullptr;
+    if (scan && a.scan_ok && a.scan_sym != nullptr) {
+        *base = a.scan_sym;
+        return a.scan_sym->type != IMP ? ABSOLUTE_BASE : NO_BASE;
+    }
+    *base = a.base != NO_BASE ? a.base_sym : nullptr;
+    return a.base;
+}
+
+// find_expr_base of an operand whose analysis is known.
+int operand_base(expr* node, const analysis& a, symbol** base, section* sec, target_addr pc) {
+    int cpu = cpu_find_base(base, node, sec, pc);
+    if (cpu != 0) return cpu;
+    return base_from_analysis(a, base, true);
+}
+
+target_addr subtract(const expr* node, const analysis& l, const analysis& r, int* constant, section* sec,
+                     target_addr pc) {
     symbol* bl = nullptr;
     symbol* br = nullptr;
-    find_expr_base(node->left.get(), &bl, sec, pc);
-    find_expr_base(node->right.get(), &br, sec, pc);
-    uint32_t difference = u32(l) - u32(r);
-    if (!constant && bl != nullptr && br != nullptr && br->type == LAB) {
+    // The cpu hook may rewrite an operand in place; the tree is the caller's.
+    operand_base(const_cast<expr*>(node->left.get()), l, &bl, sec, pc);
+    operand_base(const_cast<expr*>(node->right.get()), r, &br, sec, pc);
+    uint32_t difference = u32(l.value) - u32(r.value);
+    if (!*constant && bl != nullptr && br != nullptr && br->type == LAB) {
         if (bl->type == LAB && bl->sec == br->sec) {
-            *value = s32(difference);
-            return 1;
+            *constant = 1;
+            return s32(difference);
         }
         if (sec != nullptr && br->sec == sec && (bl->type == LAB || bl->type == IMP)) {
             if ((sec->flags & SECTION_ABSOLUTE) && bl->sec != nullptr && (bl->sec->flags & SECTION_ABSOLUTE)) {
-                *value = s32(difference);
-                return 1;
+                *constant = 1;
+                return s32(difference);
             }
             target_addr org = bl->sec != nullptr ? bl->sec->org : 0;
-            *value = s32(difference - u32(org) + u32(pc));
-            return 0;
+            return s32(difference - u32(org) + u32(pc));
         }
     }
-    *value = s32(difference);
-    return constant;
+    return s32(difference);
 }
 
-int eval_node(const expr* node, target_addr* value, section* sec, target_addr pc) {
+// The general base rule of a two-operand node from its operands' answers.
+void general_rule(int kind, const analysis& l, const analysis& r, section* sec, analysis* a) {
+    a->base = NO_BASE;
+    a->base_sym = nullptr;
+    if (kind == OP_ADD) {
+        if (l.constant && r.base == ABSOLUTE_BASE) {
+            a->base = ABSOLUTE_BASE;
+            a->base_sym = r.base_sym;
+        } else if (r.constant && l.base == ABSOLUTE_BASE) {
+            a->base = ABSOLUTE_BASE;
+            a->base_sym = l.base_sym;
+        }
+    } else if (kind == OP_SUB && l.base == ABSOLUTE_BASE) {
+        if (r.constant) {
+            a->base = ABSOLUTE_BASE;
+            a->base_sym = l.base_sym;
+        } else if (r.base == ABSOLUTE_BASE && r.base_sym->type == LAB && sec != nullptr && r.base_sym->sec == sec &&
+                   (l.base_sym->type == LAB || l.base_sym->type == IMP)) {
+            a->base = PC_RELATIVE_BASE;
+            a->base_sym = l.base_sym;
+        }
+    }
+}
+
+analysis analyze(const expr* node, section* sec, target_addr pc) {
     if (node == nullptr) internal_error(__LINE__, "expr");
     depth_guard guard;
+    analysis a;
     switch (node->kind) {
-        case NODE_NUMBER: *value = node->number; return 1;
-        case NODE_HUGE: *value = hugeint_to_int32(node->huge); return 1;
-        case NODE_FLOAT: *value = float_to_int32(node->fp); return 1;
-        case NODE_SYMBOL: return eval_symbol(node->sym, value, sec, pc);
+        case NODE_NUMBER: a.value = node->number; return a;
+        case NODE_HUGE: a.value = hugeint_to_int32(node->huge); return a;
+        case NODE_FLOAT: a.value = float_to_int32(node->fp); return a;
+        case NODE_SYMBOL: return analyze_symbol(node->sym, sec, pc);
         default: break;
     }
-    target_addr l = 0;
-    target_addr r = 0;
-    int constant = 1;
-    if (node->left) constant &= eval_node(node->left.get(), &l, sec, pc);
-    // The cpu's byte-selection nodes may keep a right operand that does not
-    // take part in the value.
-    if (node->right && node->kind <= NODE_SYMBOL) constant &= eval_node(node->right.get(), &r, sec, pc);
+    analysis l;
+    analysis r;
+    if (node->left) l = analyze(node->left.get(), sec, pc);
+    if (node->right) r = analyze(node->right.get(), sec, pc);
+    // The cpu's byte-selection nodes may keep a right operand that takes no
+    // part in the value.
+    a.constant = l.constant & (node->kind > NODE_SYMBOL ? 1 : r.constant);
+
+    // The scan ignores operators: at most one symbol, of an absolute section.
+    if (!l.scan_ok) {
+        a.scan_ok = false;
+    } else if (l.scan_sym == nullptr) {
+        a.scan_ok = r.scan_ok;
+        a.scan_sym = r.scan_sym;
+    } else {
+        a.scan_ok = r.scan_ok && r.scan_sym == nullptr;
+        a.scan_sym = l.scan_sym;
+    }
+    general_rule(node->kind, l, r, sec, &a);
 
     if (node->kind > NODE_SYMBOL) {
-        if (cpu_unary_eval(node->kind, l, value, constant) == 0) internal_error(__LINE__, "expr");
-        return constant;
-    }
-    if (node->kind == OP_SUB) return subtract(node, l, r, constant, value, sec, pc);
-    if (!compute32(node->kind, l, r, value)) internal_error(__LINE__, "expr");
-    return constant;
-}
-
-// The absolute-base scan: succeeds when the tree holds at most one symbol and
-// that one lies in an absolute section; the symbol goes to *found.
-bool scan_absolute(const expr* node, symbol** found) {
-    if (node == nullptr) return true;
-    depth_guard guard;
-    if (node->kind == NODE_SYMBOL) {
-        symbol* s = node->sym;
-        if (s->type == EXPR) {
-            if (s->flags & EVALUATING) return false;
-            check_equate_depth(s);
-            s->flags |= EVALUATING;
-            bool ok = scan_absolute(s->tree.get(), found);
-            s->flags &= ~EVALUATING;
-            return ok;
-        }
-        section* where = s->type == LAB ? s->sec : current_section;
-        if (where == nullptr || (where->flags & SECTION_ABSOLUTE) == 0) return false;
-        *found = s;
-        return true;
-    }
-    if (!scan_absolute(node->left.get(), found)) return false;
-    if (*found == nullptr) return scan_absolute(node->right.get(), found);
-    symbol* other = nullptr;
-    return scan_absolute(node->right.get(), &other) && other == nullptr;
-}
-
-bool is_constant(const expr* node, section* sec, target_addr pc) {
-    target_addr ignored;
-    return evaluate_expr(node, &ignored, sec, pc) != 0;
-}
-
-int general_base(const expr* node, symbol** base, section* sec, target_addr pc) {
-    depth_guard guard;
-    // Equates are followed without a flag; a cycle ends at the bound.
-    for (int followed = 0; node != nullptr && node->kind == NODE_SYMBOL; followed++) {
-        symbol* s = node->sym;
-        place_current_pc(s, sec, pc);
-        if (s->type != EXPR) {
-            *base = s;
-            return ABSOLUTE_BASE;
-        }
-        if (followed + eval_depth > MAX_EVAL_DEPTH) report_error(19, s->name.c_str());
-        node = s->tree.get();
-    }
-    if (node == nullptr) return NO_BASE;
-    if (node->kind == OP_ADD) {
-        if (is_constant(node->left.get(), sec, pc) && general_base(node->right.get(), base, sec, pc) == ABSOLUTE_BASE) {
-            return ABSOLUTE_BASE;
-        }
-        if (is_constant(node->right.get(), sec, pc) && general_base(node->left.get(), base, sec, pc) == ABSOLUTE_BASE) {
-            return ABSOLUTE_BASE;
-        }
+        if (cpu_unary_eval(node->kind, l.value, &a.value, a.constant) == 0) internal_error(__LINE__, "expr");
     } else if (node->kind == OP_SUB) {
-        if (is_constant(node->right.get(), sec, pc) && general_base(node->left.get(), base, sec, pc) == ABSOLUTE_BASE) {
-            return ABSOLUTE_BASE;
-        }
-        symbol* bl = nullptr;
-        symbol* br = nullptr;
-        if (general_base(node->left.get(), &bl, sec, pc) == ABSOLUTE_BASE &&
-            general_base(node->right.get(), &br, sec, pc) == ABSOLUTE_BASE && br->type == LAB && sec != nullptr &&
-            br->sec == sec && (bl->type == LAB || bl->type == IMP)) {
-            *base = bl;
-            return PC_RELATIVE_BASE;
-        }
+        a.value = subtract(node, l, r, &a.constant, sec, pc);
+    } else if (!compute32(node->kind, l.value, r.value, &a.value)) {
+        internal_error(__LINE__, "expr");
     }
-    return NO_BASE;
+    return a;
 }
 
 }  // namespace
@@ -401,26 +407,25 @@ void simplify_expr(expr* tree) {
     fold_expr_node(tree);
 }
 
+
 int evaluate_expr(const expr* tree, target_addr* value, section* sec, target_addr pc) {
-    return eval_node(tree, value, sec, pc);
+    analysis a = analyze(tree, sec, pc);
+    *value = a.value;
+    return a.constant;
 }
 
 int find_expr_base(expr* tree, symbol** base, section* sec, target_addr pc) {
+    // Without a place for the base the absolute-base scan is skipped.
+    bool has_place = base != nullptr;
     symbol* dummy = nullptr;
-    int cpu = cpu_find_base(base != nullptr ? base : &dummy, tree, sec, pc);
+    if (!has_place) base = &dummy;
+    int cpu = cpu_find_base(base, tree, sec, pc);
     if (cpu != 0) return cpu;
-    if (base != nullptr) {
+    if (tree == nullptr) {
         *base = nullptr;
-        symbol* found = nullptr;
-        if (scan_absolute(tree, &found) && found != nullptr) {
-            *base = found;
-            return found->type != IMP ? ABSOLUTE_BASE : NO_BASE;
-        }
+        return NO_BASE;
     }
-    symbol* general = nullptr;
-    int result = general_base(tree, &general, sec, pc);
-    if (base != nullptr) *base = result != NO_BASE ? general : nullptr;
-    return result;
+    return base_from_analysis(analyze(tree, sec, pc), base, has_place);
 }
 
 }  // namespace quom

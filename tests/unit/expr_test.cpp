@@ -619,6 +619,30 @@ TEST_F(ExprTest, DeepNestingIsRefused) {
     EXPECT_EQ(evaluate_expr(copy.get(), &v, nullptr, 0), 0);
 }
 
+TEST_F(ExprTest, LongChainsOfLabelSumsAndDifferences) {
+    // Each difference needs the bases of its operands and each sum the
+    // constness of its operands; a chain of them must not be re-walked per
+    // level (that would never finish for a few hundred terms).
+    section* code = new_section("code", 0, 0);
+    label_at(code, "x", 0x10);
+    const int n = 450;
+    std::string text = "x";
+    for (int i = 0; i < n; i++) text += "-1+x";
+    parse_result r = parse(text.c_str());
+    ASSERT_EQ(r.messages, "");
+    target_addr v;
+    EXPECT_EQ(evaluate_expr(r.tree.get(), &v, code, 0), 0);
+    EXPECT_EQ(v, (n + 1) * 0x10 - n);
+    symbol* base = nullptr;
+    EXPECT_EQ(find_expr_base(r.tree.get(), &base, code, 0), NO_BASE);
+
+    std::string diffs = "x";
+    for (int i = 0; i < n; i++) diffs += "-x+2";
+    parse_result d = parse(diffs.c_str());
+    EXPECT_EQ(evaluate_expr(d.tree.get(), &v, code, 0), 0);
+    EXPECT_EQ(v, 0x10 + n * (2 - 0x10));
+}
+
 TEST_F(ExprTest, GrowingEquateChainsAreBounded) {
     // Each equate substitutes the one before: the trees grow until refused.
     define_equate("a0", parse("ext").tree);
