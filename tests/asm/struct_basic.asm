@@ -18,3 +18,5 @@ tag:	db	'Z'
 	rec	, 255
 	rec	,,'A'
 	rec	'Q'
+	rec	""
+	rec	"R"
