@@ -175,8 +175,7 @@ const char* register_word_end(const char* p, bool in_parens) {
 }
 
 // Skips a character constant or string starting at p; the position of its
-// closing quote, or nullptr when there is none. As in the operand splitter, a
-// quote right after a letter is the prime of a register (hl'), not a string.
+// closing quote, or nullptr when there is none.
 const char* skip_quoted(const char* p) {
     char quote = *p;
     for (++p; *p && *p != quote; ++p) {
@@ -185,6 +184,8 @@ const char* skip_quoted(const char* p) {
     return *p ? p : nullptr;
 }
 
+// As in the operand splitter, a quote right after a letter is the prime of a
+// register (hl'), not a string.
 bool opens_string(const char* p, const char* start) {
     return *p == '"' || (*p == '\'' && (p == start || !is_letter(p[-1])));
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/atom.h"
+#include "core/error.h"
 #include "core/quom.h"
 #include "cpu/z80cpu.h"
 #include "symbols/symbol.h"
@@ -428,6 +429,16 @@ TEST_F(CpuOperand, PindleImmediates) {
     EXPECT_EQ(op_.value->number, 10);
     ASSERT_EQ(parse("#0x1234", 2), 1);
     EXPECT_EQ(op_.value->number, 0x1234);
+}
+
+// A wanted word of a class that no table entry uses is an internal
+// inconsistency worth a message, not a silent refusal.
+TEST_F(CpuOperand, UnknownWantedClassIsReported) {
+    for (uint32_t wanted : {3u, 26u, 34u, 40u, 0x2003u}) {
+        int before = error_count;
+        EXPECT_EQ(parse("b", wanted), 0);
+        EXPECT_EQ(error_count, before + 1) << wanted;
+    }
 }
 
 TEST_F(CpuOperand, NewOperandAndInstructionExt) {
