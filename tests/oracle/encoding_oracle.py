@@ -187,11 +187,30 @@ def generate_forms():
         yield "ld", [a, b]
     yield "ld", ["xpc", "a"]
     yield "ld", ["a", "xpc"]
+    # Rabbit 4000 16-bit and 32-bit arithmetic and loads.
+    for m, ops in (("neg", ["hl"]), ("clr", ["hl"]), ("cp", ["hl", "de"]), ("sub", ["hl", "de"]),
+                   ("xor", ["hl", "de"]), ("rl", ["bc"]), ("rl", ["hl"]), ("rlc", ["de"]), ("rlc", ["bc"]),
+                   ("rrc", ["bc"]), ("rr", ["bc"]), ("mulu", []), ("sysret", []),
+                   ("and", ["jkhl", "bcde"]), ("or", ["jkhl", "bcde"]), ("xor", ["jkhl", "bcde"]),
+                   ("cp", ["jkhl", "bcde"]), ("add", ["jkhl", "bcde"]), ("sub", ["jkhl", "bcde"]),
+                   ("ld", ["hl", "bc"]), ("ld", ["bc", "hl"]), ("ld", ["de", "hl"]), ("ld", ["hl", "de"]),
+                   ("cp", ["hl", ("imm", 5)]), ("neg", ["bcde"]), ("neg", ["jkhl"])):
+        yield m, ops
+    for t in (("rel", 100), ("rel", -300)):
+        yield "jre", [t]
+        for c in ("nz", "c"):
+            yield "jre", [c, t]
     # Rabbit 4000 32-bit registers.
     for x in IDX[:2]:
         for big in ("bcde", "jkhl"):
             yield "ld", [big, x]
     for big in ("bcde", "jkhl"):
+        for n in (("imm", 5), ("imm", -3)):
+            yield "ld", [big, n]
+        yield "ld", [big, ("mem", 4660)]
+        yield "ld", [("mem", 4660), big]
+        yield "ld", [big, ("off", "sp", 5)]
+        yield "ld", [("off", "sp", 5), big]
         yield "ld", [big, "(hl)"]
         yield "ld", ["(hl)", big]
         yield "push", [big]
@@ -212,6 +231,11 @@ DEPARTURES = {
     (r"rabbit\d000", r"ipres"): "our table gives ED 54 (the opcode of ex (sp),hl on the Rabbits); "
                                  "sdasrab and the Rabbit manuals give ED 5D",
     ("rabbit4000", r"syscall"): "our table gives ED 65 (the opcode of ldp (nn),hl); sdasrab gives ED 75",
+    ("rabbit4000", r"neg hl"): "our table gives 44; sdasrab gives 4D",
+    ("rabbit4000", r"jre (nz|c),.*"): "sdasrab drops the ED prefix, which makes the bytes a jp, and counts "
+                                      "the offset from the wrong byte",
+    ("rabbit4000", r"jre \$.*"): "sdasrab counts the offset from the third byte, not from the end of the "
+                                 "instruction as every other relative branch does",
     (r"rabbit\d000", r"ld (a,iir|iir,a|a,eir|eir,a)"):
         "our register table makes iir the interrupt register of ld a,i (ED 57) and eir the refresh register "
         "of ld a,r (ED 5F); sdasrab gives ld a,eir ED 57 and ld a,iir ED 5F",
@@ -225,6 +249,8 @@ NOT_OURS = {
     ("gbz80", r"srl .*"): "our table gives srl no Game Boy bit",
     ("rabbit2000", r"idet|rdmode|setusr|sures|uma|ums|lsidr|lsir|lsddr|lsdr|ldisr|lddsr"):
         "Rabbit 3000 instructions, which sdasrab's .r2k mode does not restrict",
+    ("rabbit[23]000", r"neg (hl|bcde|jkhl)|cp hl,.*|sub hl,de|xor hl,de|(and|or|xor|cp|add|sub) jkhl,bcde"):
+        "Rabbit 4000 instructions, which sdasrab's .r2k and .r3k modes do not restrict",
     (r"rabbit\d000", r"adc i[xy],i[xy]"): "adc takes bc, de, hl or sp as its second pair; sdasrab reads the "
                                             "form as add ix,ix",
 }
