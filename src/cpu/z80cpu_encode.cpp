@@ -24,8 +24,10 @@ constexpr uint32_t TYPE_PAIR_GROUP = 0x400;
 constexpr uint32_t TYPE_RABBIT_ALTERNATE = 0x2000;
 
 constexpr int CLASS_REG8 = 4;
+constexpr int CLASS_PORT_C = 17;
 constexpr int CLASS_CONDITION = 18;
 constexpr int CLASS_CONDITION_R4 = 19;
+constexpr int CLASS_PORT = 22;
 constexpr int CLASS_IX_ONLY = 35;
 constexpr int CLASS_IY_ONLY = 36;
 constexpr int CLASS_POINTER = 37;
@@ -436,6 +438,14 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
     case 2: {
         const operand* op = type_class(e.operand1) == CLASS_REG8 ? op1 : op2;
         if (op) modifier = 8 * reg_number(op);
+        // in (hl),(c) and out (c),(hl) would silently be in f,(c) and
+        // out (c),0; the memory slot cannot meet a port.
+        bool port = type_class(e.operand1) == CLASS_PORT_C || type_class(e.operand2) == CLASS_PORT_C ||
+                    type_class(e.operand1) == CLASS_PORT || type_class(e.operand2) == CLASS_PORT;
+        if (op && port && is_hl_slot(op)) {
+            report_cpu_error(2026);
+            failed = true;
+        }
         break;
     }
     case 3:

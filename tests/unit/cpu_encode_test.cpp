@@ -470,6 +470,9 @@ TEST_F(CpuEncode, ReportsWhatTheTargetOrTheRangeForbids) {
         {"ld h,ixl", Z80, make("ld", 0x40, r8(4), half(0x25)), {2025}, {0xdd, 0x65}},
         {"ld iyl,l", Z80, make("ld", 0x40, half(0x45), r8(5)), {2025}, {0xfd, 0x6d}},
         {"ld (hl),(hl)", Z80, make("ld", 0x40, hl_mem(), hl_mem()), {2026}, {0x76}},
+        {"in (hl),(c)", Z80, make("in", 0xed40, hl_mem(), port_c()), {2026}, {0, 0}},
+        {"out (c),(hl)", Z80, make("out", 0xed41, port_c(), hl_mem()), {2026}, {0, 0}},
+        {"in0 (hl),(12h)", Z180, make("in0", 0xed00, hl_mem(), imm8(0x12)), {2026}, {0, 0, 0}},
         // Prefix words that are allowed but do nothing warn and encode.
         {"ioi inc b", R2K, prefixed(make("inc", 0x04, r8(0)), false, true), {2019}, {0xd3, 0x04}},
         {"altd ex af,af'", R2K, prefixed(make("ex", 0x08, pair("af"), op(0x84, 0x905)), true), {2018}, {0x76, 0x08}},
