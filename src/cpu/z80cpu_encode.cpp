@@ -315,10 +315,16 @@ bool check_rabbit_prefixes(const instruction* inst, const mnemonic_entry& e) {
     return ok;
 }
 
-// ld r,r': combinations that the index prefix cannot express. With a prefix,
-// h, l and (hl) stand for the index register's halves and (ix+d), so only
-// one index operand may appear and it cannot meet h, l or (hl).
+// ld r,r': combinations that the opcode cannot express. With an index
+// prefix, h, l and (hl) stand for the index register's halves and (ix+d), so
+// only one index operand may appear and it cannot meet h, l or (hl); and
+// the memory slot on both sides is the opcode of halt.
 void check_register_pair_load(const operand* a, const operand* b) {
+    if (is_hl_slot(a) && is_hl_slot(b) && !uses_index(a) && !uses_index(b)) {
+        // ld (hl),(hl) would be the opcode of halt.
+        report_cpu_error(2026);
+        return;
+    }
     if (uses_index(a) && uses_index(b)) {
         bool different = ((a->reg ^ b->reg) & (REG_IX | REG_IY)) != 0;
         bool displaced = ((a->type | b->type) & TYPE_DISPLACEMENT) != 0;
@@ -363,7 +369,7 @@ int32_t cpu_instruction_size(instruction* inst, section*, target_addr) {
 
 data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr pc) {
     int32_t size = cpu_instruction_size(inst, sec, pc);
-    data_block* block = new_data_block();
+    data_block* block = make_record<data_block>();
     block->bytes.assign(static_cast<size_t>(size), 0);
     if (inst->index < 0) return block;
     const mnemonic_entry& e = entry_of(inst);
@@ -635,7 +641,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
 }
 
 data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc) {
-    data_block* block = new_data_block();
+    data_block* block = make_record<data_block>();
     size_t count = (bits + 7) / 8;
     block->bytes.assign(count, 0);
     // A bare register name (db a) or a register with an offset (db a+1)

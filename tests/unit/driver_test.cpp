@@ -219,4 +219,22 @@ TEST_F(ListingDeathTest, UnwritableFileIsFatal) {
                 "\nfatal error 14: could not open </nonexistent-dir/x.lst> for output\naborting...\n$");
 }
 
+TEST(TerminateRunDeathTest, ExitStatusFollowsErrorsAndFatalMessages) {
+    struct {
+        int errors;
+        bool fatal;
+        int status;
+    } cases[] = {{0, false, 0}, {2, false, 1}, {0, true, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                error_count = c.errors;
+                fatal_message_seen = c.fatal;
+                terminate_run();
+            },
+            ::testing::ExitedWithCode(c.status), "")
+            << c.errors << " errors, fatal " << c.fatal;
+    }
+}
+
 }  // namespace

@@ -141,7 +141,7 @@ TEST(Hugeint, UnsignedDivisionIsExact) {
     EXPECT_TRUE(Same(r, I(3)));
 }
 
-TEST(Hugeint, DivisionByZeroIsFatal) { EXPECT_DEATH(hugeint_udivmod(I(1), I(0), nullptr), ""); }
+TEST(Hugeint, DivisionByZeroIsFatal) { EXPECT_DEATH(hugeint_udivmod(I(1), I(0), nullptr), "internal error .* of hugeint"); }
 
 TEST(Hugeint, Conversions) {
     EXPECT_EQ(hugeint_to_int32(hugeint_add(hugeint_shl(I(1), 32), I(5))), 5);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/atom.h"
+#include "core/error.h"
 #include "core/quom.h"
 #include "symbols/symbol.h"
 #include "symbols/symtab.h"
@@ -17,6 +18,7 @@ class SymbolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         nocase = false;
+        max_errors = 1000000;
         symbol_init();
         symbol_list = nullptr;
         last_global_label.clear();
@@ -25,6 +27,13 @@ protected:
         sec->pc = 0x120;
     }
     void TearDown() override { nocase = false; }
+
+    template <class F>
+    static std::string messages_of(F action) {
+        testing::internal::CaptureStderr();
+        action();
+        return testing::internal::GetCapturedStderr();
+    }
 
     static std::vector<std::string> list_names() {
         std::vector<std::string> names;
@@ -135,10 +144,10 @@ TEST_F(SymbolTest, InternalSymbol) {
 
 TEST_F(SymbolTest, InternalSymbolRedefinedByUserIsFatal) {
     define_label(sec, "__L");
-    EXPECT_DEATH(define_internal_symbol("__L"), "");
+    EXPECT_DEATH(define_internal_symbol("__L"), "internal symbol __L redefined by user");
     symbol* e = define_equate("__E", make_number_expr(1));
     e->flags |= EXPORT;
-    EXPECT_DEATH(define_internal_symbol("__E"), "");
+    EXPECT_DEATH(define_internal_symbol("__E"), "internal symbol __E redefined by user");
 }
 
 TEST_F(SymbolTest, RepeatedScopeIsSilent) {
@@ -224,4 +233,71 @@ TEST_F(SymbolTest, CaseSensitiveByDefault) {
     symbol* a = reference_import("Start");
     symbol* b = reference_import("start");
     EXPECT_NE(a, b);
+}
+
+TEST_F(SymbolTest, RedefinedLabelIsADetachedCopy) {
+    symbol* first = define_label(sec, "twice");
+    sec->pc = 0x200;
+    symbol* second = nullptr;
+    std::string messages = messages_of([&] { second = define_label(sec, "twice"); });
+    EXPECT_NE(messages.find("warning 6"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("symbol <twice> redefined"), std::string::npos) << messages;
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->name, "twice");
+    EXPECT_EQ(second->type, LAB);
+    EXPECT_EQ(second->pc, 0x200);
+    // The table and the list keep the first definition.
+    EXPECT_EQ(first->pc, 0x120);
+    EXPECT_EQ(lookup_symbol("twice"), first);
+    EXPECT_EQ(list_names(), std::vector<std::string>{"twice"});
+    EXPECT_EQ(last_global_label, "twice");
+
+    // A label over an equate warns as well and leaves the equate in place.
+    define_equate("eq", make_number_expr(3));
+    messages = messages_of([&] { second = define_label(sec, "eq"); });
+    EXPECT_NE(messages.find("symbol <eq> redefined"), std::string::npos) << messages;
+    EXPECT_EQ(lookup_symbol("eq")->type, EXPR);
+    EXPECT_EQ(lookup_symbol("eq")->tree->number, 3);
+    EXPECT_EQ(second->type, LAB);
+}
+
+TEST_F(SymbolTest, EquateOverALabelWarnsAndClearsTheSection) {
+    symbol* lab = define_label(sec, "l");
+    lab->flags |= EXPORT;
+    symbol* eq = nullptr;
+    std::string messages = messages_of([&] { eq = define_equate("l", make_number_expr(9)); });
+    EXPECT_NE(messages.find("symbol <l> redefined"), std::string::npos) << messages;
+    EXPECT_EQ(eq, lab);
+    EXPECT_EQ(eq->type, EXPR);
+    EXPECT_EQ(eq->sec, nullptr);
+    EXPECT_EQ(eq->flags, static_cast<uint32_t>(EXPORT));
+    EXPECT_EQ(eq->tree->number, 9);
+    // Imports and equates take an equate silently.
+    reference_import("i");
+    EXPECT_EQ(messages_of([] { define_equate("i", make_number_expr(1)); }), "");
+    EXPECT_EQ(messages_of([] { define_equate("i", make_number_expr(2)); }), "");
+}
+
+TEST_F(SymbolTest, ConflictingScopeWarnsWithTheCurrentScope) {
+    struct {
+        uint32_t first;
+        uint32_t second;
+        const char* word;
+    } cases[] = {
+        {EXPORT, WEAK, "global"},
+        {WEAK, EXPORT, "weak"},
+        {LOCAL, EXPORT, "local"},
+        {WEAK, LOCAL, "weak"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string name = "s" + std::to_string(n++);
+        symbol* s = reference_import(name.c_str());
+        set_symbol_scope(s, c.first);
+        std::string messages = messages_of([&] { set_symbol_scope(s, c.second); });
+        std::string expected = "symbol <" + name + "> already defined with " + c.word + " scope";
+        EXPECT_NE(messages.find("warning 1021"), std::string::npos) << messages;
+        EXPECT_NE(messages.find(expected), std::string::npos) << messages;
+        EXPECT_EQ(s->flags, c.first);
+    }
 }

@@ -142,7 +142,7 @@ TEST_F(SymtabTest, NewerEntryShadowsAndRemovalUncovers) {
 TEST_F(SymtabTest, RemovingAMissingKeyIsFatal) {
     hashtable* t = new_hashtable(16);
     hash_add(t, "abc", 1);
-    EXPECT_DEATH(hash_remove(t, "ABC", false), "");
+    EXPECT_DEATH(hash_remove(t, "ABC", false), "internal error .* of symtab");
 }
 
 TEST_F(SymtabTest, CounterCountsCollisionsUnderDebugAndFailedProbes) {
