@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/atom.h"
@@ -25,10 +26,12 @@ std::string read_file(const std::string& path) {
 
 class Statistics : public ::testing::Test {
 protected:
+    void SetUp() override { saved_sections = first_section; }
     void TearDown() override {
-        first_section = nullptr;
+        first_section = saved_sections;
         address_mask = 0xffff;
     }
+    section* saved_sections = nullptr;
 };
 
 TEST_F(Statistics, OneLinePerSectionWithMaskedSize) {
@@ -62,6 +65,9 @@ TEST_F(Statistics, OneLinePerSectionWithMaskedSize) {
 class Listing : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Other suites in this binary may leave symbols and sections behind.
+        saved_symbols = std::exchange(symbol_list, nullptr);
+        saved_sections = std::exchange(first_section, nullptr);
         reset_message_state();
         listing_requested = true;
         set_listing(true);
@@ -72,8 +78,8 @@ protected:
         listing_requested = false;
         set_listing(false);
         current_listing_line = nullptr;
-        first_section = nullptr;
-        symbol_list = nullptr;
+        first_section = saved_sections;
+        symbol_list = saved_symbols;
         std::remove(path.c_str());
     }
 
@@ -117,6 +123,8 @@ protected:
     }
 
     std::string path;
+    symbol* saved_symbols = nullptr;
+    section* saved_sections = nullptr;
 };
 
 TEST_F(Listing, LinesBytesAndTables) {
@@ -238,8 +246,27 @@ TEST(TerminateRunDeathTest, ExitStatusFollowsErrorsAndFatalMessages) {
     }
 }
 
+// The settings as a fresh process has them: other suites in this binary
+// change some of them, and a death test inherits them.
+void default_settings() {
+    output_module_name = "test";
+    quiet = debug = false;
+    input_file_name.clear();
+    output_file_name.clear();
+    listing_file_name.clear();
+    listing_requested = listing_on = false;
+    unnamed_sections = ignore_multiple_includes = nocase = no_warnings = false;
+    max_errors = 5;
+    pic_check = unsigned_shift = escapes_enabled = report_undefined = false;
+    max_macro_recursions = 1000;
+    current_source = nullptr;
+    current_listing_line = nullptr;
+    reset_message_state();
+}
+
 // Runs the program with the given arguments (the program name comes first).
 [[noreturn]] void run_with(std::vector<std::string> args) {
+    default_settings();
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
