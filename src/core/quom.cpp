@@ -353,6 +353,8 @@ void run_phases(int argc, char** argv) {
     if (!cpu_init()) report_error(11, "cpu");
 
     syntax_parse();
+    // Later messages belong to atoms, not to the last line that was read.
+    current_listing_line = nullptr;
     if (error_count == 0 || listing_requested) resolve();
     if (error_count == 0 || listing_requested) assemble_final();
     current_source = nullptr;

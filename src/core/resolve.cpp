@@ -93,6 +93,9 @@ void resolve_section(section* sec) {
                 break;
             case ATOM_LABEL: {
                 symbol* sym = a->label;
+                // A label that a later "set" turned into an equate no longer
+                // names this place; the equate's value is the one that counts.
+                if (sym->type == EXPR) break;
                 if (sym->type != LAB) internal_error(__LINE__, "quom");
                 if (sym->pc != sec->pc) {
                     if (debug) {
@@ -254,14 +257,35 @@ void assemble_section(section* sec) {
     close_section(sec);
 }
 
+// The passes make each section current while they walk it: the evaluator
+// decides by the current section whether an import can be relocated, and that
+// must depend on where the expression stands, not on which section the source
+// happened to switch to last. Both are restored afterwards.
+class pass_context {
+public:
+    pass_context() : saved_source_(current_source), saved_section_(current_section) {}
+    ~pass_context() {
+        current_source = saved_source_;
+        current_section = saved_section_;
+    }
+    pass_context(const pass_context&) = delete;
+    pass_context& operator=(const pass_context&) = delete;
+
+private:
+    source* saved_source_;
+    section* saved_section_;
+};
+
 }  // namespace
 
 void resolve() {
     final_pass = false;
     if (debug) std::printf("resolve()\n");
-    source* const saved_source = current_source;
-    for (section* sec = first_section; sec; sec = sec->next) resolve_section(sec);
-    current_source = saved_source;
+    pass_context context;
+    for (section* sec = first_section; sec; sec = sec->next) {
+        current_section = sec;
+        resolve_section(sec);
+    }
 }
 
 void remove_unallocated_sections() {
@@ -290,9 +314,11 @@ void remove_unallocated_sections() {
 void assemble_final() {
     remove_unallocated_sections();
     final_pass = true;
-    source* const saved_source = current_source;
-    for (section* sec = first_section; sec; sec = sec->next) assemble_section(sec);
-    current_source = saved_source;
+    pass_context context;
+    for (section* sec = first_section; sec; sec = sec->next) {
+        current_section = sec;
+        assemble_section(sec);
+    }
 }
 
 void convert_relative_equates() {
@@ -301,7 +327,11 @@ void convert_relative_equates() {
         target_addr value = 0;
         if (evaluate_expr(sym->tree.get(), &value, nullptr, 0)) continue;
         symbol* base = nullptr;
-        if (find_expr_base(sym->tree.get(), &base, nullptr, 0) == ABSOLUTE_BASE && base) {
+        const int kind = find_expr_base(sym->tree.get(), &base, nullptr, 0);
+        // An import plus a constant is relocatable but has no address here:
+        // it stays an equate instead of becoming a label without a section.
+        if (kind == ABSOLUTE_BASE && base && base->type == IMP) continue;
+        if (kind == ABSOLUTE_BASE && base) {
             sym->type = LAB;
             sym->sec = base->sec;
             sym->pc = value;

@@ -174,22 +174,48 @@ const char* register_word_end(const char* p, bool in_parens) {
     return p;
 }
 
-// Whether the parenthesis at open closes exactly at last. Character
-// constants are skipped, so that ')' does not count; as in the operand
-// splitter, a quote right after a letter is the prime of a register (hl').
+// Skips a character constant or string starting at p; the position of its
+// closing quote, or nullptr when there is none.
+const char* skip_quoted(const char* p) {
+    char quote = *p;
+    for (++p; *p && *p != quote; ++p) {
+        if (*p == '\\' && p[1]) ++p;
+    }
+    return *p ? p : nullptr;
+}
+
+// As in the operand splitter, a quote right after a letter is the prime of a
+// register (hl'), not a string.
+bool opens_string(const char* p, const char* start) {
+    return *p == '"' || (*p == '\'' && (p == start || !is_letter(p[-1])));
+}
+
+// Unbalanced parentheses make no operand: "(ix+5" must not become an
+// expression with a symbol ix.
+bool balanced(const char* text) {
+    int depth = 0;
+    for (const char* p = text; *p; ++p) {
+        if (opens_string(p, text)) {
+            if (!(p = skip_quoted(p))) return false;
+        } else if (*p == '(') {
+            ++depth;
+        } else if (*p == ')' && --depth < 0) {
+            return false;
+        }
+    }
+    return depth == 0;
+}
+
+// Whether the parenthesis at open closes exactly at last.
 bool closes_at(const char* open, const char* last) {
     int depth = 0;
     for (const char* p = open; *p; ++p) {
-        char c = *p;
-        if (c == '"' || (c == '\'' && !is_letter(p[-1]))) {
-            for (++p; *p && *p != c; ++p) {
-                if (*p == '\\' && p[1]) ++p;
-            }
-            if (!*p) return false;
-        } else if (c == '(') {
+        if (opens_string(p, open)) {
+            if (!(p = skip_quoted(p))) return false;
+        } else if (*p == '(') {
             ++depth;
-        } else if (c == ')') {
-            if (--depth == 0) return p == last;
+        } else if (*p == ')' && --depth == 0) {
+            return p == last;
         }
     }
     return false;
@@ -539,8 +565,10 @@ int cpu_parse_operand(const char* text, int length, operand* op, uint32_t requir
     const char* p = skip_spaces(scratch.c_str());
     const char* end = scratch.c_str() + scratch.size();
     bool ok = false;
-    uint32_t written;
-    if (*p == '(' && (required & W_CLASS) != CLASS_ANY && closes_at(p, end - 1)) {
+    uint32_t written = 0;
+    if (!balanced(p)) {
+        // no operand
+    } else if (*p == '(' && (required & W_CLASS) != CLASS_ANY && closes_at(p, end - 1)) {
         written = parse_parenthesised(p, end - 1, op, &ok);
     } else {
         written = parse_plain(p, end, op, required, &ok);

@@ -33,7 +33,7 @@ struct operand {
     int type = -1;      // operand type word after matching
     int condition = 0;
     expr_ptr value;
-    int reg2 = -1;      // second register after "+", -1 when none
+    int reg2 = -1;      // second register after "+" (px+hl), -1 when none
 };
 
 // One form of the mnemonic table.
@@ -68,6 +68,12 @@ int cpu_init();
 int cpu_options(const char* option);
 const char* cpu_parse_special(char* text);
 operand* cpu_new_operand();
+// 1 when the text (length characters, not terminated) is an operand of the
+// required type word, with op filled; else 0 and op cleared. Refused: a
+// parenthesised 8-bit register other than (hl)/(ix+d)/(iy+d), a
+// parenthesised or displaced register pair in a group slot, text after a
+// register other than "+register" or a displacement, a register where a
+// value is wanted, text after an expression and unbalanced parentheses.
 int cpu_parse_operand(const char* text, int length, operand* op, uint32_t required);
 void cpu_init_instruction_ext(instruction_ext* ext);
 int32_t cpu_instruction_size(instruction* inst, section* sec, target_addr pc);

@@ -24,8 +24,10 @@ constexpr uint32_t TYPE_PAIR_GROUP = 0x400;
 constexpr uint32_t TYPE_RABBIT_ALTERNATE = 0x2000;
 
 constexpr int CLASS_REG8 = 4;
+constexpr int CLASS_PORT_C = 17;
 constexpr int CLASS_CONDITION = 18;
 constexpr int CLASS_CONDITION_R4 = 19;
+constexpr int CLASS_PORT = 22;
 constexpr int CLASS_IX_ONLY = 35;
 constexpr int CLASS_IY_ONLY = 36;
 constexpr int CLASS_POINTER = 37;
@@ -315,10 +317,16 @@ bool check_rabbit_prefixes(const instruction* inst, const mnemonic_entry& e) {
     return ok;
 }
 
-// ld r,r': combinations that the index prefix cannot express. With a prefix,
-// h, l and (hl) stand for the index register's halves and (ix+d), so only
-// one index operand may appear and it cannot meet h, l or (hl).
+// ld r,r': combinations that the opcode cannot express. With an index
+// prefix, h, l and (hl) stand for the index register's halves and (ix+d), so
+// only one index operand may appear and it cannot meet h, l or (hl); and
+// the memory slot on both sides is the opcode of halt.
 void check_register_pair_load(const operand* a, const operand* b) {
+    if (is_hl_slot(a) && is_hl_slot(b) && !uses_index(a) && !uses_index(b)) {
+        // ld (hl),(hl) would be the opcode of halt.
+        report_cpu_error(2026);
+        return;
+    }
     if (uses_index(a) && uses_index(b)) {
         bool different = ((a->reg ^ b->reg) & (REG_IX | REG_IY)) != 0;
         bool displaced = ((a->type | b->type) & TYPE_DISPLACEMENT) != 0;
@@ -363,7 +371,7 @@ int32_t cpu_instruction_size(instruction* inst, section*, target_addr) {
 
 data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr pc) {
     int32_t size = cpu_instruction_size(inst, sec, pc);
-    data_block* block = new_data_block();
+    data_block* block = make_record<data_block>();
     block->bytes.assign(static_cast<size_t>(size), 0);
     if (inst->index < 0) return block;
     const mnemonic_entry& e = entry_of(inst);
@@ -430,6 +438,14 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
     case 2: {
         const operand* op = type_class(e.operand1) == CLASS_REG8 ? op1 : op2;
         if (op) modifier = 8 * reg_number(op);
+        // in (hl),(c) and out (c),(hl) would silently be in f,(c) and
+        // out (c),0; the memory slot cannot meet a port.
+        bool port = type_class(e.operand1) == CLASS_PORT_C || type_class(e.operand2) == CLASS_PORT_C ||
+                    type_class(e.operand1) == CLASS_PORT || type_class(e.operand2) == CLASS_PORT;
+        if (op && port && is_hl_slot(op)) {
+            report_cpu_error(2026);
+            failed = true;
+        }
         break;
     }
     case 3:
@@ -635,7 +651,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
 }
 
 data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc) {
-    data_block* block = new_data_block();
+    data_block* block = make_record<data_block>();
     size_t count = (bits + 7) / 8;
     block->bytes.assign(count, 0);
     // A bare register name (db a) or a register with an offset (db a+1)

@@ -20,11 +20,6 @@ hashtable* directive_hash = nullptr;
 
 namespace {
 
-// A constant operand followed by the end-of-line check.
-target_addr constant_operand(const char** cursor) {
-    return parse_constant_expression(cursor);
-}
-
 // ds and its siblings: count [, fill], both kept as expressions so that
 // they may depend on labels defined later.
 void space_directive(const char* text, uint32_t element_size) {
@@ -47,7 +42,8 @@ void reserve_elements(const char* text, int32_t count) {
 
 // An atom's alignment is a signed 32-bit field, so 2^30 is the largest power
 // of two it can hold; every larger request gets that, which aligns any
-// address of the 16- and 24-bit targets to the same place 2^31 would.
+// address of the 16- and 24-bit targets to the same place 2^31 would once
+// masked. A negative power asks for no alignment at all.
 int32_t alignment_for_power(target_addr n) {
     if (n < 0) return 1;
     if (n > 30) return int32_t(1) << 30;
@@ -62,7 +58,7 @@ void append_alignment(int32_t alignment) {
 
 void rorg_directive(const char* text) {
     const char* p = text;
-    target_addr address = constant_operand(&p);
+    target_addr address = parse_constant_expression(&p);
     append_atom(nullptr, new_rorg_atom(address));
     check_end_of_line(p);
 }
@@ -74,7 +70,7 @@ void rend_directive(const char* text) {
 
 void align_directive(const char* text) {
     const char* p = text;
-    target_addr n = constant_operand(&p);
+    target_addr n = parse_constant_expression(&p);
     if (n > 63) report_syntax_error(1022);
     append_alignment(alignment_for_power(n));
     check_end_of_line(p);
@@ -92,7 +88,7 @@ void data32_directive(const char* text) { data_directive(text, 32, 0); }
 
 void abyte_directive(const char* text) {
     const char* p = text;
-    target_addr offset = constant_operand(&p);
+    target_addr offset = parse_constant_expression(&p);
     p = skip_blanks(p);
     if (*p != ',') {
         report_syntax_error(1010);
@@ -151,12 +147,12 @@ void incbin_directive(const char* text) {
     p = skip_blanks(p);
     if (*p == ',') {
         p = skip_blanks(p + 1);
-        offset = constant_operand(&p);
+        offset = parse_constant_expression(&p);
         if (offset < 0) offset = 0;
         p = skip_blanks(p);
         if (*p == ',') {
             p = skip_blanks(p + 1);
-            length = constant_operand(&p);
+            length = parse_constant_expression(&p);
         }
     }
     check_end_of_line(p);
@@ -165,7 +161,7 @@ void incbin_directive(const char* text) {
 
 void rept_directive(const char* text) {
     const char* p = text;
-    target_addr count = constant_operand(&p);
+    target_addr count = parse_constant_expression(&p);
     check_end_of_line(p);
     start_repeat_block(count, repeat_start_words(), repeat_end_words());
 }
@@ -264,7 +260,7 @@ void org_directive(const char* text) {
             return;
         }
     }
-    target_addr address = constant_operand(&p);
+    target_addr address = parse_constant_expression(&p);
     start_org_section(address);
     check_end_of_line(p);
 }

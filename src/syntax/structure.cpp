@@ -144,7 +144,10 @@ bool struct_instance(const char* name, int length, const char* initialisers) {
     section* layout = find_structure(name, length);
     if (!layout) return false;
     const char* p = initialisers;
-    for (const atom* field = layout->first; field; field = field->next) {
+    // Only the fields that exist now: should the layout's section be current
+    // (switched to by name), the copies must not be walked again.
+    const atom* last_field = layout->last;
+    for (const atom* field = layout->first; field; field = field == last_field ? nullptr : field->next) {
         if (field->kind == ATOM_INSTRUCTION) {
             report_syntax_error(1024);
             continue;

@@ -2,11 +2,17 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/atom.h"
+#include "core/error.h"
 #include "core/quom.h"
 #include "cpu/z80cpu.h"
 #include "source/parse.h"
+#include "symbols/symtab.h"
 #include "symbols/symbol.h"
 
 using namespace quom;
@@ -17,6 +23,10 @@ namespace {
 class Sections : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!saved_) {
+            saved_ = true;
+            saved_mask_ = address_mask;
+        }
         first_section = last_section = current_section = nullptr;
         unnamed_sections = false;
         listing_on = false;
@@ -29,6 +39,7 @@ protected:
         first_section = last_section = current_section = nullptr;
         unnamed_sections = false;
         current_source = nullptr;
+        address_mask = saved_mask_;
     }
 
     // An instruction that counts as removed has size 0 without asking the cpu
@@ -56,6 +67,8 @@ protected:
     }
 
     source src;
+    bool saved_ = false;
+    uint64_t saved_mask_ = 0;
 };
 
 TEST(AlignAddress, RoundsUpAndNeverMovesAnAlignedAddress) {
@@ -386,6 +399,343 @@ TEST_F(Sections, UnallocatedSectionsAreUnlinked) {
     EXPECT_EQ(a->next, b);
     EXPECT_EQ(b->next, nullptr);
     EXPECT_EQ(last_section, b);
+}
+
+// ---------------------------------------------------------------- final-pass messages
+
+// Runs resolve and the final pass and returns what they wrote to stderr.
+class FinalPass : public Sections {
+protected:
+    void SetUp() override {
+        Sections::SetUp();
+        reset_message_state();
+        max_errors = 100;
+        no_warnings = false;
+        src.name = "t.asm";
+        src.text = text;
+        src.size = sizeof text - 1;
+    }
+    void TearDown() override {
+        final_pass = false;
+        reset_message_state();
+        Sections::TearDown();
+    }
+    std::string run_passes() {
+        testing::internal::CaptureStderr();
+        resolve();
+        assemble_final();
+        return testing::internal::GetCapturedStderr();
+    }
+    atom* on_line(int line, atom* a) {
+        src.line = line;
+        return a;
+    }
+    static int count(const std::string& text, const std::string& what) {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+        return n;
+    }
+    static constexpr char text[] = "one\ntwo\nthree\nfour\nfive\n";
+};
+
+TEST_F(FinalPass, DataAutoAlignWarnings) {
+    struct Case {
+        const char* what;
+        bool label_first;      // a label before the aligned data
+        bool label_same_line;  // ... on the data's line
+        int expected;
+    } cases[] = {
+        {"aligned data alone", false, false, 1},
+        {"label on the data's line takes the gap and the warning", true, true, 1},
+        {"label on a line of its own", true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        section* s = create_section("s", "acrwx", 1);
+        append_atom(s, on_line(1, bytes(1)));
+        if (c.label_first) append_atom(s, on_line(2, new_label_atom(label("l", s))));
+        append_atom(s, on_line(c.label_same_line ? 2 : 3, bytes(1, 4)));
+        const std::string err = run_passes();
+        EXPECT_EQ(count(err, "warning 58"), c.expected) << c.what << err;
+        EXPECT_EQ(s->pc, 5) << c.what;
+        EXPECT_EQ(error_count, 0) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(FinalPass, BssWarnsOncePerLine) {
+    section* s = create_section(".bss", "aurw", 1);
+    append_atom(s, on_line(1, bytes(1)));
+    append_atom(s, on_line(1, bytes(2)));
+    append_atom(s, on_line(2, bytes(1)));
+    append_atom(s, on_line(1, bytes(1)));  // the line again, after another one
+    section* t = create_section("t", "acrwx", 1);
+    append_atom(t, on_line(3, bytes(1)));
+    const std::string err = run_passes();
+    EXPECT_EQ(count(err, "warning 32 in line 1 of \"t.asm\": initialized data in bss"), 2) << err;
+    EXPECT_EQ(count(err, "warning 32 in line 2 of \"t.asm\""), 1) << err;
+    EXPECT_EQ(count(err, "warning 32"), 3) << err;
+}
+
+TEST_F(FinalPass, FailAndStrayRend) {
+    section* s = create_section("s", "acrwx", 1);
+    append_atom(s, on_line(1, new_assert_atom(nullptr, "", nullptr)));
+    append_atom(s, on_line(2, new_assert_atom(nullptr, "", "stop here ; why")));
+    append_atom(s, on_line(3, new_rorg_end_atom()));
+    const std::string err = run_passes();
+    EXPECT_NE(err.find("error 20 in line 1 of \"t.asm\": fail: \n>one\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("error 20 in line 2 of \"t.asm\": fail: stop here ; why\n>two\n"), std::string::npos) << err;
+    EXPECT_EQ(count(err, "error 45 in line 3 of \"t.asm\": reloc org was not set"), 1) << err;
+    EXPECT_EQ(error_count, 3);
+}
+
+TEST_F(FinalPass, SwitchToUnknownSectionKeepsTheCurrentOne) {
+    section* s = create_section("s", "acrwx", 1);
+    switch_section("s");
+    testing::internal::CaptureStderr();
+    switch_section("nowhere");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("error 3 in line 1 of \"t.asm\": unknown section <nowhere>"), std::string::npos) << err;
+    EXPECT_EQ(current_section, s);
+    EXPECT_EQ(error_count, 1);
+}
+
+// ---------------------------------------------------------------- reservations
+
+expr_ptr symbol_expr(symbol* sym, target_addr plus = 0) {
+    auto leaf = std::make_unique<expr>();
+    leaf->kind = NODE_SYMBOL;
+    leaf->sym = sym;
+    if (plus == 0) return leaf;
+    return make_expr(OP_ADD, std::move(leaf), make_number_expr(plus));
+}
+
+TEST_F(FinalPass, SpaceCountAndFill) {
+    section* s = create_section("s", "acrwx", 1);
+    atom* a = new_space_atom(make_number_expr(3), 2, make_number_expr(0x1234));
+    append_atom(s, on_line(1, a));
+    EXPECT_EQ(a->last_size, 6);
+    EXPECT_EQ(a->space->count, 3u);
+    const uint8_t untouched[8] = {};
+    EXPECT_EQ(std::memcmp(a->space->fill, untouched, 8), 0);  // the fill waits for the final pass
+
+    atom* negative = new_space_atom(make_number_expr(-4), 1, nullptr);
+    append_atom(s, on_line(1, negative));
+    EXPECT_EQ(negative->last_size, 0);  // never a negative size
+
+    EXPECT_EQ(run_passes(), "");
+    EXPECT_EQ(a->space->fill[0], 0x34);
+    EXPECT_EQ(a->space->fill[1], 0x12);
+    EXPECT_EQ(a->space->fill[2], 0x00);
+    EXPECT_TRUE(a->space->relocs.empty());
+    EXPECT_EQ(s->pc, 6);
+}
+
+TEST_F(FinalPass, SpaceCountMustBeConstantInTheFinalPass) {
+    section* s = create_section("s", "acrwx", 1);
+    symbol* later = label("later", s);
+    later->pc = 2;  // where the label stood when the statement was read
+    // A count that depends on a label: not constant, but sized by its value.
+    atom* a = new_space_atom(symbol_expr(later), 1, nullptr);
+    append_atom(s, on_line(1, a));
+    append_atom(s, on_line(2, new_label_atom(later)));
+    EXPECT_EQ(a->last_size, 2);
+    const std::string err = run_passes();
+    EXPECT_EQ(count(err, "error 31 in line 1 of \"t.asm\": expression must be constant"), 1) << err;
+    // Resolve settled at later == count == 2; the final pass keeps that count.
+    EXPECT_EQ(later->pc, 2);
+    EXPECT_EQ(a->space->count, 2u);
+    EXPECT_EQ(s->pc, 2);
+}
+
+TEST_F(FinalPass, SpaceFillRelocations) {
+    start_org_section(0x100);
+    section* fixed = current_section;
+    symbol* org_label = label("org_label", fixed);
+    append_atom(fixed, on_line(1, new_label_atom(org_label)));
+    // An import cannot be relocated from an absolute section.
+    symbol* ext = make_record<symbol>();
+    ext->type = IMP;
+    ext->name = "ext";
+    atom* imported = new_space_atom(make_number_expr(1), 1, symbol_expr(ext, 7));
+    append_atom(fixed, on_line(5, imported));
+    section* s = create_section("s", "acrwx", 1);
+    current_section = s;
+    symbol* start = label("start", s);
+    append_atom(s, on_line(1, new_label_atom(start)));
+    atom* relocated = new_space_atom(make_number_expr(3), 2, symbol_expr(start, 5));
+    atom* absolute = new_space_atom(make_number_expr(2), 1, symbol_expr(org_label, 1));
+    atom* wide = new_space_atom(make_number_expr(1), 8, make_number_expr(1));
+    append_atom(s, on_line(2, relocated));
+    append_atom(s, on_line(3, absolute));
+    append_atom(s, on_line(4, wide));
+
+    const std::string err = run_passes();
+    // A fill wider than four bytes cannot be evaluated into the pattern.
+    EXPECT_EQ(count(err, "error 31 in line 4 of \"t.asm\": expression must be constant"), 1) << err;
+    EXPECT_EQ(count(err, "error 39 in line 5 of \"t.asm\": illegal relocation"), 1) << err;
+    EXPECT_EQ(imported->space->fill[0], 7);  // the value is still used
+    EXPECT_TRUE(imported->space->relocs.empty());
+    EXPECT_EQ(count(err, "error"), 2) << err;
+    EXPECT_EQ(wide->space->fill[0], 0);
+
+    const reloc_list& relocs = relocated->space->relocs;
+    ASSERT_EQ(relocs.size(), 3u);
+    for (uint32_t i = 0; i < 3; i++) {
+        EXPECT_EQ(relocs[i].bit_offset, i * 16);
+        EXPECT_EQ(relocs[i].size, 16u);
+        EXPECT_EQ(relocs[i].type, RELOC_ABS);
+        EXPECT_EQ(relocs[i].sym, start);
+        EXPECT_EQ(relocs[i].addend, 5);
+    }
+    EXPECT_EQ(relocated->space->fill[0], 5);
+    // Sizing the atom again (as the dumps do) adds no second set.
+    compute_atom_size(relocated, s, 0);
+    EXPECT_EQ(relocs.size(), 3u);
+
+    // The org label's address is final: its value fills, with no relocation.
+    EXPECT_TRUE(absolute->space->relocs.empty());
+    EXPECT_EQ(absolute->space->fill[0], 0x01);
+}
+
+// ---------------------------------------------------------------- instruction selection
+
+class Selection : public FinalPass {
+protected:
+    void SetUp() override {
+        FinalPass::SetUp();
+        saved_cpu_ = cpu_type;
+        cpu_type = CPU_Z80;
+        saved_symbols_ = symbol_list;
+        saved_table_ = symbol_table;
+        symbol_list = nullptr;
+        symbol_init();
+        if (!mnemonic_hash) {
+            mnemonic_hash = new_hashtable(4096);
+            for (int i = 0; i < mnemonic_table_size; i++) {
+                if (i == 0 || std::strcmp(mnemonic_table[i].name, mnemonic_table[i - 1].name) != 0) {
+                    hash_add(mnemonic_hash, mnemonic_table[i].name, static_cast<uintptr_t>(i));
+                }
+            }
+        }
+    }
+    void TearDown() override {
+        cpu_type = saved_cpu_;
+        symbol_list = saved_symbols_;
+        symbol_table = saved_table_;
+        FinalPass::TearDown();
+    }
+    // Selects from a statement "mnemonic op1, op2"; stderr goes to *messages.
+    instruction* select(const std::string& mnemonic, std::vector<std::string> ops, std::string* messages = nullptr) {
+        const char* texts[2] = {};
+        int lengths[2] = {};
+        for (size_t i = 0; i < ops.size(); i++) {
+            texts[i] = ops[i].c_str();
+            lengths[i] = static_cast<int>(ops[i].size());
+        }
+        testing::internal::CaptureStderr();
+        instruction* inst = new_instruction(mnemonic.c_str(), static_cast<int>(mnemonic.size()),
+                                            static_cast<int>(ops.size()), texts, lengths);
+        std::string err = testing::internal::GetCapturedStderr();
+        if (messages) *messages = err;
+        return inst;
+    }
+    static int entry_with(const char* name, uint32_t operand1) {
+        for (int i = 0; i < mnemonic_table_size; i++) {
+            if (std::strcmp(mnemonic_table[i].name, name) == 0 && mnemonic_table[i].operand1 == operand1) return i;
+        }
+        return -1;
+    }
+    uint8_t saved_cpu_ = 0;
+    symbol* saved_symbols_ = nullptr;
+    hashtable* saved_table_ = nullptr;
+};
+
+TEST_F(Selection, MnemonicCaseAndOperandCounts) {
+    const int nop = entry_with("nop", 0);
+    ASSERT_GE(nop, 0);
+    for (const char* spelling : {"nop", "NOP", "nOp"}) {
+        instruction* inst = select(spelling, {});
+        ASSERT_NE(inst, nullptr) << spelling;
+        EXPECT_EQ(inst->index, nop) << spelling;
+        EXPECT_EQ(inst->op[0], nullptr);
+        EXPECT_EQ(inst->op[1], nullptr);
+    }
+
+    instruction* ld = select("ld", {"a", "b"});
+    ASSERT_NE(ld, nullptr);
+    EXPECT_STREQ(mnemonic_table[ld->index].name, "ld");
+    ASSERT_NE(ld->op[0], nullptr);
+    ASSERT_NE(ld->op[1], nullptr);
+    EXPECT_NE(ld->op[0], ld->op[1]);
+
+    // A later entry wins when the earlier ones do not fit: jp nn after jp cc,nn.
+    instruction* jp = select("jp", {"0x1234"});
+    ASSERT_NE(jp, nullptr);
+    EXPECT_EQ(mnemonic_table[jp->index].operand2, 0u);
+    ASSERT_NE(jp->op[0], nullptr);
+    EXPECT_EQ(jp->op[1], nullptr);
+    EXPECT_EQ(error_count, 0);
+
+    struct Case {
+        const char* mnemonic;
+        std::vector<std::string> ops;
+        const char* message;
+    } refused[] = {
+        {"nop", {"a"}, "error 1 in line 1 of \"t.asm\": illegal operand types"},
+        {"push", {"hl", "de"}, "error 1 in line 1 of \"t.asm\": illegal operand types"},
+        {"ld", {"a"}, "error 1 in line 1 of \"t.asm\": illegal operand types"},
+        {"frob", {}, "error 2 in line 1 of \"t.asm\": unknown mnemonic <frob>"},
+    };
+    for (const Case& c : refused) {
+        reset_message_state();  // the same message on the same line would be suppressed
+        std::string err;
+        EXPECT_EQ(select(c.mnemonic, c.ops, &err), nullptr) << c.mnemonic;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.mnemonic << ": " << err;
+    }
+}
+
+TEST_F(Selection, OnlyTheChosenEntryKeepsItsSymbols) {
+    // Every ld entry that parses "q1" as an address and then fails on the
+    // register creates the import again; none of them may survive.
+    EXPECT_EQ(select("ld", {"(q1)", "q2"}), nullptr);
+    EXPECT_EQ(lookup_symbol("q1"), nullptr);
+    EXPECT_EQ(lookup_symbol("q2"), nullptr);
+
+    instruction* jp = select("jp", {"q3"});
+    ASSERT_NE(jp, nullptr);
+    symbol* q3 = lookup_symbol("q3");
+    ASSERT_NE(q3, nullptr);
+    EXPECT_EQ(q3->type, IMP);
+}
+
+TEST_F(Selection, InstructionAutoAlignWarning) {
+    struct Case {
+        const char* what;
+        bool label_first;
+        bool label_same_line;
+        int expected;
+    } cases[] = {
+        {"aligned instruction alone", false, false, 1},
+        {"label on the instruction's line", true, true, 1},
+        {"label on a line of its own", true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        section* s = create_section("s", "acrwx", 1);
+        append_atom(s, on_line(1, bytes(1)));
+        if (c.label_first) append_atom(s, on_line(2, new_label_atom(label("l", s))));
+        atom* nop = new_instruction_atom(select("nop", {}));
+        nop->alignment = 4;
+        append_atom(s, on_line(c.label_same_line ? 2 : 3, nop));
+        const std::string err = run_passes();
+        EXPECT_EQ(count(err, "warning 51"), c.expected) << c.what << err;
+        EXPECT_EQ(nop->kind, ATOM_DATA) << c.what;
+        ASSERT_EQ(nop->data->bytes.size(), 1u) << c.what;
+        EXPECT_EQ(nop->data->bytes[0], 0x00) << c.what;
+        EXPECT_EQ(s->pc, 5) << c.what;
+        TearDown();
+    }
 }
 
 }  // namespace

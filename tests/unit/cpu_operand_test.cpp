@@ -4,7 +4,10 @@
 #include <string>
 
 #include "core/atom.h"
+#include "core/error.h"
+#include "core/quom.h"
 #include "cpu/z80cpu.h"
+#include "symbols/symbol.h"
 #include "syntax/syntax.h"
 
 using namespace quom;
@@ -15,6 +18,13 @@ namespace {
 class CpuOperand : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!symbol_table) symbol_init();
+        // Names parsed as symbols are withdrawn again at the end.
+        mark_symbol_list();
+        // Refused texts draw the expression parser's messages; they must not
+        // end the run.
+        saved_max_errors_ = max_errors;
+        max_errors = 1 << 30;
         saved_type_ = cpu_type;
         saved_name_ = cpu_name;
         saved_pindle_ = pindle_mode;
@@ -23,6 +33,8 @@ protected:
         pindle_mode = false;
     }
     void TearDown() override {
+        discard_new_symbols();
+        max_errors = saved_max_errors_;
         cpu_type = saved_type_;
         cpu_name = saved_name_;
         pindle_mode = saved_pindle_;
@@ -40,6 +52,7 @@ private:
     uint8_t saved_type_ = CPU_Z80;
     const char* saved_name_ = "z80";
     bool saved_pindle_ = false;
+    int32_t saved_max_errors_ = 0;
 };
 
 struct register_case {
@@ -277,6 +290,157 @@ TEST_F(CpuOperand, IndexRegisterWithoutDisplacement) {
     EXPECT_EQ(op_.type, 0x646);
 }
 
+struct value_case {
+    const char* text;
+    uint32_t wanted;
+    int type;
+    int reg;
+    target_addr value;
+};
+
+// Operands with an expression: immediates, addresses, ports, displacements.
+TEST_F(CpuOperand, ValuesAndDisplacements) {
+    const value_case cases[] = {
+        {"(ix+5)", 0x84, 0x284, 0x126, 5},
+        {"(ix-3)", 0x84, 0x284, 0x126, -3},
+        {"( iy + 7 )", 0x6084, 0x284, 0x146, 7},
+        {"(ix+5)", 0x263, 0x263, 0x26, 5},
+        {"(iy-128)", 0x264, 0x264, 0x46, -128},
+        {"(hl+1)", 0x247, 0x1e47, 2, 1},
+        {"(sp+200)", 0x246, 0x646, 3, 200},
+        {"(sp-2)", 0x246, 0x646, 3, -2},
+        {"(px+5)", 0x265, 0x265, 0x11, 5},
+        {"py+4", 0x225, 0x225, 0x12, 4},
+        {"py-4", 0x225, 0x225, 0x12, -4},
+        {"5", 1, 1, 0, 5},
+        {"0x1234", 2, 2, 0, 0x1234},
+        {"3", 21, 21, 0, 3},
+        {"0x12345", 25, 25, 0, 0x12345},
+        {"0x1234567", 32, 32, 0, 0x1234567},
+        {"(5)", 22, 1, 0, 5},
+        {"(0x1234)", 20, 0x42, 0, 0x1234},
+        {"( 0x1234 )", 20, 0x42, 0, 0x1234},
+        {"(0x12345)", 33, 25, 0, 0x12345},
+        {"7", 62, 62, 0, 7},
+        {"(7)", 62, 62, 0, 7},
+    };
+    for (const value_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(parse(c.text, c.wanted), 1);
+        EXPECT_EQ(op_.type, c.type);
+        EXPECT_EQ(op_.reg, c.reg);
+        ASSERT_NE(op_.value, nullptr);
+        EXPECT_EQ(op_.value->kind, NODE_NUMBER);
+        EXPECT_EQ(op_.value->number, c.value);
+    }
+}
+
+// Texts that look like values but are refused.
+TEST_F(CpuOperand, RefusedValues) {
+    const fit_case cases[] = {
+        {"(5)", 1, CPU_Z80, 0},        // a parenthesised value is no immediate
+        {"(5)", 21, CPU_Z80, 0},
+        {"5", 20, CPU_Z80, 0},         // an address must be parenthesised
+        {"5", 22, CPU_Z80, 0},
+        {"(hl+1)", 0x84, CPU_Z80, 0},  // (hl) takes no displacement
+        {"(hl+1)", 0x47, CPU_Z80, 0},
+        {"(ix+1)", 0xc7, CPU_Z80, 0},  // jp (ix) takes none either
+        {"(ix+1)", 35, CPU_Z80, 0},
+        {"ix+1", 35, CPU_Z80, 0},
+        {"b+1", 1, CPU_Z80, 0},        // not the number 1
+        {"b+1", 0x84, CPU_Z80, 0},
+        {"hl+1", 0x480, CPU_Z80, 0},   // push hl+1 is not push hl
+        {"hl+1", 2, CPU_Z80, 0},
+        {"b+1", 62, CPU_Z80, 0},
+        {"(c+1)", 17, CPU_Z80, 0},
+        {"px+5", 0x25, CPU_R4000, 0},
+        {"5 6", 1, CPU_Z80, 0},        // text after the value
+        {"(5) 6", 20, CPU_Z80, 0},
+        {"(5)6", 2, CPU_Z80, 0},
+        {"(ix+5", 0x84, CPU_Z80, 0},   // unbalanced
+        {"(ix+5", 2, CPU_Z80, 0},
+        {"ix+5)", 2, CPU_Z80, 0},
+        {"(5))", 20, CPU_Z80, 0},
+        {"((5)", 20, CPU_Z80, 0},
+        {"(", 0x84, CPU_Z80, 0},
+        {")", 2, CPU_Z80, 0},
+        {"(hl", 0x47, CPU_Z80, 0},
+        {"hl)", 0x7, CPU_Z80, 0},
+        {"(hl))", 0x84, CPU_Z80, 0},
+        {"(')')", 0x84, CPU_Z80, 0},
+        {"'", 2, CPU_Z80, 0},
+    };
+    for (const fit_case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " against " + std::to_string(c.wanted));
+        cpu_type = c.cpu;
+        EXPECT_EQ(parse(c.text, c.wanted), 0);
+        EXPECT_EQ(op_.value, nullptr);
+        EXPECT_EQ(op_.type, -1);
+    }
+}
+
+TEST_F(CpuOperand, OddTextsDoNotCrash) {
+    std::string deep(200, '(');
+    deep += "1";
+    deep += std::string(200, ')');
+    std::string long_name(20000, 'x');
+    const std::string texts[] = {
+        deep,
+        long_name,
+        "(" + long_name + ")",
+        "(ix+" + long_name + ")",
+        "123456789012345678901234567890123456789012345678901234567890",
+        "(ix+99999999999999999999999)",
+        std::string("a\0b", 3),
+        "'''",
+        "\"",
+        "(\")\")",
+        "px+",
+        "(px+)",
+        "+",
+        "-",
+    };
+    for (const std::string& text : texts) {
+        for (uint32_t wanted : {0x84u, 0x2u, 0x42u, 0x14u, 0x263u, 0x10065u, 0x225u, 62u, 0x2880u}) {
+            op_.value.reset();
+            int got = cpu_parse_operand(text.data(), static_cast<int>(text.size()), &op_, wanted);
+            EXPECT_TRUE(got == 0 || got == 1);
+            if (got == 0) {
+                EXPECT_EQ(op_.value, nullptr);
+            }
+        }
+    }
+    // A null text or a negative length is an empty operand.
+    EXPECT_EQ(cpu_parse_operand(nullptr, 3, &op_, 4), 0);
+    EXPECT_EQ(cpu_parse_operand("b", -1, &op_, 4), 0);
+    // Only the given length counts.
+    EXPECT_EQ(cpu_parse_operand("bc", 1, &op_, 4), 1);
+    EXPECT_EQ(op_.reg, 0);
+}
+
+// "#" is a hexadecimal prefix, except in the other dialect, where it only
+// marks an immediate.
+TEST_F(CpuOperand, PindleImmediates) {
+    ASSERT_EQ(parse("#10", 1), 1);
+    EXPECT_EQ(op_.value->number, 16);
+    pindle_mode = true;
+    ASSERT_EQ(parse("#10", 1), 1);
+    ASSERT_NE(op_.value, nullptr);
+    EXPECT_EQ(op_.value->number, 10);
+    ASSERT_EQ(parse("#0x1234", 2), 1);
+    EXPECT_EQ(op_.value->number, 0x1234);
+}
+
+// A wanted word of a class that no table entry uses is an internal
+// inconsistency worth a message, not a silent refusal.
+TEST_F(CpuOperand, UnknownWantedClassIsReported) {
+    for (uint32_t wanted : {3u, 26u, 34u, 40u, 0x2003u}) {
+        int before = error_count;
+        EXPECT_EQ(parse("b", wanted), 0);
+        EXPECT_EQ(error_count, before + 1) << wanted;
+    }
+}
+
 TEST_F(CpuOperand, NewOperandAndInstructionExt) {
     operand* op = cpu_new_operand();
     ASSERT_NE(op, nullptr);
@@ -369,6 +533,74 @@ TEST(CpuAlternate, AlternateCheck) {
             << std::hex << "cpu " << int(c.cpu) << " W " << c.wanted << " T " << c.written;
     }
     cpu_type = saved;
+}
+
+}  // namespace
+
+namespace {
+
+expr_ptr leaf_number(target_addr v) {
+    auto e = std::make_unique<expr>();
+    e->kind = NODE_NUMBER;
+    e->number = v;
+    return e;
+}
+
+expr_ptr binary(int kind, expr_ptr left, expr_ptr right) {
+    auto e = std::make_unique<expr>();
+    e->kind = kind;
+    e->left = std::move(left);
+    e->right = std::move(right);
+    return e;
+}
+
+TEST(CpuExpression, UnaryByteSelection) {
+    const struct {
+        int kind;
+        target_addr value;
+        int constant;
+        target_addr result;
+    } cases[] = {
+        {OP_LOW_BYTE, 0x1234, 1, 0x34},   {OP_HIGH_BYTE, 0x1234, 1, 0x12},
+        {OP_LOW_BYTE, -1, 1, 0xff},       {OP_HIGH_BYTE, -1, 1, 0xff},
+        {OP_HIGH_BYTE, 0x123456, 1, 0x34}, {OP_LOW_BYTE, 0x1234, 0, 0x1234},
+        {OP_HIGH_BYTE, 0x1234, 0, 0x1234},
+    };
+    for (const auto& c : cases) {
+        target_addr result = 0x5555;
+        EXPECT_EQ(cpu_unary_eval(c.kind, c.value, &result, c.constant), 1);
+        EXPECT_EQ(result, c.result) << c.kind << " " << c.value;
+    }
+    for (int kind : {int(OP_NEG), int(OP_CPL), int(OP_ADD), int(NODE_NUMBER), 28}) {
+        target_addr result = 7;
+        EXPECT_EQ(cpu_unary_eval(kind, 0x1234, &result, 1), 0);
+        EXPECT_EQ(result, 7);
+    }
+}
+
+// Division by 256, modulo 256 and and-with-255 are the byte forms; nothing
+// else is rewritten and no base is searched for it.
+TEST(CpuExpression, FindBaseLeavesOtherNodesAlone) {
+    const struct {
+        int kind;
+        target_addr right;
+    } untouched[] = {{OP_DIV, 255}, {OP_DIV, 512}, {OP_MOD, 255}, {OP_BIT_AND, 256},
+                     {OP_BIT_AND, 0xff00}, {OP_MUL, 256}, {OP_SHR, 8}, {OP_BIT_OR, 255}};
+    for (const auto& c : untouched) {
+        expr_ptr node = binary(c.kind, leaf_number(0x1234), leaf_number(c.right));
+        byte_select = 0;
+        symbol* base = nullptr;
+        EXPECT_EQ(cpu_find_base(&base, node.get(), nullptr, 0), 0);
+        EXPECT_EQ(node->kind, c.kind);
+        ASSERT_NE(node->right, nullptr);
+        EXPECT_EQ(byte_select, 0);
+    }
+    // A right operand that is not a plain number is not rewritten either.
+    expr_ptr node = binary(OP_DIV, leaf_number(0x1234), binary(OP_ADD, leaf_number(128), leaf_number(128)));
+    symbol* base = nullptr;
+    EXPECT_EQ(cpu_find_base(&base, node.get(), nullptr, 0), 0);
+    EXPECT_EQ(node->kind, OP_DIV);
+    EXPECT_EQ(cpu_find_base(&base, nullptr, nullptr, 0), 0);
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "core/atom.h"
+#include "core/quom.h"
 #include "cpu/z80cpu.h"
+#include "symbols/symbol.h"
 
 using namespace quom;
 
@@ -130,6 +134,170 @@ TEST(CpuTable, KnownRows) {
         }
         EXPECT_TRUE(found) << r.name << std::hex << " " << r.opcode;
     }
+}
+
+// Operand text for an operand word, as a programmer would write it.
+std::string representative(uint32_t w) {
+    static const struct {
+        uint32_t cls;
+        const char* text;
+    } names[] = {
+        {1, "5"},      {2, "0x1234"}, {4, "b"},         {5, "af"},       {6, "sp"},     {7, "hl"},
+        {8, "de"},     {9, "bc"},     {10, "jk"},       {11, "bcde"},    {12, "jkhl"},  {13, "a"},
+        {14, "r"},     {15, "i"},     {16, "f"},        {17, "(c)"},     {18, "nz"},    {19, "gt"},
+        {20, "(0x1234)"}, {21, "1"},  {22, "(5)"},      {23, "ip"},      {24, "xpc"},   {25, "0x12345"},
+        {32, "0x1234567"}, {33, "(0x12345)"}, {35, "ix"}, {36, "iy"},    {37, "px"},    {38, "su"},
+        {39, "htr"},
+    };
+    static const struct {
+        uint32_t flag;
+        const char* text;
+    } seconds[] = {{0x8000, "a"}, {0x10000, "hl"}, {0x20000, "bc"}, {0x40000, "de"}, {0x80000, "ix"},
+                   {0x100000, "iy"}, {0x200, "5"}};
+    std::string text;
+    if (w & 0x800) {
+        text = "af";
+    } else if (w & 0x1400) {
+        text = "de";
+    } else {
+        for (const auto& n : names) {
+            if (n.cls == (w & 0x3f)) text = n.text;
+        }
+    }
+    if (text.empty()) return "?";
+    if (w & 0x100) text += "'";
+    for (const auto& s : seconds) {
+        if (w & s.flag) text = text + "+" + s.text;
+    }
+    if (w & 0x40) text = "(" + text + ")";
+    return text;
+}
+
+int first_entry(const char* name) {
+    for (int i = 0; i < mnemonic_table_size; ++i) {
+        if (std::strcmp(mnemonic_table[i].name, name) == 0) return i;
+    }
+    return -1;
+}
+
+// The first entry of the name that all the texts fit, as the instruction
+// builder chooses it; -1 when none fits.
+int select_entry(const char* name, const std::vector<std::string>& texts, operand* ops) {
+    for (int i = first_entry(name); i >= 0 && i < mnemonic_table_size && std::strcmp(mnemonic_table[i].name, name) == 0; ++i) {
+        const mnemonic_entry& e = mnemonic_table[i];
+        const uint32_t words[2] = {e.operand1, e.operand2};
+        size_t slots = words[0] == 0 ? 0 : words[1] == 0 ? 1 : 2;
+        if (slots != texts.size()) continue;
+        bool fits = true;
+        for (size_t k = 0; k < slots && fits; ++k) {
+            fits = cpu_parse_operand(texts[k].data(), static_cast<int>(texts[k].size()), &ops[k], words[k]) == 1;
+        }
+        if (fits) return i;
+    }
+    return -1;
+}
+
+// Where a selected entry ends up on a processor: a Rabbit or the Game Boy
+// processor may move it to a later entry, except for index-register forms
+// and ld r,r' forms with a or (hl).
+int resolve_entry(int index, const operand* ops, uint8_t cpu) {
+    const mnemonic_entry& e = mnemonic_table[index];
+    if (column(e, cpu) != 1) return index;
+    size_t slots = e.operand1 == 0 ? 0 : e.operand2 == 0 ? 1 : 2;
+    for (size_t k = 0; k < slots; ++k) {
+        if (ops[k].type & 0x80) return index;
+        if (e.encoding_class == 3 && ((ops[k].reg & 0x1f) == 6 || (ops[k].reg & 0x1f) == 7)) return index;
+    }
+    return next_for(index, cpu);
+}
+
+std::vector<std::string> representative_texts(const mnemonic_entry& e) {
+    std::vector<std::string> texts;
+    for (uint32_t w : {e.operand1, e.operand2}) {
+        if (w != 0) texts.push_back(representative(w));
+    }
+    return texts;
+}
+
+class CpuTableWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = cpu_type;
+        if (!symbol_table) symbol_init();
+        if (!mnemonic_hash) init_main_module();
+        pending_prefixes = instruction_ext{};
+        mark_symbol_list();
+    }
+    void TearDown() override {
+        discard_new_symbols();
+        cpu_type = saved_;
+    }
+    uint8_t saved_ = CPU_Z80;
+};
+
+// Every entry is reached by operands written for it: on each processor that
+// has it, selection picks it, or picks it and moves on to the entry the
+// processor's column names. The few forms that an earlier entry of the same
+// name takes over on some processor are listed with the reason.
+TEST_F(CpuTableWalk, EveryEntryIsSelectedByItsOperands) {
+    const std::set<std::string> shadowed = {
+        // On a Rabbit (the only processors with these forms) the primed hl
+        // already fits the 0x2000 slot of "ex de,hl" and "ex de',hl", which
+        // the encoder writes with altd: the same bytes 76 EB and 76 E3.
+        "ex de,hl' on 4",  "ex de,hl' on 8",  "ex de,hl' on 16",
+        "ex de',hl' on 4", "ex de',hl' on 8", "ex de',hl' on 16",
+    };
+    std::set<std::string> seen_shadowed;
+    std::vector<operand> ops(2);
+    for (int i = 0; i < mnemonic_table_size; ++i) {
+        const mnemonic_entry& e = mnemonic_table[i];
+        std::vector<std::string> texts = representative_texts(e);
+        std::string line = e.name;
+        for (size_t k = 0; k < texts.size(); ++k) line += (k ? "," : " ") + texts[k];
+        SCOPED_TRACE(std::to_string(i) + ": " + line);
+        bool reached = false, all_shadowed = true;
+        for (uint8_t cpu : processors) {
+            if (!(e.cpu_mask & cpu)) continue;
+            cpu_type = cpu;
+            // The texts fit the entry's own words.
+            const uint32_t words[2] = {e.operand1, e.operand2};
+            for (size_t k = 0; k < texts.size(); ++k) {
+                EXPECT_EQ(cpu_parse_operand(texts[k].data(), static_cast<int>(texts[k].size()), &ops[k], words[k]), 1)
+                    << "operand " << k << " on cpu " << int(cpu);
+            }
+            int selected = select_entry(e.name, texts, ops.data());
+            ASSERT_GE(selected, 0) << "nothing fits on cpu " << int(cpu);
+            int resolved = resolve_entry(selected, ops.data(), cpu);
+            int expected = column(e, cpu) == 1 ? next_for(i, cpu) : i;
+
+            // The instruction builder and the sizing make the same choice.
+            const char* operand_texts[2] = {};
+            int lengths[2] = {};
+            for (size_t k = 0; k < texts.size(); ++k) {
+                operand_texts[k] = texts[k].data();
+                lengths[k] = static_cast<int>(texts[k].size());
+            }
+            instruction* inst = new_instruction(e.name, static_cast<int>(std::strlen(e.name)),
+                                                static_cast<int>(texts.size()), operand_texts, lengths);
+            ASSERT_NE(inst, nullptr) << "cpu " << int(cpu);
+            EXPECT_EQ(inst->index, selected) << "cpu " << int(cpu);
+            cpu_instruction_size(inst, nullptr, 0);
+            EXPECT_EQ(inst->index, resolved) << "cpu " << int(cpu);
+
+            if (resolved == expected) {
+                reached = true;
+            } else {
+                std::string key = line + " on " + std::to_string(cpu);
+                EXPECT_EQ(shadowed.count(key), 1u) << "selected entry " << selected << ", resolved to " << resolved
+                                                   << " instead of " << expected << " on cpu " << int(cpu);
+                seen_shadowed.insert(key);
+                continue;
+            }
+            all_shadowed = false;
+        }
+        EXPECT_TRUE(reached || all_shadowed) << "no processor reaches this entry";
+    }
+    EXPECT_EQ(seen_shadowed, shadowed);
 }
 
 // Option parsing changes process-wide settings; each case starts afresh.

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/atom.h"
 #include "core/error.h"
@@ -217,6 +218,53 @@ using ListingDeathTest = Listing;
 TEST_F(ListingDeathTest, UnwritableFileIsFatal) {
     EXPECT_EXIT(write_listing("/nonexistent-dir/x.lst"), ::testing::ExitedWithCode(1),
                 "\nfatal error 14: could not open </nonexistent-dir/x.lst> for output\naborting...\n$");
+}
+
+TEST(TerminateRunDeathTest, ExitStatusFollowsErrorsAndFatalMessages) {
+    struct {
+        int errors;
+        bool fatal;
+        int status;
+    } cases[] = {{0, false, 0}, {2, false, 1}, {0, true, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                error_count = c.errors;
+                fatal_message_seen = c.fatal;
+                terminate_run();
+            },
+            ::testing::ExitedWithCode(c.status), "")
+            << c.errors << " errors, fatal " << c.fatal;
+    }
+}
+
+// Runs the program with the given arguments (the program name comes first).
+[[noreturn]] void run_with(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    run(static_cast<int>(args.size()), argv.data());
+}
+
+TEST(RunDeathTest, StartOfRunFailures) {
+    struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"quom"}, "^\nfatal error 16: no input file specified\naborting...\n$"},
+        {{"quom", "-quiet"}, "^\nfatal error 16: no input file specified\naborting...\n$"},
+        // The last -F wins, wherever it stands.
+        {{"quom", "-Fbin", "x.asm", "-Fxyz"}, "^\nfatal error 17: could not initialize output module <xyz>\naborting...\n$"},
+        {{"quom", "-F"}, "^\nfatal error 17: could not initialize output module <>\naborting...\n$"},
+        {{"quom", "-FBIN"}, "^\nfatal error 17: could not initialize output module <BIN>\naborting...\n$"},
+        // Options are read before the missing source is noticed.
+        {{"quom", "-quiet", "-nowarn=5", "-D"},
+         "^\nerror 34: #5 is not a valid warning message\n\nerror 15: unknown option <-D>\n"
+         "\nfatal error 16: no input file specified\naborting...\n$"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(run_with(c.args), ::testing::ExitedWithCode(1), c.message) << c.args.size();
+    }
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "core/atom.h"
+#include "core/error.h"
 #include "core/quom.h"
 #include "source/parse.h"
+#include "symbols/symtab.h"
 
 using namespace quom;
 
@@ -522,4 +524,259 @@ TEST(Files, IncludeSearchOrderAndRepeatedIncludes) {
 
     fs::current_path(saved);
     fs::remove_all(root);
+}
+
+namespace {
+
+// Messages are captured from standard error; each test starts with a clean
+// count and an error limit that no test reaches.
+class ParseMessages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_message_state();
+        current_source = nullptr;
+        current_listing_line = nullptr;
+        no_warnings = false;
+        max_errors = 1000;
+    }
+    void TearDown() override {
+        reset_message_state();
+        current_source = nullptr;
+        max_errors = 5;
+    }
+};
+
+// Printed numbers of the messages in a captured text, in order.
+std::vector<int> message_numbers(const std::string& text) {
+    std::vector<int> numbers;
+    for (size_t at = 0; (at = text.find("\n", at)) != std::string::npos; ++at) {
+        int number;
+        char word[16];
+        const char* head = text.c_str() + at + 1;
+        if ((*head == 'e' || *head == 'w' || *head == 'f') &&
+            std::sscanf(head, "%15s %d", word, &number) == 2 &&
+            (std::string(word) == "warning" || std::string(word) == "error")) {
+            numbers.push_back(number);
+        }
+    }
+    return numbers;
+}
+
+}  // namespace
+
+TEST_F(ParseMessages, ScannerWarnings) {
+    struct warning_case {
+        const char* text;
+        int scanner;  // 0 find_operand_end, 1 scan_string with '"', 2 check_end_of_line
+        bool escapes;
+        std::vector<int> numbers;
+    };
+    const warning_case cases[] = {
+        {"(1+2", 0, false, {1005}},
+        {"(1+2 ; comment", 0, false, {1005}},
+        {"1+2),3", 0, false, {1004}},
+        {"(a,b)), c", 0, false, {1004}},
+        {"\"abc", 0, false, {7}},
+        {"\"abc", 1, false, {7}},
+        {"abc\"", 1, false, {7}},
+        {"\"a\\qb\"", 1, true, {36}},
+        {"\"a\\qb\"", 1, false, {}},
+        {"\"a\\\"", 1, true, {7}},
+        {"   ; only a comment", 2, false, {}},
+        {"  \t", 2, false, {}},
+        {" x", 2, false, {1007}},
+    };
+    for (const warning_case& c : cases) {
+        escape_setting setting(c.escapes);
+        ::testing::internal::CaptureStderr();
+        int count;
+        if (c.scanner == 0) find_operand_end(c.text);
+        if (c.scanner == 1) scan_string(c.text, '"', &count);
+        if (c.scanner == 2) check_end_of_line(c.text);
+        EXPECT_EQ(message_numbers(::testing::internal::GetCapturedStderr()), c.numbers) << c.text;
+    }
+}
+
+TEST_F(ParseMessages, IllegalEscapeNamesTheCharacter) {
+    escape_setting on(true);
+    ::testing::internal::CaptureStderr();
+    const char* cursor = "\"\\q\"";
+    data_block* block = parse_string_bytes(&cursor, '"', 8);
+    std::string text = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(text.find("illegal escape sequence \\q"), std::string::npos) << text;
+    // Counted and converted, the string warns once; the backslash stands
+    // for itself and the q is read again.
+    EXPECT_EQ(message_numbers(text), std::vector<int>{36});
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->bytes, (std::vector<uint8_t>{'\\', 'q'}));
+}
+
+TEST_F(ParseMessages, MacroIdStackLimits) {
+    std::string body = "\\@@\n\\@?\n";
+    for (int i = 0; i < 101; i++) body += "\\@!\n";
+    for (int i = 0; i < 100; i++) body += "\\@@\n";
+    start_text("main.asm", "call\n");
+    ASSERT_NE(read_next_line(), nullptr);
+    std::vector<std::string> names;
+    source* s = push_expansion(body, &names);
+    ::testing::internal::CaptureStderr();
+    std::vector<std::string> lines = texts_of(read_all());
+    std::string text = ::testing::internal::GetCapturedStderr();
+    // Pull on an empty stack, insert on an empty stack, the 101st push.
+    EXPECT_EQ(message_numbers(text), (std::vector<int>{41, 46, 40}));
+    EXPECT_EQ(error_count, 3);
+    ASSERT_EQ(lines.size(), 203u);
+    EXPECT_EQ(lines[0], id_text(s->id));  // a failed pull gives the own id
+    EXPECT_EQ(lines[202], id_text(s->id));
+}
+
+TEST(LineReaderDeath, OverlongLineEndsTheRun) {
+    std::string line(3840, 'x');
+    EXPECT_EXIT(
+        {
+            start_text("long.asm", line + "\n");
+            read_next_line();
+        },
+        ::testing::ExitedWithCode(1), "fatal error 55 in line 1 of \"long.asm\": line buffer overflow");
+}
+
+namespace {
+
+// Defines a macro from the text after a definition line, as the line parser
+// does, and returns the line read for the end directive.
+std::string define_macro(const char* name, const char* params, const std::string& rest) {
+    start_text("defs.asm", "name macro\n" + rest);
+    EXPECT_NE(read_next_line(), nullptr);
+    start_macro_definition(name, test_endm_words, params);
+    char* end_line = read_next_line();
+    return end_line != nullptr ? end_line : "(end)";
+}
+
+macro* find_macro(const char* name) {
+    uintptr_t data;
+    if (!hash_find(macro_table, name, &data)) return nullptr;
+    return reinterpret_cast<macro*>(data);
+}
+
+}  // namespace
+
+TEST_F(ParseMessages, MacroBodiesEndAtTheEndWord) {
+    parse_init();
+    struct body_case {
+        const char* rest;
+        const char* body;
+        int end_line;  // line number of the end directive
+    };
+    const body_case cases[] = {
+        {" a\n b\n endm\nnext\n", " a\n b\n", 4},
+        {"endm\n", "", 2},
+        {" db \"endm \"\n ; endm \n lab: xEndM\tjunk\n", " db \"endm \"\n ; endm \n", 4},
+        {" endmx\n endmacro\n", " endmx\n", 3},
+        {" a\r\n b\r endm\r\n", " a\r\n b\r", 4},
+    };
+    for (const body_case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(define_macro("m", nullptr, c.rest), "") << c.rest;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.rest;
+        EXPECT_EQ(current_source->line, c.end_line) << c.rest;
+        macro* m = find_macro("m");
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(std::string(m->text, static_cast<size_t>(m->size)), c.body) << c.rest;
+    }
+}
+
+TEST_F(ParseMessages, MacroParameterLists) {
+    parse_init();
+    struct param_case {
+        const char* params;
+        std::vector<std::string> names;
+        std::vector<int> numbers;
+    };
+    std::string many;
+    for (int i = 1; i <= 36; i++) many += (i > 1 ? ",p" : "p") + std::to_string(i);
+    std::vector<std::string> many_names;
+    for (int i = 1; i <= 36; i++) many_names.push_back("p" + std::to_string(i));
+    const param_case cases[] = {
+        {"\\x, \\y", {"x", "y"}, {}},
+        {"  src ,dst ; comment", {"src", "dst"}, {}},
+        {"a, 1b, c", {"a", "c"}, {43}},
+        {"a b, c", {"a", "c"}, {43}},
+        {"", {}, {}},
+        {many.c_str(), many_names, {28}},
+    };
+    for (const param_case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        define_macro("p", c.params, "endm\n");
+        EXPECT_EQ(message_numbers(::testing::internal::GetCapturedStderr()), c.numbers) << c.params;
+        macro* m = find_macro("p");
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->param_names, c.names) << c.params;
+    }
+}
+
+TEST_F(ParseMessages, MacroNamedLikeADirectiveIsRefused) {
+    parse_init();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(define_macro("DEFB", nullptr, " nop\nendm\nafter\n"), "");
+    EXPECT_EQ(message_numbers(::testing::internal::GetCapturedStderr()), std::vector<int>{53});
+    EXPECT_EQ(find_macro("DEFB"), nullptr);
+    EXPECT_STREQ(read_next_line(), "after");  // the body was skipped
+}
+
+TEST_F(ParseMessages, MacroCallArguments) {
+    parse_init();
+    define_macro("show", nullptr, "\\1|\\2|\\3|\\#\nendm\n");
+    struct call_case {
+        const char* args;
+        bool escapes;
+        const char* expansion;
+        std::vector<int> numbers;
+    };
+    const call_case cases[] = {
+        {"\"a,b\", <x,y>, 'q'", false, "\"a,b\"|x,y|'q'|3", {}},
+        {"<a>>b>, <>>>", false, "a>b|>||2", {}},
+        {"a,,b", false, "a||b|3", {}},
+        {"a,", false, "a|||1", {}},
+        {"", false, "|||0", {}},
+        {"  x  ; comment", false, "x|||1", {}},
+        {"f(1,2), 'it''s'", false, "f(1,2)|'it''s'||2", {}},
+        {"\"a\\\"b\", c", true, "\"a\\\"b\"|c||2", {}},
+        {"\"a\\\"b\", c", false, "\"a\\\"|||1", {1007}},  // the quote ends it
+        {"<open", false, "open|||1", {}},
+        {"'x' y", false, "'x'|||1", {1007}},
+    };
+    for (const call_case& c : cases) {
+        escape_setting setting(c.escapes);
+        reset_message_state();
+        start_text("main.asm", "call\n");
+        ASSERT_NE(read_next_line(), nullptr);
+        std::vector<char> line(c.args, c.args + std::strlen(c.args) + 1);
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(execute_macro("show", 4, line.data())) << c.args;
+        char* expanded = read_next_line();
+        EXPECT_EQ(message_numbers(::testing::internal::GetCapturedStderr()), c.numbers) << c.args;
+        ASSERT_NE(expanded, nullptr) << c.args;
+        EXPECT_STREQ(expanded, c.expansion) << c.args;
+    }
+    char none[] = "";
+    EXPECT_FALSE(execute_macro("shows", 5, none));
+    EXPECT_FALSE(execute_macro("Show", 4, none));
+}
+
+TEST_F(ParseMessages, MacroCallTakesAtMost35Arguments) {
+    parse_init();
+    define_macro("last", nullptr, "\\#\nendm\n");
+    for (int count : {35, 36}) {
+        std::string args;
+        for (int i = 1; i <= count; i++) args += (i > 1 ? "," : "") + std::to_string(i);
+        start_text("main.asm", "call\n");
+        ASSERT_NE(read_next_line(), nullptr);
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(execute_macro("last", 4, args.data()));
+        char* expanded = read_next_line();
+        std::string text = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(message_numbers(text), count == 35 ? std::vector<int>{} : std::vector<int>{28});
+        ASSERT_NE(expanded, nullptr);
+        EXPECT_STREQ(expanded, "35");
+    }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "source/parse.h"
+#include "symbols/symbol.h"
 #include "syntax/directives_internal.h"
 #include "syntax/syntax.h"
 
@@ -146,4 +147,87 @@ TEST(SyntaxDirectives, TableNamesAreDirectiveNamesInAnyCase) {
     EXPECT_FALSE(is_directive_name("dbx", 3));
     EXPECT_FALSE(is_directive_name(".org", 4));
     EXPECT_FALSE(is_directive_name("", 0));
+}
+
+TEST(SyntaxLexical, LocalLabelForms) {
+    std::string saved_scope = last_global_label;
+    struct {
+        const char* scope;
+        const char* text;
+        const char* name;  // nullptr: no local label
+        const char* rest;  // where the cursor stops
+    } cases[] = {
+        {"main", "1$ nop", " main 1$", "nop"},
+        {"main", "x$:", " main x$", ":"},
+        {"main", ".x: nop", " main x", ": nop"},
+        {"main", ".x.y", " main x", ".y"},
+        {"main", "main.x+1", " main x", "+1"},
+        {"main", "other.y \t,2", " other y", ",2"},
+        {"main", "_a.1b)", " _a 1b", ")"},
+        {"", ".x", "  x", ""},
+        {"main", "abc", nullptr, "abc"},
+        {"main", ".", nullptr, "."},
+        {"main", "1abc", nullptr, "1abc"},
+        {"main", "1.x", nullptr, "1.x"},
+        {"main", "a. b", nullptr, "a. b"},
+        {"main", "$1", nullptr, "$1"},
+        {"main", "", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        last_global_label = c.scope;
+        const char* cursor = c.text;
+        std::string name = "unchanged";
+        bool found = syntax_parse_local_label(&cursor, &name);
+        EXPECT_EQ(found, c.name != nullptr) << c.text;
+        EXPECT_EQ(name, c.name ? c.name : "unchanged") << c.text;
+        EXPECT_STREQ(cursor, c.rest) << c.text;
+    }
+    last_global_label = saved_scope;
+}
+
+TEST(SyntaxDirectives, EveryNameFindsItsOwnRow) {
+    option_guard guard;
+    char saved_pc = current_pc_char;
+    syntax_init();
+    current_pc_char = saved_pc;
+    for (int i = 0; i < directive_count; ++i) {
+        std::string name = directive_table[i].name;
+        std::string upper = name;
+        for (char& ch : upper) ch = char(ch - 'a' + 'A');
+        for (const std::string& spelling : {name, upper, "  " + name + " 1"}) {
+            dotdir = false;
+            const char* cursor = spelling.c_str();
+            ASSERT_EQ(find_directive(&cursor), i) << spelling;
+            size_t start = spelling.find_first_not_of(' ');
+            EXPECT_EQ(cursor, spelling.c_str() + start + name.size()) << spelling;
+        }
+        std::string dotted = "." + upper;
+        const char* cursor = dotted.c_str();
+        dotdir = false;
+        EXPECT_EQ(find_directive(&cursor), -1) << dotted;
+        EXPECT_EQ(cursor, dotted.c_str());
+        dotdir = true;
+        EXPECT_EQ(find_directive(&cursor), i) << dotted;
+        EXPECT_EQ(cursor, dotted.c_str() + dotted.size());
+    }
+}
+
+TEST(SyntaxDirectives, NameEndsWhereTheIdentifierEnds) {
+    option_guard guard;
+    dotdir = false;
+    syntax_init();
+    current_pc_char = '$';
+    struct {
+        const char* text;
+        int index;  // -1: none
+        const char* rest;
+    } cases[] = {
+        {"db'a'", 8, "'a'"},  {"ds(2)", 28, "(2)"}, {"db1", -1, "db1"},  {"org_x", -1, "org_x"},
+        {"ld a,b", -1, "ld a,b"}, {".org", -1, ".org"}, {"", -1, ""},   {"1db", -1, "1db"},
+    };
+    for (const auto& c : cases) {
+        const char* cursor = c.text;
+        EXPECT_EQ(find_directive(&cursor), c.index) << c.text;
+        EXPECT_STREQ(cursor, c.rest) << c.text;
+    }
 }

@@ -1,0 +1,3 @@
+; quom: -quiet -rcm2000 -rcmemu -Fbin
+; A program that uses an emulated instruction must supply the routine.
+	cpdr

@@ -1,0 +1,4 @@
+; quom: -quiet
+; A repeat block that runs to the end of its source.
+	rept	2
+	nop

@@ -1,0 +1,4 @@
+; quom: -quiet -Fbin
+; The last line needs no line end.
+	org	0
+	db	5
