@@ -318,16 +318,21 @@ parsed primary() {
         skip();
         return inner;
     }
-    {
-        std::string name;
-        if (syntax_parse_local_label(&cursor, &name)) return symbol_reference(name.c_str());
-    }
+    // One name buffer serves every primary: a name is resolved before the
+    // parser descends again, and the buffer keeps its capacity.
+    static std::string name;
+    name.clear();
+    if (syntax_parse_local_label(&cursor, &name)) return symbol_reference(name.c_str());
     int radix = 0;
     const char* digits = syntax_number_base(cursor, &radix);
     if (radix != 0) return number_literal(radix, digits);
 
+    if (c == '\0') {
+        report_error(10);
+        return error_leaf();
+    }
     unsigned char next = static_cast<unsigned char>(cursor[1]);
-    if (c == current_pc_char && c != '\0' && next != '_' && !std::isalnum(next)) {
+    if (c == current_pc_char && next != '_' && !std::isalnum(next)) {
         cursor++;
         skip();
         if (!temporary_label_mode) return symbol_node(current_location_symbol());
@@ -335,12 +340,10 @@ parsed primary() {
         if (label->type == LAB && label->sec != nullptr) append_atom(label->sec, new_label_atom(label));
         return symbol_node(label);
     }
-    {
-        std::string name;
-        if (parse_identifier(&cursor, &name)) {
-            skip();
-            return symbol_reference(name.c_str());
-        }
+    name.clear();
+    if (parse_identifier(&cursor, &name)) {
+        skip();
+        return symbol_reference(name.c_str());
     }
     if (c == '\'' || c == '"') return character_constant();
     report_error(10);
