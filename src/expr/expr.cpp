@@ -84,7 +84,10 @@ expr_ptr copy_expr_measured(const expr* tree, int* height) {
         expr* to;
         int level;
     };
-    std::vector<step> pending{{tree, root.get(), 1}};
+    // Reused between calls; copying calls nothing that copies again.
+    static std::vector<step> pending;
+    pending.clear();
+    pending.push_back({tree, root.get(), 1});
     int deepest = 0;
     while (!pending.empty()) {
         step s = pending.back();
