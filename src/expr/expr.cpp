@@ -353,23 +353,30 @@ parsed primary() {
     return error_leaf();
 }
 
+// The prefix operators; "+" adds no node.
+struct prefix_spelling {
+    char text;
+    int kind;
+};
+
+constexpr int NO_NODE = -1;
+
+constexpr prefix_spelling prefix_table[] = {
+    {'-', OP_NEG}, {'!', OP_NOT}, {'~', OP_CPL}, {'<', OP_LOW_BYTE}, {'>', OP_HIGH_BYTE}, {'+', NO_NODE},
+};
+
+// At most one prefix operator stands before a primary.
 parsed prefixed() {
     if (parse_refused) return error_leaf();
-    int kind;
-    switch (*cursor) {
-        case '-': kind = OP_NEG; break;
-        case '!': kind = OP_NOT; break;
-        case '~': kind = OP_CPL; break;
-        case '<': kind = OP_LOW_BYTE; break;
-        case '>': kind = OP_HIGH_BYTE; break;
-        case '+': kind = -1; break;
-        default: return primary();
+    for (const prefix_spelling& op : prefix_table) {
+        if (*cursor != op.text) continue;
+        cursor++;
+        skip();
+        parsed operand = primary();
+        if (op.kind == NO_NODE || parse_refused) return operand;
+        return unary(op.kind, std::move(operand));
     }
-    cursor++;
-    skip();
-    parsed operand = primary();
-    if (kind < 0 || parse_refused) return operand;
-    return unary(kind, std::move(operand));
+    return primary();
 }
 
 // Spellings of the two-operand operators, by level (1 binds loosest). Within
