@@ -87,7 +87,7 @@ def main():
     failed = 0
     for fixture in opts.fixtures:
         expect_path = os.path.splitext(fixture)[0] + ".expect"
-        actual = render(run_case(opts.quom, fixture))
+        actual = render(run_case(os.path.abspath(opts.quom), fixture))
         if opts.update:
             with open(expect_path, "w", encoding="latin-1", newline="\n") as f:
                 f.write(actual)

@@ -190,20 +190,26 @@ bool opens_string(const char* p, const char* start) {
     return *p == '"' || (*p == '\'' && (p == start || !is_letter(p[-1])));
 }
 
-// Unbalanced parentheses make no operand: "(ix+5" must not become an
-// expression with a symbol ix.
-bool balanced(const char* text) {
+// Unbalanced parentheses. A missing ")" after an expression is only a warning
+// of the expression parser ("(1+2" reads as 3), but a stray ")" or an open
+// parenthesis before a register name makes no operand: "(ix+5" must not
+// become an expression with a symbol ix.
+bool refused_unbalanced(const char* text) {
     int depth = 0;
+    bool register_opened = false;
     for (const char* p = text; *p; ++p) {
         if (opens_string(p, text)) {
-            if (!(p = skip_quoted(p))) return false;
+            if (!(p = skip_quoted(p))) return true;
         } else if (*p == '(') {
             ++depth;
+            const char* word = skip_spaces(p + 1);
+            const char* end = register_word_end(word, true);
+            if (find_register(word, static_cast<size_t>(end - word))) register_opened = true;
         } else if (*p == ')' && --depth < 0) {
-            return false;
+            return true;
         }
     }
-    return depth == 0;
+    return depth != 0 && register_opened;
 }
 
 // Whether the parenthesis at open closes exactly at last.
@@ -566,7 +572,7 @@ int cpu_parse_operand(const char* text, int length, operand* op, uint32_t requir
     const char* end = scratch.c_str() + scratch.size();
     bool ok = false;
     uint32_t written = 0;
-    if (!balanced(p)) {
+    if (refused_unbalanced(p)) {
         // no operand
     } else if (*p == '(' && (required & W_CLASS) != CLASS_ANY && closes_at(p, end - 1)) {
         written = parse_parenthesised(p, end - 1, op, &ok);

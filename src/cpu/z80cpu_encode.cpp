@@ -529,7 +529,11 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         break;
     }
     case 12: {
-        const operand* op = type_class(e.operand2) == CLASS_POINTER ? op2 : op1;
+        // Only a pointer register selects the opcode row: ld hl,(sp+hl) has
+        // none, and hl's register number must not shift ED FE to ED 1E.
+        const operand* op = type_class(e.operand2) == CLASS_POINTER ? op2
+                            : type_class(e.operand1) == CLASS_POINTER ? op1
+                                                                      : nullptr;
         if (op) modifier = 16 * (op->reg & 3);
         break;
     }

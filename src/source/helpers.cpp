@@ -130,7 +130,7 @@ const char* find_operand_end(const char* position) {
 }
 
 bool parse_identifier(const char** cursor, std::string* out) {
-    const char* end = name_end(*cursor);
+    const char* end = identifier_end(*cursor);
     if (end == nullptr) return false;
     out->assign(*cursor, end);
     *cursor = end;

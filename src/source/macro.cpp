@@ -33,7 +33,7 @@ void read_parameters(macro* m, const char* p) {
     p = skip_blanks(p);
     while (!at_list_end(p)) {
         if (*p == '\\') ++p;
-        const char* end = name_end(p);
+        const char* end = identifier_end(p);
         if (end != nullptr) {
             add_macro_param(m, p, static_cast<int>(end - p));
             p = skip_blanks(end);

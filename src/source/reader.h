@@ -19,16 +19,6 @@ inline bool is_hex_digit(char c) {
     return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// End of a name: ".", "_" or a letter, then "_", letters and digits; nullptr
-// when none starts here. Shared by identifiers and named-parameter
-// substitutions.
-inline const char* name_end(const char* p) {
-    if (*p != '.' && *p != '_' && !is_letter(*p)) return nullptr;
-    ++p;
-    while (*p == '_' || is_letter_or_digit(*p)) ++p;
-    return p;
-}
-
 // parse_escape with the warning optional, so that a string converted after
 // being counted warns only once.
 const char* read_escape(const char* position, uint8_t* byte, bool report);

@@ -10,6 +10,7 @@
 	add a,(ix+1)
 	sub e
 	ld a,(px+hl)
+	ld hl,(sp+hl)           ; no pointer register: ED FE unchanged
 	ld (pz+5),a
 	ld pw,px
 	ld pz,py+hl

@@ -323,6 +323,8 @@ TEST_F(CpuOperand, ValuesAndDisplacements) {
         {"(0x12345)", 33, 25, 0, 0x12345},
         {"7", 62, 62, 0, 7},
         {"(7)", 62, 62, 0, 7},
+        {"(1+2", 62, 62, 0, 3},        // a missing ")" only warns
+        {"(1+2", 2, 2, 0, 3},
     };
     for (const value_case& c : cases) {
         SCOPED_TRACE(c.text);

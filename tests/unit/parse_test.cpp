@@ -780,3 +780,18 @@ TEST_F(ParseMessages, MacroCallTakesAtMost35Arguments) {
         EXPECT_STREQ(expanded, "35");
     }
 }
+
+TEST(LineReader, ArgumentTextIsCutToTheLineCapacity) {
+    std::string argument(500, 'a');
+    start_text("main.asm", "call\n");
+    ASSERT_NE(read_next_line(), nullptr);
+    std::vector<std::string> names;
+    source* s = push_expansion(std::string(3830, 'x') + "\\1\n", &names);
+    s->args[1] = argument.c_str();
+    s->arg_len[1] = 500;
+    char* line = read_next_line();
+    ASSERT_NE(line, nullptr);
+    // 3830 characters leave room for 264 of the argument; any character
+    // after it would end the run.
+    EXPECT_EQ(std::string(line), std::string(3830, 'x') + std::string(264, 'a'));
+}
