@@ -84,7 +84,10 @@ expr_ptr copy_expr_measured(const expr* tree, int* height) {
         expr* to;
         int level;
     };
-    std::vector<step> pending{{tree, root.get(), 1}};
+    // Reused between calls; copying calls nothing that copies again.
+    static std::vector<step> pending;
+    pending.clear();
+    pending.push_back({tree, root.get(), 1});
     int deepest = 0;
     while (!pending.empty()) {
         step s = pending.back();
@@ -350,92 +353,92 @@ parsed primary() {
     return error_leaf();
 }
 
+// The prefix operators; "+" adds no node.
+struct prefix_spelling {
+    char text;
+    int kind;
+};
+
+constexpr int NO_NODE = -1;
+
+constexpr prefix_spelling prefix_table[] = {
+    {'-', OP_NEG}, {'!', OP_NOT}, {'~', OP_CPL}, {'<', OP_LOW_BYTE}, {'>', OP_HIGH_BYTE}, {'+', NO_NODE},
+};
+
+// At most one prefix operator stands before a primary.
 parsed prefixed() {
     if (parse_refused) return error_leaf();
-    int kind;
-    switch (*cursor) {
-        case '-': kind = OP_NEG; break;
-        case '!': kind = OP_NOT; break;
-        case '~': kind = OP_CPL; break;
-        case '<': kind = OP_LOW_BYTE; break;
-        case '>': kind = OP_HIGH_BYTE; break;
-        case '+': kind = -1; break;
-        default: return primary();
+    for (const prefix_spelling& op : prefix_table) {
+        if (*cursor != op.text) continue;
+        cursor++;
+        skip();
+        parsed operand = primary();
+        if (op.kind == NO_NODE || parse_refused) return operand;
+        return unary(op.kind, std::move(operand));
     }
-    cursor++;
-    skip();
-    parsed operand = primary();
-    if (kind < 0 || parse_refused) return operand;
-    return unary(kind, std::move(operand));
+    return primary();
 }
+
+// Spellings of the two-operand operators, by level (1 binds loosest). Within
+// a level the longer spellings come first; a spelling does not match when
+// the next character is one of its refusals.
+struct operator_spelling {
+    int level;
+    const char* text;
+    int kind;
+    const char* refused_after;
+};
+
+constexpr operator_spelling operator_table[] = {
+    {1, "||", OP_LOG_OR, ""},
+    {2, "&&", OP_LOG_AND, ""},
+    {3, "==", OP_EQ, ""},
+    {3, "=", OP_EQ, ""},
+    {3, "!=", OP_NE, ""},
+    {3, "<>", OP_NE, ""},
+    {4, "<=", OP_LE, ""},
+    {4, ">=", OP_GE, ""},
+    {4, "<", OP_LT, "<>"},
+    {4, ">", OP_GT, ">"},
+    {5, "+", OP_ADD, "+"},
+    {5, "-", OP_SUB, "-"},
+    {6, "*", OP_MUL, ""},
+    {6, "/", OP_DIV, ""},  // "/ /" is the remainder, see level_operator
+    {6, "%", OP_MOD, ""},
+    {7, "|", OP_BIT_OR, "|"},
+    {7, "!", OP_BIT_OR, "="},
+    {8, "^", OP_BIT_XOR, ""},
+    {8, "~", OP_BIT_XOR, ""},
+    {9, "&", OP_BIT_AND, "&"},
+    {10, "<<", OP_SHL, ""},
+    {10, ">>", OP_SHR, ""},
+};
 
 // The operator of a two-operand level at the cursor: its kind, with the
 // cursor moved past it, or -1 with the cursor unchanged.
 int level_operator(int level) {
-    const char* p = cursor;
-    int kind = -1;
-    int length = 1;
-    switch (level) {
-        case 1:
-            if (p[0] == '|' && p[1] == '|') kind = OP_LOG_OR, length = 2;
-            break;
-        case 2:
-            if (p[0] == '&' && p[1] == '&') kind = OP_LOG_AND, length = 2;
-            break;
-        case 3:
-            if (p[0] == '=') {
-                kind = OP_EQ;
-                length = p[1] == '=' ? 2 : 1;
-            } else if ((p[0] == '!' && p[1] == '=') || (p[0] == '<' && p[1] == '>')) {
-                kind = OP_NE, length = 2;
-            }
-            break;
-        case 4:
-            if (p[0] == '<' && p[1] != '>' && p[1] != '<') {
-                kind = p[1] == '=' ? OP_LE : OP_LT;
-                length = p[1] == '=' ? 2 : 1;
-            } else if (p[0] == '>' && p[1] != '>') {
-                kind = p[1] == '=' ? OP_GE : OP_GT;
-                length = p[1] == '=' ? 2 : 1;
-            }
-            break;
-        case 5:
-            if (p[0] == '+' && p[1] != '+') kind = OP_ADD;
-            if (p[0] == '-' && p[1] != '-') kind = OP_SUB;
-            break;
-        case 6:
-            if (p[0] == '*') {
-                kind = OP_MUL;
-            } else if (p[0] == '%') {
+    for (const operator_spelling& op : operator_table) {
+        if (op.level != level) continue;
+        size_t length = std::strlen(op.text);
+        if (std::strncmp(cursor, op.text, length) != 0) continue;
+        char next = cursor[length];
+        if (next != '\0' && std::strchr(op.refused_after, next) != nullptr) continue;
+        const char* after = cursor + length;
+        int kind = op.kind;
+        if (kind == OP_DIV) {
+            // A second slash, even after blanks, makes the remainder.
+            const char* second = skip_blanks(after);
+            if (*second == '/') {
                 kind = OP_MOD;
-            } else if (p[0] == '/') {
-                const char* q = skip_blanks(p + 1);
-                if (*q == '/') {
-                    kind = OP_MOD;
-                    length = static_cast<int>(q + 1 - p);
-                } else {
-                    kind = OP_DIV;
-                }
+                after = second + 1;
             }
-            break;
-        case 7:
-            if ((p[0] == '|' && p[1] != '|') || (p[0] == '!' && p[1] != '=')) kind = OP_BIT_OR;
-            break;
-        case 8:
-            if (p[0] == '^' || p[0] == '~') kind = OP_BIT_XOR;
-            break;
-        case 9:
-            if (p[0] == '&' && p[1] != '&') kind = OP_BIT_AND;
-            break;
-        case 10:
-            if (p[0] == '<' && p[1] == '<') kind = OP_SHL, length = 2;
-            if (p[0] == '>' && p[1] == '>') kind = unsigned_shift ? OP_SHR_UNSIGNED : OP_SHR, length = 2;
-            break;
-        default:
-            internal_error(__LINE__, "expr");
+        } else if (kind == OP_SHR && unsigned_shift) {
+            kind = OP_SHR_UNSIGNED;
+        }
+        cursor = after;
+        return kind;
     }
-    if (kind >= 0) cursor = p + length;
-    return kind;
+    return -1;
 }
 
 constexpr int PREFIX_LEVEL = 11;

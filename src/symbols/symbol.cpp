@@ -54,11 +54,12 @@ void free_symbol_record(symbol* s) {
 }
 
 // A fresh record with its name, at the head of the list and in the table.
-symbol* create_symbol(std::string name, int type) {
+// A recycled record keeps its name's buffer.
+symbol* create_symbol(std::string_view name, int type) {
     symbol* s = new_symbol_record();
     s->type = type;
     s->flags = 0;
-    s->name = std::move(name);
+    s->name.assign(name);
     s->tree.reset();
     s->size.reset();
     s->sec = nullptr;
@@ -140,7 +141,7 @@ symbol* define_label(section* sec, const char* name) {
         report_error(6, s->name.c_str());
         s = copy;
     } else if (s == nullptr) {
-        s = joined.empty() ? create_symbol(name, LAB) : create_symbol(std::move(joined), LAB);
+        s = create_symbol(joined.empty() ? std::string_view(name) : std::string_view(joined), LAB);
     }
     s->type = LAB;
     s->sec = sec;

@@ -172,6 +172,10 @@ TEST_F(ExprTest, FoldingIn32Bits) {
         });
     unsigned_shift = true;
     check_numbers({{"-8>>1", 2147483644, "", ""}, {"-8>>33", 2147483644, "", ""}});
+    // The setting chooses the node kind, so it also reaches trees with symbols.
+    EXPECT_EQ(parse("x>>1").tree->kind, OP_SHR_UNSIGNED);
+    unsigned_shift = false;
+    EXPECT_EQ(parse("x>>1").tree->kind, OP_SHR);
 }
 
 TEST_F(ExprTest, NumberLiteralsAndSuffixes) {

@@ -301,3 +301,11 @@ TEST_F(SymbolTest, ConflictingScopeWarnsWithTheCurrentScope) {
         EXPECT_EQ(s->flags, c.first);
     }
 }
+
+TEST_F(SymbolTest, LabelWithoutSectionGoesToTheCurrentOne) {
+    current_section = sec;
+    symbol* s = define_label(nullptr, "here");
+    EXPECT_EQ(s->sec, sec);
+    EXPECT_EQ(s->pc, 0x120);
+    current_section = nullptr;
+}
