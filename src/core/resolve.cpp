@@ -166,10 +166,8 @@ void warn_auto_aligned(const atom* a) {
 
 void encode_instruction(atom* a, section* sec) {
     instruction* inst = a->inst;
-    current_listing_line = a->listing;
     data_block* block = cpu_encode_instruction(inst, sec, sec->pc);
     if (pic_check) check_pic_relocs(block->relocs);
-    current_listing_line = nullptr;
     if (debug) {
         const int32_t expected = inst->index < 0 ? 0 : cpu_instruction_size(inst, sec, sec->pc);
         if (static_cast<size_t>(expected) != block->bytes.size()) internal_error(__LINE__, "quom");
@@ -181,10 +179,8 @@ void encode_instruction(atom* a, section* sec) {
 }
 
 void encode_datadef(atom* a, section* sec) {
-    current_listing_line = a->listing;
     data_block* block = cpu_encode_data(a->datadef->op, a->datadef->bits, sec, sec->pc);
     if (pic_check) check_pic_relocs(block->relocs);
-    current_listing_line = nullptr;
     a->datadef = nullptr;
     a->data = block;
     a->kind = ATOM_DATA;
@@ -213,6 +209,9 @@ void assemble_section(section* sec) {
         const target_addr unaligned = sec->pc;
         sec->pc = align_address(sec->pc, a->alignment);
         enter_atom(a);
+        // Every message of the final pass (encoding, bss, assertions,
+        // alignment) marks the listing line of the atom it is about.
+        current_listing_line = a->listing;
         if (a->listing && a->listing->first_atom == a) {
             a->listing->sec = sec;
             a->listing->address = sec->pc;
@@ -253,6 +252,7 @@ void assemble_section(section* sec) {
 
         sec->pc = wrap_add(sec->pc, compute_atom_size(a, sec, sec->pc));
         sec->flags &= ~SECTION_RESOLVE_WARN;
+        current_listing_line = nullptr;
     }
     close_section(sec);
 }
