@@ -35,10 +35,10 @@ protected:
 };
 
 TEST_F(Statistics, OneLinePerSectionWithMaskedSize) {
-    section text{.name = ".text", .attributes = "acrwx", .alignment = 1, .org = 0x100, .pc = 0x103};
-    section one{.name = "one", .attributes = "r", .alignment = 4, .org = 0, .pc = 1};
-    section wrap{.name = "wrap", .attributes = "", .alignment = 1, .org = -2, .pc = 2};
-    section big{.name = "big", .attributes = "c", .alignment = 16, .org = 0, .pc = 0x12345};
+    static section text{.name = ".text", .attributes = "acrwx", .alignment = 1, .org = 0x100, .pc = 0x103};
+    static section one{.name = "one", .attributes = "r", .alignment = 4, .org = 0, .pc = 1};
+    static section wrap{.name = "wrap", .attributes = "", .alignment = 1, .org = -2, .pc = 2};
+    static section big{.name = "big", .attributes = "c", .alignment = 16, .org = 0, .pc = 0x12345};
     text.next = &one;
     one.next = &wrap;
     wrap.next = &big;
