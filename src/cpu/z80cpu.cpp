@@ -13,7 +13,7 @@
 
 namespace quom {
 
-const char* const cpu_identification = "quom Z80 family cpu module 1.0";
+const char* const cpu_identification = "quom z80 cpu 0.1";
 uint8_t cpu_type = CPU_Z80;
 const char* cpu_name = "z80";
 bool swap_ixiy = false;

@@ -15,7 +15,7 @@
 
 namespace quom {
 
-const char* const syntax_identification = "quom syntax module, version 1.0";
+const char* const syntax_identification = "quom syntax 0.1";
 const char* const default_section_name = ".text";
 const char* const default_section_attributes = "acrwx";
 
