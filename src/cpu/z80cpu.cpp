@@ -195,13 +195,14 @@ bool opens_string(const char* p, const char* start) {
 // Unbalanced parentheses. A missing ")" after an expression is only a warning
 // of the expression parser ("(1+2" reads as 3), but a stray ")" or an open
 // parenthesis before a register name makes no operand: "(ix+5" must not
-// become an expression with a symbol ix.
+// become an expression with a symbol ix. Likewise a missing closing quote
+// only warns: the constant runs to the end of the operand ('x reads as 120).
 bool refused_unbalanced(const char* text) {
     int depth = 0;
     bool register_opened = false;
     for (const char* p = text; *p; ++p) {
         if (opens_string(p, text)) {
-            if (!(p = skip_quoted(p))) return true;
+            if (!(p = skip_quoted(p))) break;
         } else if (*p == '(') {
             ++depth;
             const char* word = skip_spaces(p + 1);

@@ -325,6 +325,9 @@ TEST_F(CpuOperand, ValuesAndDisplacements) {
         {"(7)", 62, 62, 0, 7},
         {"(1+2", 62, 62, 0, 3},        // a missing ")" only warns
         {"(1+2", 2, 2, 0, 3},
+        {"'x", 1, 1, 0, 120},          // a missing closing quote only warns
+        {"'", 2, 2, 0, 0},
+        {"1+'x", 62, 62, 0, 121},
     };
     for (const value_case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -370,7 +373,7 @@ TEST_F(CpuOperand, RefusedValues) {
         {"hl)", 0x7, CPU_Z80, 0},
         {"(hl))", 0x84, CPU_Z80, 0},
         {"(')')", 0x84, CPU_Z80, 0},
-        {"'", 2, CPU_Z80, 0},
+        {"(ix+')", 0x84, CPU_Z80, 0},  // the open quote hides the ")"
     };
     for (const fit_case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " against " + std::to_string(c.wanted));
