@@ -427,8 +427,8 @@ void terminate_run() {
         output_removable = false;
         std::remove(output_file_name.c_str());
     }
-    // The dump sizes atoms in final-pass mode, which can report the final
-    // pass's errors again; one that ends the run comes back here and must
+    // Sizing the atoms for the dump evaluates their expressions again and can
+    // report an error anew; one that ends the run comes back here and must
     // end it without dumping afresh.
     static bool dumping = false;
     if (debug && !dumping) {
