@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/quom.h"
 #include "source/parse.h"
 #include "syntax/syntax.h"
 
@@ -193,11 +194,12 @@ const char* register_word_end(const char* p, bool in_parens) {
 }
 
 // Skips a character constant or string starting at p; the position of its
-// closing quote, or nullptr when there is none.
+// closing quote, or nullptr when there is none. A backslash only escapes the
+// next character when escapes are on; otherwise '\' is a complete constant.
 const char* skip_quoted(const char* p) {
     char quote = *p;
     for (++p; *p && *p != quote; ++p) {
-        if (*p == '\\' && p[1]) ++p;
+        if (*p == '\\' && escapes_enabled && p[1]) ++p;
     }
     return *p ? p : nullptr;
 }

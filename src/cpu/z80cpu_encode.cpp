@@ -208,14 +208,16 @@ target_addr relocate_with_byte_select(expr* tree, symbol* base, target_addr valu
 }
 
 // A field of width bits at the emitter's position: the constant value, or
-// the value with an absolute relocation against its base symbol.
+// the value with an absolute relocation against its base symbol. A
+// difference with a label of this section (x-$) has no absolute base: an
+// abs relocation would silently drop the subtraction.
 target_addr absolute_field(expr* tree, data_block* block, uint32_t bits, uint32_t bit_offset, section* sec,
                            target_addr pc) {
     target_addr value = 0;
     if (!tree || evaluate_expr(tree, &value, sec, pc)) return value;
     byte_select = 0;
     symbol* base = nullptr;
-    if (find_expr_base(tree, &base, sec, pc) == NO_BASE || !base) {
+    if (find_expr_base(tree, &base, sec, pc) != ABSOLUTE_BASE || !base) {
         report_error(39);
         return value;
     }
@@ -630,7 +632,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         } else {
             byte_select = 0;
             symbol* base = nullptr;
-            if (find_expr_base(tree, &base, sec, pc) == NO_BASE || !base) {
+            if (find_expr_base(tree, &base, sec, pc) != ABSOLUTE_BASE || !base) {
                 report_error(39);
             } else if (relative) {
                 if (byte_select) {

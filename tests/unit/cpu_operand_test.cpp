@@ -381,6 +381,37 @@ TEST_F(CpuOperand, RefusedValues) {
     }
 }
 
+// Without escapes a backslash in a character constant is an ordinary
+// character, so '\' is the complete constant 92 and must not swallow its
+// closing quote; with escapes \' is the quote itself.
+TEST_F(CpuOperand, BackslashInCharacterConstantsFollowsTheEscapeSetting) {
+    struct escape_case {
+        bool escapes;
+        const char* text;
+        uint32_t wanted;
+        int type;
+        int value;
+    };
+    const escape_case cases[] = {
+        {false, "'\\'", 1, 1, 92},
+        {false, "(ix+'\\')", 0x84, 0x284, 92},
+        {false, "('\\')", 20, 0x42, 92},
+        {true, "'\\''", 1, 1, 39},
+        {true, "(ix+'\\'')", 0x84, 0x284, 39},
+    };
+    const bool saved = escapes_enabled;
+    for (const escape_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        escapes_enabled = c.escapes;
+        ASSERT_EQ(parse(c.text, c.wanted), 1);
+        EXPECT_EQ(op_.type, c.type);
+        ASSERT_NE(op_.value, nullptr);
+        EXPECT_EQ(op_.value->kind, NODE_NUMBER);
+        EXPECT_EQ(op_.value->number, c.value);
+    }
+    escapes_enabled = saved;
+}
+
 TEST_F(CpuOperand, OddTextsDoNotCrash) {
     std::string deep(200, '(');
     deep += "1";
