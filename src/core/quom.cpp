@@ -427,7 +427,14 @@ void terminate_run() {
         output_removable = false;
         std::remove(output_file_name.c_str());
     }
-    if (debug) print_debug_dump();
+    // Sizing the atoms for the dump evaluates their expressions again and can
+    // report an error anew; one that ends the run comes back here and must
+    // end it without dumping afresh.
+    static bool dumping = false;
+    if (debug && !dumping) {
+        dumping = true;
+        print_debug_dump();
+    }
     std::exit(error_count != 0 || fatal_message_seen ? 1 : 0);
 }
 

@@ -54,9 +54,4 @@ uint64_t masked_address(target_addr value) {
     return static_cast<uint64_t>(static_cast<int64_t>(value)) & address_mask;
 }
 
-void not_yet_implemented(const char* function) {
-    std::fprintf(stderr, "quom: %s is not implemented yet\n", function);
-    std::abort();
-}
-
 }  // namespace quom

@@ -49,7 +49,4 @@ int write_space_fill(std::FILE* file, const space_block& block);
 // Sign-extends an address to 64 bits and masks it with address_mask.
 uint64_t masked_address(target_addr value);
 
-// Scaffolding for functions that are not written yet: reports and aborts.
-[[noreturn]] void not_yet_implemented(const char* function);
-
 }  // namespace quom

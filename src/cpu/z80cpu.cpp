@@ -3,9 +3,11 @@
 // expression forms.
 #include "cpu/z80cpu.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 #include "core/error.h"
 #include "core/quom.h"
@@ -154,9 +156,25 @@ const char* skip_spaces(const char* p) {
     return p;
 }
 
+// Every operand of every candidate entry is looked up here, so the names are
+// grouped by length and first letter once; a lookup compares only the two or
+// three names of its group.
+constexpr size_t MAX_REGISTER_LENGTH = 5;
+
+struct register_groups {
+    std::vector<const register_name*> group[MAX_REGISTER_LENGTH + 1][26];
+    register_groups() {
+        for (const register_name& r : register_table) group[r.length][r.name[0] - 'a'].push_back(&r);
+    }
+};
+
 const register_name* find_register(const char* name, size_t length) {
-    for (const register_name& r : register_table) {
-        if (static_cast<size_t>(r.length) == length && strncasecmp(r.name, name, length) == 0) return &r;
+    static const register_groups groups;
+    if (length == 0 || length > MAX_REGISTER_LENGTH) return nullptr;
+    const int first = std::tolower(static_cast<unsigned char>(*name));
+    if (first < 'a' || first > 'z') return nullptr;
+    for (const register_name* r : groups.group[length][first - 'a']) {
+        if (strncasecmp(r->name + 1, name + 1, length - 1) == 0) return r;
     }
     return nullptr;
 }

@@ -414,9 +414,16 @@ constexpr operator_spelling operator_table[] = {
     {10, ">>", OP_SHR, ""},
 };
 
+constexpr int PREFIX_LEVEL = 11;
+
 // The operator of a two-operand level at the cursor: its kind, with the
 // cursor moved past it, or -1 with the cursor unchanged.
 int level_operator(int level) {
+    // Most operands are followed by a comma, a parenthesis or the end: a
+    // character that starts no operator of the level ends it at once.
+    static constexpr const char* first_chars[PREFIX_LEVEL] = {
+        "", "|", "&", "=!<", "<>", "+-", "*/%", "|!", "^~", "&", "<>"};
+    if (*cursor == '\0' || std::strchr(first_chars[level], *cursor) == nullptr) return -1;
     for (const operator_spelling& op : operator_table) {
         if (op.level != level) continue;
         size_t length = std::strlen(op.text);
@@ -440,8 +447,6 @@ int level_operator(int level) {
     }
     return -1;
 }
-
-constexpr int PREFIX_LEVEL = 11;
 
 // Levels 1 (loosest) to 10 are left-associative two-operand levels.
 parsed parse_level(int level) {

@@ -66,10 +66,7 @@ void defined_condition(const char* text, bool want_defined) {
 void used_condition(const char* text, bool want_used) {
     const char* p = text;
     std::string name;
-    if (!parse_identifier(&p, &name)) {
-        report_syntax_error(1011);
-        return;
-    }
+    if (!expect_identifier(&p, &name)) return;
     symbol* sym = lookup_symbol(name.c_str());
     bool used = sym != nullptr;
     if (is_defined(sym)) {

@@ -18,6 +18,12 @@ namespace quom {
 bool end_seen = false;
 hashtable* directive_hash = nullptr;
 
+bool expect_identifier(const char** cursor, std::string* name) {
+    if (parse_identifier(cursor, name)) return true;
+    report_syntax_error(1011);
+    return false;
+}
+
 namespace {
 
 // ds and its siblings: count [, fill], both kept as expressions so that
@@ -172,10 +178,7 @@ void stray_endm_directive(const char*) { report_syntax_error(1019); }
 void macro_directive(const char* text) {
     const char* p = text;
     std::string name;
-    if (!parse_identifier(&p, &name)) {
-        report_syntax_error(1011);
-        return;
-    }
+    if (!expect_identifier(&p, &name)) return;
     p = skip_blanks(p);
     const char* params = "";
     if (*p == ',')
@@ -218,10 +221,7 @@ void section_directive(const char* text) {
 void defc_directive(const char* text) {
     const char* p = text;
     std::string name;
-    if (!parse_identifier(&p, &name)) {
-        report_syntax_error(1011);
-        return;
-    }
+    if (!expect_identifier(&p, &name)) return;
     p = skip_blanks(p);
     if (*p != '=') return;
     p = skip_blanks(p + 1);

@@ -1,6 +1,8 @@
 // Declarations shared by the files of the syntax module only.
 #pragma once
 
+#include <string>
+
 #include "core/atom.h"
 
 namespace quom {
@@ -18,6 +20,9 @@ struct directive_entry {
 extern const directive_entry directive_table[];
 extern const int directive_count;
 extern hashtable* directive_hash;
+
+// The name operand of a directive: an identifier, or "identifier expected".
+bool expect_identifier(const char** cursor, std::string* name);
 
 // The origin statement, shared by org, '$ = x' and '$ equ x'.
 void org_directive(const char* operands);

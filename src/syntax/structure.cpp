@@ -127,10 +127,7 @@ section* find_structure(const char* name, int length) {
 void struct_directive(const char* text) {
     const char* p = text;
     std::string name;
-    if (!parse_identifier(&p, &name)) {
-        report_syntax_error(1011);
-        return;
-    }
+    if (!expect_identifier(&p, &name)) return;
     check_end_of_line(skip_blanks(p));
     start_structure(name.c_str());
 }

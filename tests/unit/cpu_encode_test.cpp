@@ -34,12 +34,7 @@ section code_section = [] {
     return s;
 }();
 
-expr_ptr number(target_addr v) {
-    auto e = std::make_unique<expr>();
-    e->kind = NODE_NUMBER;
-    e->number = v;
-    return e;
-}
+expr_ptr number(target_addr v) { return make_number_expr(v); }
 
 expr_ptr symbol_ref(symbol* sym) {
     auto e = std::make_unique<expr>();
@@ -49,11 +44,7 @@ expr_ptr symbol_ref(symbol* sym) {
 }
 
 expr_ptr binary(int kind, expr_ptr left, expr_ptr right) {
-    auto e = std::make_unique<expr>();
-    e->kind = kind;
-    e->left = std::move(left);
-    e->right = std::move(right);
-    return e;
+    return make_expr(kind, std::move(left), std::move(right));
 }
 
 symbol* make_label(const char* name, section* sec, target_addr pc) {

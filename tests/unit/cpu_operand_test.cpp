@@ -575,19 +575,10 @@ TEST(CpuAlternate, AlternateCheck) {
 
 namespace {
 
-expr_ptr leaf_number(target_addr v) {
-    auto e = std::make_unique<expr>();
-    e->kind = NODE_NUMBER;
-    e->number = v;
-    return e;
-}
+expr_ptr leaf_number(target_addr v) { return make_number_expr(v); }
 
 expr_ptr binary(int kind, expr_ptr left, expr_ptr right) {
-    auto e = std::make_unique<expr>();
-    e->kind = kind;
-    e->left = std::move(left);
-    e->right = std::move(right);
-    return e;
+    return make_expr(kind, std::move(left), std::move(right));
 }
 
 TEST(CpuExpression, UnaryByteSelection) {
