@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/quom.h"
 #include "source/parse.h"
+#include "message_fixture.h"
 
 using namespace quom;
 
@@ -179,22 +180,8 @@ void report_any(int number) {
     else report_output_error(number);
 }
 
-class Messages : public ::testing::Test {
+class Messages : public message_fixture {
 protected:
-    void SetUp() override {
-        reset_message_state();
-        current_source = nullptr;
-        current_listing_line = nullptr;
-        no_warnings = false;
-        max_errors = 1000;
-    }
-    void TearDown() override {
-        reset_message_state();
-        current_source = nullptr;
-        current_listing_line = nullptr;
-        no_warnings = false;
-        max_errors = 5;
-    }
 
     // A file source with the given text, current at the given line.
     static source make_file(const char* name, const std::string& text, int32_t line) {

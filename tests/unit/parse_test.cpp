@@ -14,6 +14,7 @@
 #include "core/quom.h"
 #include "source/parse.h"
 #include "symbols/symtab.h"
+#include "message_fixture.h"
 
 using namespace quom;
 
@@ -530,21 +531,7 @@ namespace {
 
 // Messages are captured from standard error; each test starts with a clean
 // count and an error limit that no test reaches.
-class ParseMessages : public ::testing::Test {
-protected:
-    void SetUp() override {
-        reset_message_state();
-        current_source = nullptr;
-        current_listing_line = nullptr;
-        no_warnings = false;
-        max_errors = 1000;
-    }
-    void TearDown() override {
-        reset_message_state();
-        current_source = nullptr;
-        max_errors = 5;
-    }
-};
+class ParseMessages : public message_fixture {};
 
 // Printed numbers of the messages in a captured text, in order.
 std::vector<int> message_numbers(const std::string& text) {
