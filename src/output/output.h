@@ -1,4 +1,5 @@
-// Output modules: bin, hex and test writers, and the shared dump printers.
+// Output modules: bin, hex, test and srec writers, and the shared dump
+// printers.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ using output_options_fn = int (*)(const char* option);
 int output_init_bin(const char** identification, write_output_fn* writer, output_options_fn* options);
 int output_init_hex(const char** identification, write_output_fn* writer, output_options_fn* options);
 int output_init_test(const char** identification, write_output_fn* writer, output_options_fn* options);
+int output_init_srec(const char** identification, write_output_fn* writer, output_options_fn* options);
 
 // Shared printers (the test dump, the -debug dump, the listing).
 void print_section(std::FILE* file, section* sec);
