@@ -8,7 +8,7 @@
 #include "core/error.h"
 #include "core/quom.h"
 #include "expr/expr.h"
-#include "output/output.h"
+#include "output/writer.h"
 #include "symbols/symbol.h"
 
 namespace quom {

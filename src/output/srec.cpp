@@ -12,6 +12,7 @@
 #include "core/quom.h"
 #include "output/memory_image.h"
 #include "output/output.h"
+#include "output/writer.h"
 
 namespace quom {
 
