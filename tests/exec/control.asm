@@ -123,9 +123,11 @@ far_back_start:
         jr      far_back                ; -128
 after_back:
         assert  far_back_start+2-far_back == 128
+jr_forward:
         jr      far_forward             ; +127
         ds      127,76h
 far_forward:
+        assert  far_forward-(jr_forward+2) == 127
         inc     a
         check_a 2
 
