@@ -137,8 +137,7 @@ struct checked_message {
 
     template <message_name Name>
     consteval checked_message(Name name) : number(static_cast<int>(name)) {
-        const message_row* row = find_message_row(number);
-        if (!row || !values_fill<Values...>(row->text)) the_values_do_not_match_the_message_text();
+        if (!values_fill<Values...>(message_text(name))) the_values_do_not_match_the_message_text();
     }
 };
 

@@ -325,6 +325,19 @@ constexpr const message_row* find_message_row(int number) {
     return position >= 0 && position < size ? &rows[position] : nullptr;
 }
 
+// The text of a named message. (An enumerator without its row would index
+// past the table, which does not compile where this is evaluated.)
+constexpr const char* message_text(general_msg name) {
+    return general_messages[static_cast<int>(name) - GENERAL_BASE].text;
+}
+constexpr const char* message_text(syntax_msg name) {
+    return syntax_messages[static_cast<int>(name) - SYNTAX_BASE].text;
+}
+constexpr const char* message_text(cpu_msg name) { return cpu_messages[static_cast<int>(name) - CPU_BASE].text; }
+constexpr const char* message_text(output_msg name) {
+    return output_messages[static_cast<int>(name) - OUTPUT_BASE].text;
+}
+
 namespace message_detail {
 
 template <typename Row, int Size>
