@@ -149,6 +149,17 @@ enum class output_msg : int {
     undefined_symbol = 3007,
     multiple_sections_of_type = 3008,
     undefined_symbol_in_reloc = 3009,
+    entry_not_evaluable = 3010,
+    entry_out_of_range = 3011,
+    section_past_address_space = 3012,
+    tap_image_too_long = 3013,
+    tap_image_beyond_64k = 3014,
+    tap_loader_needs_start = 3015,
+    tapentry_without_tapbas = 3016,
+    gbfix_needs_gbz80 = 3017,
+    gb_no_entry_code = 3018,
+    gb_rom_too_large = 3019,
+    gb_logo_replaced = 3020,
 };
 
 template <typename T>
@@ -296,6 +307,17 @@ inline constexpr message_row output_messages[] = {
     {output_msg::undefined_symbol, "undefined symbol <%s>", MSG_ERROR | MSG_NO_LINE},
     {output_msg::multiple_sections_of_type, "output module doesn't allow multiple sections of the same type (%s)", MSG_FATAL | MSG_ERROR | MSG_NO_LINE},
     {output_msg::undefined_symbol_in_reloc, "undefined symbol <%s> at %s+0x%lx, reloc type %d", MSG_ERROR | MSG_NO_LINE},
+    {output_msg::entry_not_evaluable, "cannot evaluate entry address <%s>", MSG_ERROR | MSG_NO_LINE},
+    {output_msg::entry_out_of_range, "entry address <%s> out of range 0..0x%llX", MSG_ERROR | MSG_NO_LINE},
+    {output_msg::section_past_address_space, "section <%s> runs past the end of the address space", MSG_ERROR | MSG_NO_LINE},
+    {output_msg::tap_image_too_long, "tap image of %llu bytes does not fit a tape block (at most 65533 bytes)", MSG_ERROR | MSG_NO_LINE},
+    {output_msg::tap_image_beyond_64k, "tap image 0x%llX-0x%llX lies beyond address 0xFFFF", MSG_ERROR | MSG_NO_LINE},
+    {output_msg::tap_loader_needs_start, "tap BASIC loader needs a start address above 0", MSG_ERROR | MSG_NO_LINE},
+    {output_msg::tapentry_without_tapbas, "-tapentry has no effect without -tapbas", MSG_WARNING | MSG_NO_LINE},
+    {output_msg::gbfix_needs_gbz80, "-gbfix needs the Game Boy cpu (-gbz80)", MSG_ERROR | MSG_NO_LINE},
+    {output_msg::gb_no_entry_code, "Game Boy ROM has no code at its entry point 0x0100", MSG_ERROR | MSG_NO_LINE},
+    {output_msg::gb_rom_too_large, "Game Boy ROM of %llu bytes is larger than 8 MiB", MSG_ERROR | MSG_NO_LINE},
+    {output_msg::gb_logo_replaced, "Game Boy logo area 0x0104-0x0133 held other bytes; replaced by the boot ROM's logo", MSG_WARNING | MSG_NO_LINE},
 };
 
 inline constexpr int GENERAL_BASE = 1;
