@@ -94,6 +94,8 @@ struct register_name {
     int code;
 };
 
+// The Rabbit's eir runs with the opcodes of the Z80's i (ld a,eir is ED 57)
+// and its iir with those of r (ld a,iir is ED 5F).
 constexpr register_name register_table[] = {
     {"b", 1, 0x4, 0},         {"c", 1, 0x4, 1},         {"d", 1, 0x4, 2},
     {"e", 1, 0x4, 3},         {"h", 1, 0x4, 4},         {"l", 1, 0x4, 5},
@@ -105,7 +107,7 @@ constexpr register_name register_table[] = {
     {"sp", 2, 0x406, 3},      {"af", 2, 0x805, 4},      {"bc'", 3, 0x1909, 0x80},
     {"de'", 3, 0x1908, 0x81}, {"hl'", 3, 0x1907, 0x82}, {"af'", 3, 0x905, 0x84},
     {"ix", 2, 0xc87, 0x22},   {"iy", 2, 0xc87, 0x42},   {"i", 1, 0xf, 8},
-    {"iir", 3, 0xf, 8},       {"r", 1, 0xe, 9},         {"eir", 3, 0xe, 9},
+    {"iir", 3, 0xe, 9},       {"r", 1, 0xe, 9},         {"eir", 3, 0xf, 8},
     {"f", 1, 0x10, 10},       {"ip", 2, 0x17, 12},      {"xpc", 3, 0x18, 13},
     {"jk", 2, 0xa, 13},       {"jk'", 3, 0x10a, 0x8d},  {"bcde", 4, 0xb, 14},
     {"bcde'", 5, 0x10b, 0x8e}, {"jkhl", 4, 0xc, 15},    {"jkhl'", 5, 0x10c, 0x8f},
@@ -413,6 +415,10 @@ bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
                 if (written == CLASS_A) type = CLASS_R;  // a fits every 8-bit slot
             }
             if ((type & W_CLASS) != CLASS_R || has_second) return false;
+            // ixh or (ix+d) only where the form has an indexed variant: tst,
+            // in and out have none, and a prefix before their ED opcode
+            // would be trapped or ignored by the processor.
+            if ((type & W_INDEX) && !(wanted & W_INDEX)) return false;
             if (!alternate_check(wanted, type, op->reg)) return false;
             op->type = static_cast<int>(type);
             return true;

@@ -52,7 +52,7 @@ struct mnemonic_entry {
 };
 
 extern const mnemonic_entry mnemonic_table[];
-extern const int mnemonic_table_size;  // 396
+extern const int mnemonic_table_size;  // 398
 
 extern const char* const cpu_identification;
 extern uint8_t cpu_type;

@@ -4,6 +4,7 @@
 // the calls and jumps that stand in for instructions a Rabbit lacks.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/atom.h"
 #include "core/error.h"
@@ -17,6 +18,7 @@ namespace {
 
 // Operand type word bits (shared with the operand parser and the table).
 constexpr uint32_t TYPE_CLASS = 0x3f;
+constexpr uint32_t TYPE_PARENTHESISED = 0x40;
 constexpr uint32_t TYPE_INDEX = 0x80;
 constexpr uint32_t TYPE_ALTERNATE = 0x100;
 constexpr uint32_t TYPE_DISPLACEMENT = 0x200;
@@ -84,6 +86,15 @@ int target_column(const mnemonic_entry& e) {
 }
 
 bool same_name(const mnemonic_entry& a, const mnemonic_entry& b) { return std::strcmp(a.name, b.name) == 0; }
+
+// The relative jumps and the Rabbit 4000's flag test know only the four
+// flag conditions nz z nc c (and the cc4 ones of their own entries).
+bool flag_conditions_only(const mnemonic_entry& e) {
+    for (const char* name : {"jr", "jre", "flag"}) {
+        if (std::strcmp(e.name, name) == 0) return true;
+    }
+    return false;
+}
 
 bool is_conditional_call(const mnemonic_entry& e) {
     return e.encoding_class == 5 && e.opcode == OPCODE_CONDITIONAL_CALL;
@@ -423,6 +434,15 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         }
     }
 
+    // A CB-prefixed form takes (ix+d) but no index half: DD CB 24 would
+    // read the next instruction's first byte as its operation. The other
+    // processors have no halves and report that above.
+    bool cb_form = e.opcode >= 0xcb00 && e.opcode <= 0xcbff;
+    if (cpu_type == CPU_Z80 && cb_form && ((op1 && op1->type == 0x84) || (op2 && op2->type == 0x84))) {
+        report_error(1);
+        failed = true;
+    }
+
     // The class's modifier and checks.
     int modifier = 0;
     bool emulate_call = false;
@@ -474,8 +494,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         if (cls == CLASS_CONDITION || cls == CLASS_CONDITION_R4) {
             int cond = condition_of(inst, e);
             modifier = 8 * cond;
-            bool relative = std::strcmp(e.name, "jr") == 0 || std::strcmp(e.name, "jre") == 0;
-            if ((cpu_type == CPU_GBZ80 || relative) && cond >= 4) {
+            if ((cpu_type == CPU_GBZ80 || flag_conditions_only(e)) && cond >= 4) {
                 report_cpu_error(2009, e.name);
                 failed = true;
             } else if (is_rabbit() && is_conditional_call(e)) {
@@ -507,7 +526,8 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         } else if (value < 0 || value > 0x38 || (value & 7) != 0) {
             report_cpu_error(2006, static_cast<int>(value), static_cast<unsigned>(value));
             failed = true;
-        } else if (cpu_type == CPU_R2000 && (value == 0 || value == 8 || value == 0x30)) {
+        } else if (is_rabbit() && (value == 0 || value == 8 || value == 0x30)) {
+            // The Rabbits use C7, CF and F7 for ljp, lcall and mul.
             report_cpu_error(2010, static_cast<int>(value));
             failed = true;
         } else {
@@ -539,10 +559,21 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         if (op) modifier = 16 * (op->reg & 3);
         break;
     }
-    case 14:
-        if (type_class(e.operand2) == CLASS_POINTER && op2) modifier += 16 * (op2->reg & 3);
-        if (type_class(e.operand1) == CLASS_POINTER && op1) modifier += 64 * (op1->reg & 3);
+    case 14: {
+        // The base pointer (the one read through, or the source of a move)
+        // goes to bits 4-5, the other to bits 6-7. A store names its base
+        // first: ld (pw+hl),px is 6D 4B.
+        const operand* base = op2;
+        const operand* other = op1;
+        uint32_t base_word = e.operand2, other_word = e.operand1;
+        if (e.operand1 & TYPE_PARENTHESISED) {
+            std::swap(base, other);
+            std::swap(base_word, other_word);
+        }
+        if (type_class(base_word) == CLASS_POINTER && base) modifier += 16 * (base->reg & 3);
+        if (type_class(other_word) == CLASS_POINTER && other) modifier += 64 * (other->reg & 3);
         break;
+    }
     case 15:
         if (!op2) internal_error(__LINE__, MODULE);
         if (!constant_operand(op2, e, sec, pc, false, &value)) {
@@ -605,7 +636,6 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         opcode[i] = static_cast<uint8_t>(e.opcode >> (8 * (opcode_bytes - 1 - i)));
     }
     opcode[opcode_bytes - 1] = static_cast<uint8_t>(opcode[opcode_bytes - 1] + modifier);
-    bool cb_form = e.opcode >= 0xcb00 && e.opcode <= 0xcbff;
     int before_displacement = displaced && cb_form ? opcode_bytes - 1 : opcode_bytes;
     for (int i = 0; i < before_displacement; i++) out.put(opcode[i]);
 

@@ -224,21 +224,10 @@ def generate_forms():
 
 # Both accept the form and give different bytes.
 DEPARTURES = {
-    ("gbz80", r"stop"): "our stop is the single byte 10; sdasgb adds the 00 of the Game Boy manual",
-    (r"rabbit\d000", r"adc i[xy],(bc|de|sp)"):
-        "neither the Z80 nor the Rabbits have adc ix/iy: our table lets adc hl take an index register "
-        "(DD ED 4A ...), sdasrab silently assembles add ix,ss instead",
-    (r"rabbit\d000", r"ipres"): "our table gives ED 54 (the opcode of ex (sp),hl on the Rabbits); "
-                                 "sdasrab and the Rabbit manuals give ED 5D",
-    ("rabbit4000", r"syscall"): "our table gives ED 65 (the opcode of ldp (nn),hl); sdasrab gives ED 75",
-    ("rabbit4000", r"neg hl"): "our table gives 44; sdasrab gives 4D",
     ("rabbit4000", r"jre (nz|c),.*"): "sdasrab drops the ED prefix, which makes the bytes a jp, and counts "
                                       "the offset from the wrong byte",
     ("rabbit4000", r"jre \$.*"): "sdasrab counts the offset from the third byte, not from the end of the "
                                  "instruction as every other relative branch does",
-    (r"rabbit\d000", r"ld (a,iir|iir,a|a,eir|eir,a)"):
-        "our register table makes iir the interrupt register of ld a,i (ED 57) and eir the refresh register "
-        "of ld a,r (ED 5F); sdasrab gives ld a,eir ED 57 and ld a,iir ED 5F",
     ("rabbit4000", r"(xor|or) (a,)?a"): "sdasrab keeps the one-byte xor a and or a in Rabbit 4000 mode; our "
                                         "table moves every 8-bit arithmetic form to its 7F-prefixed entry",
 }
@@ -246,13 +235,12 @@ DEPARTURES = {
 # The oracle accepts the form and our instruction set does not have it.
 NOT_OURS = {
     ("z180", r"mlt (bc|de|hl|sp)"): "the Z180 multiply is written mult",
-    ("gbz80", r"srl .*"): "our table gives srl no Game Boy bit",
     ("rabbit2000", r"idet|rdmode|setusr|sures|uma|ums|lsidr|lsir|lsddr|lsdr|ldisr|lddsr"):
         "Rabbit 3000 instructions, which sdasrab's .r2k mode does not restrict",
     ("rabbit[23]000", r"neg (hl|bcde|jkhl)|cp hl,.*|sub hl,de|xor hl,de|(and|or|xor|cp|add|sub) jkhl,bcde"):
         "Rabbit 4000 instructions, which sdasrab's .r2k and .r3k modes do not restrict",
-    (r"rabbit\d000", r"adc i[xy],i[xy]"): "adc takes bc, de, hl or sp as its second pair; sdasrab reads the "
-                                            "form as add ix,ix",
+    (r"rabbit\d000", r"adc i[xy],.*"): "adc ix and adc iy exist on no processor (DD ED 4A runs as adc hl,bc); "
+                                       "sdasrab silently assembles add ix,ss instead",
 }
 
 # Names that are registers to us but plain symbols to an oracle on some

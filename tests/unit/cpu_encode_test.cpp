@@ -281,7 +281,6 @@ TEST_F(CpuEncode, EncodesEveryClassOnItsProcessors) {
         {"ld a,(1234h)", Z80, make("ld", 0x3a, r8(7), mem(0x1234)), {0x3a, 0x34, 0x12}},
         {"nop", Z80, make("nop", 0x00), {0x00}},
         {"ei on the 8080", I8080, make("ei", 0xfb), {0xfb}},
-        {"jr on the 8080", I8080, make("jr", 0x18, imm8(0x10)), {0x18, 0x0e}},
         // Z180.
         {"mult hl", Z180, make("mult", 0xed4c, pair("hl")), {0xed, 0x6c}},
         {"in0 d,(12h)", Z180, make("in0", 0xed00, r8(2), imm8(0x12)), {0xed, 0x10, 0x12}},
@@ -311,7 +310,6 @@ TEST_F(CpuEncode, EncodesEveryClassOnItsProcessors) {
         {"bool hl", R2K, make("bool", 0xcc, pair("hl")), {0xcc}},
         {"and ix,de", R2K, make("and", 0xdc, pair("ix"), pair("de")), {0xdd, 0xdc}},
         {"lcall 123456h", R2K, make("lcall", 0xcf, imm24(0x123456)), {0xcf, 0x56, 0x34, 0x12}},
-        {"rst 8 on the Rabbit 3000", R3K, make("rst", 0xc7, small(8)), {0xcf}},
         {"altd ld a,b", R2K, prefixed(make("ld", 0x40, r8(7), r8(0)), true), {0x76, 0x78}},
         {"ld b',c adds altd", R2K, make("ld", 0x40, alt8(0), r8(1)), {0x76, 0x41}},
         {"add a',b adds altd", R2K, make("add", 0x80, op(0x87, 0x10d), r8(0)), {0x76, 0x80}},
@@ -436,6 +434,10 @@ TEST_F(CpuEncode, ReportsWhatTheTargetOrTheRangeForbids) {
         {"rst ext", Z80, make("rst", 0xc7, op(0, 21, symbol_ref(ext))), {2020}, {0}},
         {"rst 8 on the Rabbit 2000", R2K, make("rst", 0xc7, small(8)), {2010}, {0}},
         {"rst 30h on the Rabbit 2000", R2K, make("rst", 0xc7, small(0x30)), {2010}, {0}},
+        {"rst 8 on the Rabbit 3000", R3K, make("rst", 0xc7, small(8)), {2010}, {0}},
+        {"rst 0 on the Rabbit 4000", R4K, make("rst", 0xc7, small(0)), {2010}, {0}},
+        {"jr on the 8080", I8080, make("jr", 0x18, imm8(0x10)), {2002}, {0, 0}},
+        {"sla ixh", Z80, make("sla", 0xcb20, half(0x24)), {1}, {0, 0, 0}},
         {"out (c),1", Z80, make("out", 0xed71, port_c(), small(1), 15), {2023}, {0, 0}},
         // Out-of-range fields leave their bytes zero.
         {"ld (ix+128),a", Z80, make("ld", 0x40, ix_mem(128), r8(7)), {2001}, {0xdd, 0x77, 0}},
@@ -716,7 +718,7 @@ operand* sample_operand(const mnemonic_entry& e, uint32_t word) {
 
 TEST_F(CpuEncode, SizingAndEncodingAgreeForEveryFormOnEveryProcessor) {
     const target targets[] = {I8080, Z80, R2K, R3K, R4K, Z180, GB};
-    ASSERT_EQ(mnemonic_table_size, 396);
+    ASSERT_EQ(mnemonic_table_size, 398);
     for (int i = 0; i < mnemonic_table_size; i++) {
         const mnemonic_entry& e = mnemonic_table[i];
         for (const target& t : targets) {

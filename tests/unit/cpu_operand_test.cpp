@@ -74,7 +74,7 @@ TEST_F(CpuOperand, RegisterNamesFitTheirClass) {
         {"af", 5, 0x805, 4},     {"bc'", 0x109, 0x1909, 0x80}, {"de'", 0x108, 0x1908, 0x81},
         {"hl'", 0x107, 0x1907, 0x82}, {"af'", 0x105, 0x905, 0x84},
         {"ix", 0x87, 0xc87, 0x22}, {"iy", 0x87, 0xc87, 0x42},
-        {"i", 15, 0xf, 8},       {"iir", 15, 0xf, 8},     {"r", 14, 0xe, 9},     {"EIR", 14, 0xe, 9},
+        {"i", 15, 0xf, 8},       {"eir", 15, 0xf, 8},     {"r", 14, 0xe, 9},     {"IIR", 14, 0xe, 9},
         {"f", 16, 0x10, 10},     {"ip", 23, 0x17, 12},    {"xpc", 24, 0x18, 13},
         {"jk", 10, 0xa, 13},     {"jk'", 0x10a, 0x10a, 0x8d}, {"bcde", 11, 0xb, 14},
         {"bcde'", 0x10b, 0x10b, 0x8e}, {"jkhl", 12, 0xc, 15}, {"jkhl'", 0x10c, 0x10c, 0x8f},
@@ -122,13 +122,16 @@ TEST_F(CpuOperand, SlotAcceptance) {
         // The alternate (hl) slot needs 0x4000 as well.
         {"(hl')", 0x2084, CPU_R2000, 0},
         {"(hl')", 0x6084, CPU_R2000, 1},
-        // Index registers only where the word allows them (except 8-bit
-        // slots, which the encoder checks).
+        // Index registers only where the word allows them, 8-bit slots
+        // included (tst, in and out have no indexed form).
         {"ix", 0x2007, CPU_Z80, 0},
         {"ix", 0x2087, CPU_Z80, 1},
         {"ix", 0x400, CPU_Z80, 0},
         {"ix", 0x480, CPU_Z80, 1},
-        {"ixh", 0x4, CPU_Z80, 1},
+        {"ixh", 0x4, CPU_Z80, 0},
+        {"ixh", 0x84, CPU_Z80, 1},
+        {"(ix+1)", 0x4, CPU_Z80, 0},
+        {"(iy)", 0x84, CPU_Z80, 1},
         // Groups.
         {"sp", 0x480, CPU_Z80, 1},
         {"af", 0x480, CPU_Z80, 0},
@@ -261,7 +264,7 @@ TEST_F(CpuOperand, IndexRegisterWithoutDisplacement) {
     ASSERT_NE(op_.value, nullptr);
     EXPECT_EQ(op_.value->kind, NODE_NUMBER);
     EXPECT_EQ(op_.value->number, 0);
-    ASSERT_EQ(parse("(iy)", 0x4), 1);
+    ASSERT_EQ(parse("(iy)", 0x84), 1);
     EXPECT_EQ(op_.reg, 0x146);
     EXPECT_EQ(op_.type, 0x284);
     // In an ix-only slot with a displacement, the code becomes 0x26.

@@ -39,7 +39,7 @@ int next_for(int index, uint8_t cpu) {
 }
 
 TEST(CpuTable, SizeAndGrouping) {
-    ASSERT_EQ(mnemonic_table_size, 396);
+    ASSERT_EQ(mnemonic_table_size, 398);
     std::set<std::string> finished;
     for (int i = 0; i < mnemonic_table_size; ++i) {
         const mnemonic_entry& e = mnemonic_table[i];
@@ -117,12 +117,12 @@ TEST(CpuTable, KnownRows) {
         {"ex", 0x109, 0x107, 0, 0x76ED74, 0x10},    // ex bc',hl'
         {"bit", 21, 0x6084, 7, 0xCB40, 0xfe},
         {"jp", 0xc7, 0, 0, 0xE9, 0xff},
-        {"out", 0x11, 21, 15, 0xED71, 0x62},
+        {"out", 0x11, 21, 15, 0xED71, 0x02},       // the Z180 traps ED 71
         {"mult", 0x400, 0, 4, 0xED4C, 0x60},
         {"otim", 0, 0, 0, 0xED83, 0x20},
         {"otdm", 0, 0, 0, 0xED8B, 0x60},
         {"ldf", 0x2007, 33, 0, 0x92, 0x10},
-        {"push", 0x2880, 0, 4, 0xC5, 0xff},
+        {"push", 0x880, 0, 4, 0xC5, 0xff},         // no alternate source
         {"xor", 0x2007, 8, 0, 0x54, 0x10},
     };
     for (const auto& r : rows) {
