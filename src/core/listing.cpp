@@ -7,7 +7,7 @@
 #include "core/atom.h"
 #include "core/error.h"
 #include "core/quom.h"
-#include "output/output.h"
+#include "output/dump.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
 

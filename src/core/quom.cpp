@@ -18,6 +18,7 @@
 #include "core/error.h"
 #include "cpu/z80cpu.h"
 #include "expr/expr.h"
+#include "output/dump.h"
 #include "output/output.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"

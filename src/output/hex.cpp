@@ -9,6 +9,7 @@
 #include "core/atom.h"
 #include "core/supp.h"
 #include "output/output.h"
+#include "output/writer.h"
 #include "symbols/symbol.h"
 
 namespace quom {

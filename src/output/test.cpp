@@ -1,14 +1,9 @@
-// The test writer: a readable dump of every section, atom and symbol. Its
-// printers are shared with the driver's -debug dump, the listing and the
-// relocation printer, so their text is fixed to the byte.
-#include <cinttypes>
-
+// The test writer: a readable dump of every section, atom and symbol, in the
+// form of output/dump.h.
 #include "core/atom.h"
-#include "core/supp.h"
-#include "cpu/z80cpu.h"
-#include "expr/expr.h"
+#include "output/dump.h"
 #include "output/output.h"
-#include "symbols/reloc.h"
+#include "output/writer.h"
 #include "symbols/symbol.h"
 
 namespace quom {
@@ -16,40 +11,6 @@ namespace quom {
 namespace {
 
 const char* const test_identification = "quom test output 0.1";
-
-// Indexed by the object-type bits of a symbol's flags; only 1..4 are named.
-constexpr const char* object_type_names[8] = {"???", "obj", "func", "sect", "file", "???", "???", "???"};
-
-unsigned long long masked(target_addr value) {
-    return static_cast<unsigned long long>(masked_address(value));
-}
-
-// Relocation lists keep creation order; the dump shows them newest first.
-void print_relocs(std::FILE* file, const reloc_list& relocs) {
-    for (auto r = relocs.rbegin(); r != relocs.rend(); ++r) print_reloc(file, r->type, *r);
-}
-
-void print_data(std::FILE* file, const data_block& block) {
-    std::fprintf(file, "data(%lu): ", static_cast<unsigned long>(block.bytes.size()));
-    for (uint8_t byte : block.bytes) std::fprintf(file, "%02x ", byte);
-    print_relocs(file, block.relocs);
-}
-
-void print_space(std::FILE* file, const space_block& block) {
-    uint64_t total = static_cast<uint64_t>(block.count) * block.element_size;
-    std::fprintf(file, "space(%lu,fill=", static_cast<unsigned long>(total));
-    uint32_t n = block.element_size <= sizeof block.fill ? block.element_size : sizeof block.fill;
-    for (uint32_t i = 0; i < n; i++) std::fprintf(file, i + 1 < n ? "%02x " : "%02x)", block.fill[i]);
-    print_relocs(file, block.relocs);
-}
-
-void print_instruction(std::FILE* file, const instruction& inst) {
-    const char* name = "deleted";
-    if (inst.index >= 0 && inst.index < mnemonic_table_size) name = mnemonic_table[inst.index].name;
-    std::fprintf(file, "inst %d(%s) ", inst.index, name);
-    std::fprintf(file, "%p ", static_cast<void*>(inst.op[0]));
-    std::fprintf(file, "%p ", static_cast<void*>(inst.op[1]));
-}
 
 void test_write_output(std::FILE* file, section* first_section, symbol* first_symbol) {
     std::fputs("Sections:\n", file);
@@ -71,116 +32,6 @@ int output_init_test(const char** identification, write_output_fn* writer, outpu
     *writer = test_write_output;
     *options = test_options;
     return 1;
-}
-
-void print_section(std::FILE* file, section* sec) {
-    std::fprintf(file, "section %s (attr=<%s> align=%llu):\n", sec->name.c_str(), sec->attributes.c_str(),
-                 masked(sec->alignment));
-    target_addr pos = sec->org;
-    for (atom* a = sec->first; a; a = a->next) {
-        pos = align_address(pos, a->alignment);
-        std::fprintf(file, "%8llx: ", masked(pos));
-        print_atom(file, a);
-        std::fputc('\n', file);
-        // Positions wrap modulo 2^32 like every other address.
-        pos = static_cast<target_addr>(static_cast<uint32_t>(pos) +
-                                       static_cast<uint32_t>(compute_atom_size(a, sec, pos)));
-    }
-}
-
-void print_atom(std::FILE* file, atom* a) {
-    switch (a->kind) {
-    case ATOM_LABEL:
-        std::fputs("symbol: ", file);
-        if (a->label) print_symbol(file, a->label);
-        break;
-    case ATOM_DATA:
-        if (a->data) print_data(file, *a->data);
-        break;
-    case ATOM_INSTRUCTION:
-        if (a->inst) print_instruction(file, *a->inst);
-        break;
-    case ATOM_SPACE:
-        if (a->space) print_space(file, *a->space);
-        break;
-    case ATOM_DATADEF:
-        std::fprintf(file, "datadef(%lu bits)", static_cast<unsigned long>(a->datadef ? a->datadef->bits : 0));
-        break;
-    case ATOM_RORG:
-        std::fprintf(file, "rorg: relocate to 0x%llx", masked(a->rorg_address));
-        break;
-    case ATOM_RORG_END:
-        std::fputs("rorg end", file);
-        break;
-    case ATOM_ASSERT:
-        if (a->assert_info) {
-            std::fprintf(file, "assert: %s (message: %s)\n", a->assert_info->text.c_str(),
-                         a->assert_info->message.c_str());
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void print_expr(std::FILE* file, expr* tree) {
-    if (!tree) {
-        std::fputs("complex expression", file);
-        return;
-    }
-    simplify_expr(tree);
-    switch (tree->kind) {
-    case NODE_NUMBER:
-        std::fprintf(file, "%lld", static_cast<long long>(tree->number));
-        break;
-    case NODE_HUGE:
-        std::fprintf(file, "0x%016llx%016llx", static_cast<unsigned long long>(tree->huge.hi),
-                     static_cast<unsigned long long>(tree->huge.lo));
-        break;
-    case NODE_FLOAT:
-        std::fprintf(file, "%.8g", tree->fp);
-        break;
-    default:
-        std::fputs("complex expression", file);
-        break;
-    }
-}
-
-void print_symbol(std::FILE* file, symbol* sym) {
-    std::fprintf(file, "%s ", sym->name.c_str());
-    switch (sym->type) {
-    case LAB:
-        std::fprintf(file, "LAB (0x%llx) ", masked(sym->pc));
-        break;
-    case IMP:
-        std::fputs("IMP ", file);
-        break;
-    case EXPR:
-        std::fputs("EXPR(", file);
-        print_expr(file, sym->tree.get());
-        std::fputs(") ", file);
-        break;
-    default:
-        break;
-    }
-    struct flag_word {
-        uint32_t flag;
-        const char* word;
-    };
-    static constexpr flag_word flag_words[] = {
-        {INTERNAL, "INTERNAL "}, {EXPORT, "EXPORT "}, {COMMON, "COMMON "}, {WEAK, "WEAK "}};
-    for (const flag_word& f : flag_words) {
-        if (sym->flags & f.flag) std::fputs(f.word, file);
-    }
-    uint32_t object_type = sym->flags & SYMBOL_OBJECT_TYPE_MASK;
-    if (object_type != 0) std::fprintf(file, "type=%s ", object_type_names[object_type]);
-    if (sym->size) {
-        std::fputs("size=", file);
-        print_expr(file, sym->size.get());
-        std::fputc(' ', file);
-    }
-    if (sym->align != 0) std::fprintf(file, "align=%lu ", static_cast<unsigned long>(sym->align));
-    if (sym->sec) std::fprintf(file, "sec=%s ", sym->sec->name.c_str());
 }
 
 }  // namespace quom

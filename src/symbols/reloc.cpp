@@ -3,7 +3,7 @@
 
 #include "core/atom.h"
 #include "core/error.h"
-#include "output/output.h"
+#include "output/dump.h"
 #include "symbols/symbol.h"
 
 namespace quom {

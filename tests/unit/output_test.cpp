@@ -18,6 +18,7 @@
 #include "core/supp.h"
 #include "cpu/z80cpu.h"
 #include "expr/expr.h"
+#include "output/dump.h"
 #include "output/output.h"
 #include "symbols/reloc.h"
 #include "symbols/symbol.h"

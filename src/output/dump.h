@@ -1,0 +1,20 @@
+// The readable dump of sections, atoms, expressions and symbols. The test
+// writer, the -debug dump, the listing's symbol table and the relocation
+// printer all use it, so its text is fixed to the byte.
+#pragma once
+
+#include <cstdio>
+
+namespace quom {
+
+struct section;
+struct symbol;
+struct atom;
+struct expr;
+
+void print_section(std::FILE* file, section* sec);
+void print_atom(std::FILE* file, atom* a);
+void print_expr(std::FILE* file, expr* tree);
+void print_symbol(std::FILE* file, symbol* sym);
+
+}  // namespace quom
