@@ -144,6 +144,17 @@ constexpr message_row output_messages[] = {
     {"undefined symbol <%s>", MSG_ERROR | MSG_NO_LINE},  // 3007
     {"output module doesn't allow multiple sections of the same type (%s)", MSG_FATAL | MSG_ERROR | MSG_NO_LINE},  // 3008
     {"undefined symbol <%s> at %s+0x%lx, reloc type %d", MSG_ERROR | MSG_NO_LINE},  // 3009
+    {"cannot evaluate entry address <%s>", MSG_ERROR | MSG_NO_LINE},  // 3010
+    {"entry address <%s> out of range 0..0x%llX", MSG_ERROR | MSG_NO_LINE},  // 3011
+    {"section <%s> runs past the end of the address space", MSG_ERROR | MSG_NO_LINE},  // 3012
+    {"tap image of %llu bytes does not fit a tape block (at most 65533 bytes)", MSG_ERROR | MSG_NO_LINE},  // 3013
+    {"tap image 0x%llX-0x%llX lies beyond address 0xFFFF", MSG_ERROR | MSG_NO_LINE},  // 3014
+    {"tap BASIC loader needs a start address above 0", MSG_ERROR | MSG_NO_LINE},  // 3015
+    {"-tapentry has no effect without -tapbas", MSG_WARNING | MSG_NO_LINE},  // 3016
+    {"-gbfix needs the Game Boy cpu (-gbz80)", MSG_ERROR | MSG_NO_LINE},  // 3017
+    {"Game Boy ROM has no code at its entry point 0x0100", MSG_ERROR | MSG_NO_LINE},  // 3018
+    {"Game Boy ROM of %llu bytes is larger than 8 MiB", MSG_ERROR | MSG_NO_LINE},  // 3019
+    {"Game Boy logo area 0x0104-0x0133 held other bytes; replaced by the boot ROM's logo", MSG_WARNING | MSG_NO_LINE},  // 3020
 };
 
 constexpr int GENERAL_BASE = 1;

@@ -20,7 +20,7 @@ struct message_row {
 };
 
 // The reporters take the message's printed number (1..61, 1001..1025,
-// 2001..2026, 3001..3009) followed by the values of its printf conversions.
+// 2001..2026, 3001..3020) followed by the values of its printf conversions.
 // Values must match the conversions exactly: %s takes a const char*, %d an
 // int, %lu an unsigned long, %lx an unsigned long, %llx an unsigned long long.
 // A fatal message does not return.

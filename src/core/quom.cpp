@@ -72,6 +72,7 @@ constexpr output_module_entry output_modules[] = {
     {"test", output_init_test},
     {"bin", output_init_bin},
     {"hex", output_init_hex},
+    {"srec", output_init_srec},
 };
 
 void compute_address_mask() {

@@ -138,6 +138,17 @@ const char* const catalogue = R"(
 3007|error, no position|undefined symbol <%s>
 3008|fatal error, no position|output module doesn't allow multiple sections of the same type (%s)
 3009|error, no position|undefined symbol <%s> at %s+0x%lx, reloc type %d
+3010|error, no position|cannot evaluate entry address <%s>
+3011|error, no position|entry address <%s> out of range 0..0x%llX
+3012|error, no position|section <%s> runs past the end of the address space
+3013|error, no position|tap image of %llu bytes does not fit a tape block (at most 65533 bytes)
+3014|error, no position|tap image 0x%llX-0x%llX lies beyond address 0xFFFF
+3015|error, no position|tap BASIC loader needs a start address above 0
+3016|warning, no position|-tapentry has no effect without -tapbas
+3017|error, no position|-gbfix needs the Game Boy cpu (-gbz80)
+3018|error, no position|Game Boy ROM has no code at its entry point 0x0100
+3019|error, no position|Game Boy ROM of %llu bytes is larger than 8 MiB
+3020|warning, no position|Game Boy logo area 0x0104-0x0133 held other bytes; replaced by the boot ROM's logo
 )";
 
 struct catalogue_row {
@@ -197,7 +208,7 @@ protected:
 
 TEST_F(Messages, EveryRowHasItsCatalogueTextAndSeverity) {
     const std::vector<catalogue_row> rows = read_catalogue();
-    ASSERT_EQ(rows.size(), 61u + 25u + 26u + 9u);
+    ASSERT_EQ(rows.size(), 61u + 25u + 26u + 20u);
     for (const catalogue_row& row : rows) {
         SCOPED_TRACE(row.number);
         const message_row* found = find_message_row(row.number);
@@ -206,7 +217,7 @@ TEST_F(Messages, EveryRowHasItsCatalogueTextAndSeverity) {
         EXPECT_EQ(found->flags, flags_for(row.severity));
     }
     // Each table ends right after its last catalogue row.
-    for (int beyond : {0, -1, 62, 1000, 1026, 2000, 2027, 3000, 3010}) {
+    for (int beyond : {0, -1, 62, 1000, 1026, 2000, 2027, 3000, 3021}) {
         EXPECT_EQ(find_message_row(beyond), nullptr) << beyond;
     }
 }
@@ -389,9 +400,9 @@ TEST_F(Messages, DisableWarningAcceptsOnlyWarningRows) {
         int n;
         bool complaint;  // message 34 expected
     } cases[] = {
-        {6, false},    {1003, false}, {1012, false}, {2013, false}, {29, false},  // warnings
+        {6, false},    {1003, false}, {1012, false}, {2013, false}, {29, false}, {3020, false},  // warnings
         {5, true},     {1, true},     {1001, true},  {3001, true},                 // not warnings
-        {62, true},    {1026, true},  {2027, true},  {3010, true},  {999, true},   // no such row
+        {62, true},    {1026, true},  {2027, true},  {3021, true},  {999, true},   // no such row
         {0, false},    {-4, false},                                                // ignored
     };
     for (const auto& c : cases) {

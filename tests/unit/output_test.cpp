@@ -131,12 +131,13 @@ struct module {
     output_options_fn options = nullptr;
 };
 
-enum class kind { bin, hex, test };
+enum class kind { bin, hex, test, srec };
 
 module init_module(kind k, std::initializer_list<const char*> options = {}) {
     module m;
-    auto init = k == kind::bin ? output_init_bin : k == kind::hex ? output_init_hex : output_init_test;
-    EXPECT_EQ(init(&m.identification, &m.write, &m.options), 1);
+    using init_fn = int (*)(const char**, write_output_fn*, output_options_fn*);
+    const init_fn inits[] = {output_init_bin, output_init_hex, output_init_test, output_init_srec};
+    EXPECT_EQ(inits[static_cast<int>(k)](&m.identification, &m.write, &m.options), 1);
     for (const char* option : options) EXPECT_EQ(m.options(option), 1) << option;
     return m;
 }
@@ -380,6 +381,8 @@ TEST_F(OutputTest, ModulesIdentifyThemselvesAndTakeOnlyTheirOptions) {
         {kind::hex, "-write-space", 1}, {kind::hex, "-lower-case", 1},   {kind::hex, "-lower-case ", 0},
         {kind::hex, "-fill-start", 0},  {kind::test, "-fill-start", 0},  {kind::test, "-write-space", 0},
         {kind::test, "-lower-case", 0}, {kind::test, "", 0},
+        {kind::srec, "-srecentry=main", 1}, {kind::srec, "-srecentry=", 1}, {kind::srec, "-srecentry", 0},
+        {kind::srec, "-write-space", 0}, {kind::srec, "-fill-start", 0},
     };
     for (const option_case& c : cases) {
         module m = init_module(c.k);
@@ -388,7 +391,7 @@ TEST_F(OutputTest, ModulesIdentifyThemselvesAndTakeOnlyTheirOptions) {
     const struct {
         kind k;
         const char* word;
-    } names[] = {{kind::bin, "bin"}, {kind::hex, "hex"}, {kind::test, "test"}};
+    } names[] = {{kind::bin, "bin"}, {kind::hex, "hex"}, {kind::test, "test"}, {kind::srec, "srec"}};
     for (const auto& n : names) {
         std::string id = init_module(n.k).identification;
         EXPECT_NE(id.find(n.word), std::string::npos) << id;
@@ -569,6 +572,34 @@ TEST_F(HexTest, AlignmentGapLargerThanTheBufferKeepsLaterAddresses) {
         image.insert(image.end(), r.data.begin(), r.data.end());
     }
     EXPECT_EQ(image, concat({{0x77}, zeros(0xffff), {0xee}}));
+}
+
+// ---------------------------------------------------------------- srec
+
+using SrecTest = OutputTest;
+
+TEST_F(SrecTest, HeaderNameAndImagesWithoutBytes) {
+    struct srec_case {
+        const char* file_name;
+        std::function<section*()> build;
+        const char* expected;
+    };
+    const srec_case cases[] = {
+        // The S0 data is the file name without directory and extension.
+        {"dir.v2/prog.s19", [] { return chain({sec_builder(0x10).data({0xab})}); },
+         "S007000070726F6740\nS1040010AB40\nS9030010EC\n"},
+        {".hidden", [] { return chain({sec_builder(0).data({1})}); },
+         "S00A00002E68696464656E5B\nS104000001FA\nS9030000FC\n"},
+        // Sections without bytes: header and end record, entry 0.
+        {"a", [] { return chain({sec_builder(0x40), sec_builder(0x20)}); }, "S0040000619A\nS9030000FC\n"},
+        // No section at all: nothing, as the hex writer.
+        {"a", [] { return nullptr; }, ""},
+    };
+    for (const srec_case& c : cases) {
+        output_file_name = c.file_name;
+        EXPECT_EQ(run_text(kind::srec, c.build()), c.expected) << c.file_name;
+    }
+    output_file_name.clear();
 }
 
 // ---------------------------------------------------------------- dumps
