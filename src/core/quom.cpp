@@ -73,6 +73,7 @@ constexpr output_module_entry output_modules[] = {
     {"bin", output_init_bin},
     {"hex", output_init_hex},
     {"srec", output_init_srec},
+    {"tap", output_init_tap},
 };
 
 void compute_address_mask() {

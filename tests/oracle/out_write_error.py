@@ -36,7 +36,7 @@ def main():
         src = os.path.join(tmp, "big.asm")
         with open(src, "w") as f:
             f.write(SOURCE)
-        for module, opts in (("bin", []), ("hex", ["-write-space"]), ("test", []), ("srec", [])):
+        for module, opts in (("bin", []), ("hex", ["-write-space"]), ("test", []), ("srec", []), ("tap", [])):
             out = os.path.join(tmp, "out." + module)
             cmd = [args.quom, "-quiet", "-F" + module] + opts + ["-o", out, src]
             # Without the limit the run succeeds and writes more than LIMIT bytes.
