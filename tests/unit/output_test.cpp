@@ -385,7 +385,7 @@ TEST_F(OutputTest, ModulesIdentifyThemselvesAndTakeOnlyTheirOptions) {
         {kind::srec, "-write-space", 0}, {kind::srec, "-fill-start", 0}, {kind::srec, "-tapentry=main", 0},
         {kind::tap, "-tapbas", 1}, {kind::tap, "-tapbas=1", 0}, {kind::tap, "-tapname=game", 1},
         {kind::tap, "-tapname", 0}, {kind::tap, "-tapentry=main", 1}, {kind::tap, "-srecentry=main", 0},
-        {kind::tap, "-fill-start", 0},
+        {kind::tap, "-fill-start", 0}, {kind::bin, "-gbfix", 1}, {kind::hex, "-gbfix", 0}, {kind::tap, "-gbfix", 0},
     };
     for (const option_case& c : cases) {
         module m = init_module(c.k);
