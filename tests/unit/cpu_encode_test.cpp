@@ -356,7 +356,7 @@ TEST_F(CpuEncode, EncodesEveryClassOnItsProcessors) {
          {0xed, 0x2b, 0x56, 0x34, 0x12}, 0, true},
         // Game Boy.
         {"ld a,(1234h) on the Game Boy", GB, make("ld", 0x3a, r8(7), mem(0x1234)), {0xfa, 0x34, 0x12}},
-        {"ld (1234h),a on the Game Boy", GB, make("ld", 0x32, mem(0x1234), r8(7)), {0xea, 0x34, 0x12}},
+        {"ld (1234h),a on the Game Boy", GB, make("ld", 0x32, mem(0x1234), r8(7), -1, 20), {0xea, 0x34, 0x12}},
         {"reti on the Game Boy", GB, make("reti", 0xed4d), {0xd9}},
         {"ld (1234h),sp on the Game Boy", GB, make("ld", 0xed73, mem(0x1234), pair("sp")), {0x08, 0x34, 0x12}},
         {"add sp,-3 on the Game Boy", GB, make("add", 0x27, pair("sp"), imm8(-3)), {0xe8, 0xfd}},
@@ -703,22 +703,34 @@ operand* sample_operand(const mnemonic_entry& e, uint32_t word) {
     case 22: return imm8(0x12);
     case 23: return op(12, 0x17);
     case 24: return op(13, 0x18);
-    case 35: return index_only(0x22, word, 5);
-    case 36: return index_only(0x42, word, 5);
+    case 35:
+    case 36: {
+        operand* o = index_only(cls == 35 ? 0x22 : 0x42, word, 5);
+        if (word & 0x1f8000) o->reg2 = 7;  // (ix+a)
+        return o;
+    }
     case 37: {
         operand* o = with_value(op(0x11 | alt_reg, 0x25 | paren_flag | alt_type | (displaced ? 0x200 : 0)));
         if (word & 0x1f8000) o->reg2 = 2;
         return o;
     }
     case 38: return op(0x14, 0x26);
-    case 39: return op(0x15, 0x27);
+    case 39: {
+        operand* o = op(0x15, 0x27 | paren_flag);
+        if (word & 0x1f8000) o->reg2 = 2;
+        return o;
+    }
+    case 40: return op(0x16, 0x28);
+    case 41: return op(0, 41, number(0xff44));
+    case 42:
+    case 43: return op(2, cls | paren_flag);
     default: ADD_FAILURE() << "operand class " << cls << " of " << e.name; return imm8(0);
     }
 }
 
 TEST_F(CpuEncode, SizingAndEncodingAgreeForEveryFormOnEveryProcessor) {
     const target targets[] = {I8080, Z80, R2K, R3K, R4K, Z180, GB};
-    ASSERT_EQ(mnemonic_table_size, 398);
+    ASSERT_EQ(mnemonic_table_size, 445);
     for (int i = 0; i < mnemonic_table_size; i++) {
         const mnemonic_entry& e = mnemonic_table[i];
         for (const target& t : targets) {
@@ -731,6 +743,7 @@ TEST_F(CpuEncode, SizingAndEncodingAgreeForEveryFormOnEveryProcessor) {
                 inst->index = i;
                 if (e.operand1) inst->op[0] = sample_operand(e, e.operand1);
                 if (e.operand2) inst->op[1] = sample_operand(e, e.operand2);
+                if (e.operand3) inst->op[2] = sample_operand(e, e.operand3);
                 testing::internal::CaptureStderr();
                 int32_t first = cpu_instruction_size(inst, &absolute_section, 0x100);
                 int32_t second = cpu_instruction_size(inst, &absolute_section, 0x100);

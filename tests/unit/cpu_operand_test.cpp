@@ -79,7 +79,7 @@ TEST_F(CpuOperand, RegisterNamesFitTheirClass) {
         {"jk", 10, 0xa, 13},     {"jk'", 0x10a, 0x10a, 0x8d}, {"bcde", 11, 0xb, 14},
         {"bcde'", 0x10b, 0x10b, 0x8e}, {"jkhl", 12, 0xc, 15}, {"jkhl'", 0x10c, 0x10c, 0x8f},
         {"pw", 37, 0x25, 0x10},  {"pz", 37, 0x25, 0x13},  {"py'", 0x125, 0x125, 0x92},
-        {"su", 38, 0x26, 0x14},  {"htr", 39, 0x27, 0x15}, {"  hl  ", 7, 0x1c07, 2},
+        {"su", 38, 0x26, 0x14},  {"htr", 39, 0x27, 0x15}, {"LXPC", 40, 0x28, 0x16}, {"  hl  ", 7, 0x1c07, 2},
     };
     for (const register_case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -182,6 +182,36 @@ TEST_F(CpuOperand, SlotAcceptance) {
         {"(sp+hl)", 0x246, CPU_R4000, 0},
         {"(ix+hl)", 0x84, CPU_Z80, 0},
         {"(px+hl x)", 0x10065, CPU_R4000, 0},
+        {"(ix+a)", 0x8063, CPU_R4000, 1},
+        {"(iy+a)", 0x8063, CPU_R4000, 0},
+        {"(ix+5)", 0x8063, CPU_R4000, 0},
+        {"(ix)", 0x8063, CPU_R4000, 0},
+        {"(htr+hl)", 0x10067, CPU_R4000, 1},
+        // The Game Boy's spellings: (hl+) and (hl-) everywhere, hli, hld
+        // and $ff00+c only for the Game Boy (elsewhere they may be labels).
+        {"(hl+)", 0x6a, CPU_GBZ80, 1},
+        {"( hl - )", 0x6b, CPU_GBZ80, 1},
+        {"(hl+)", 0x6b, CPU_GBZ80, 0},
+        {"(hl+)", 0x6a, CPU_Z80, 1},
+        {"(hl'+)", 0x6a, CPU_GBZ80, 0},
+        {"(ix+)", 0x6a, CPU_Z80, 0},
+        {"(HLI)", 0x6a, CPU_GBZ80, 1},
+        {"(hld)", 0x6b, CPU_GBZ80, 1},
+        {"(hli)", 0x6a, CPU_Z80, 0},
+        {"(hli)", 20, CPU_Z80, 1},
+        {"(hli)", 20, CPU_GBZ80, 0},
+        {"($ff00+c)", 17, CPU_GBZ80, 1},
+        {"(0FF00h + C)", 17, CPU_GBZ80, 1},
+        {"(65280+c)", 17, CPU_GBZ80, 1},
+        {"($ff01+c)", 17, CPU_GBZ80, 0},
+        {"($ff00+b)", 17, CPU_GBZ80, 0},
+        {"($ff00+c)", 17, CPU_Z80, 0},
+        {"($ff00+c)", 20, CPU_Z80, 1},
+        {"($ff44)", 41, CPU_GBZ80, 1},
+        {"$ff44", 41, CPU_GBZ80, 0},
+        {"sp+5", 0x206, CPU_GBZ80, 1},
+        {"sp-128", 0x206, CPU_GBZ80, 1},
+        {"sp", 0x206, CPU_GBZ80, 0},
         // A register in a value slot is no value.
         {"b", 1, CPU_Z80, 0},
         {"hl", 2, CPU_Z80, 0},
@@ -473,7 +503,7 @@ TEST_F(CpuOperand, PindleImmediates) {
 // A wanted word of a class that no table entry uses is an internal
 // inconsistency worth a message, not a silent refusal.
 TEST_F(CpuOperand, UnknownWantedClassIsReported) {
-    for (uint32_t wanted : {3u, 26u, 34u, 40u, 0x2003u}) {
+    for (uint32_t wanted : {3u, 26u, 34u, 44u, 0x2003u}) {
         int before = error_count;
         EXPECT_EQ(parse("b", wanted), 0);
         EXPECT_EQ(error_count, before + 1) << wanted;

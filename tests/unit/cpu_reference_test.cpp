@@ -204,4 +204,87 @@ TEST_F(CpuReference, CorrectedForms) {
     });
 }
 
+// Forms the processors have that were missing, in the spellings their
+// manuals and users write, and their refusal on processors without them.
+TEST_F(CpuReference, AddedForms) {
+    check({
+        // Rabbit 4000 loads and stores.
+        {"-rcm4000", "ld a,(ix+a)", {0xdd, 0x06}, nullptr},
+        {"-rcm4000", "ld a,(iy+a)", {0xfd, 0x06}, nullptr},
+        {"-rcm3000", "ld a,(ix+a)", {}, "Opcode not supported by Rabbit3000 (ld)"},
+        {"-rcm4000", "ld (sp+hl),bcde", {0xdd, 0xff}, nullptr},
+        {"-rcm4000", "ld (sp+hl),jkhl", {0xfd, 0xff}, nullptr},
+        {"-rcm4000", "ld hl,lxpc", {0x9f}, nullptr},
+        {"-rcm4000", "ld lxpc,hl", {0x97}, nullptr},
+        {"-rcm2000", "ld lxpc,hl", {}, "Opcode not supported by Rabbit2000 (ld)"},
+        {"-rcm4000", "ld pw,(htr+hl)", {0xed, 0x01}, nullptr},
+        {"-rcm4000", "ld pz,(htr+hl)", {0xed, 0x31}, nullptr},
+        {"-rcm4000", "ldf pw,(123456h)", {0xed, 0x08, 0x56, 0x34, 0x12}, nullptr},
+        {"-rcm4000", "ldf py,(123456h)", {0xed, 0x28, 0x56, 0x34, 0x12}, nullptr},
+        {"-rcm4000", "ldf (123456h),px", {0xed, 0x19, 0x56, 0x34, 0x12}, nullptr},
+        {"-rcm4000", "convc pw", {0xed, 0x0e}, nullptr},
+        {"-rcm4000", "convc pz", {0xed, 0x3e}, nullptr},
+        {"-rcm4000", "convd px", {0xed, 0x1f}, nullptr},
+        {"-rcm3000", "convd px", {}, "Opcode not supported by Rabbit3000 (convd)"},
+        // Far calls and jumps: the address, then the segment.
+        {"-rcm4000", "llcall (jkhl)", {0xed, 0xfa}, nullptr},
+        {"-rcm4000", "llcall 5678h,1234h", {0x8f, 0x34, 0x12, 0x78, 0x56}, nullptr},
+        {"-rcm4000", "lljp 5678h,1234h", {0x87, 0x34, 0x12, 0x78, 0x56}, nullptr},
+        {"-rcm4000", "lljp nz,5678h,1234h", {0xed, 0xc2, 0x34, 0x12, 0x78, 0x56}, nullptr},
+        {"-rcm4000", "lljp c,5678h,1234h", {0xed, 0xda, 0x34, 0x12, 0x78, 0x56}, nullptr},
+        {"-rcm4000", "lljp gt,5678h,1234h", {0xed, 0xa2, 0x34, 0x12, 0x78, 0x56}, nullptr},
+        {"-rcm4000", "lljp gtu,5678h,1234h", {0xed, 0xaa, 0x34, 0x12, 0x78, 0x56}, nullptr},
+        {"-rcm4000", "lljp lt,5678h,1234h", {0xed, 0xb2, 0x34, 0x12, 0x78, 0x56}, nullptr},
+        {"-rcm4000", "lljp v,5678h,1234h", {0xed, 0xba, 0x34, 0x12, 0x78, 0x56}, nullptr},
+        {"-rcm4000", "lljp pe,5678h,1234h", {}, "invalid branch type for lljp"},
+        {"-rcm3000", "lljp z,5678h,1234h", {}, "Opcode not supported by Rabbit3000 (lljp)"},
+        {"-rcm3000", "llcall 5678h,1234h", {}, "Opcode not supported by Rabbit3000 (llcall)"},
+        {"-rcm2000", "ljp 56h,1234h", {0xc7, 0x34, 0x12, 0x56}, nullptr},
+        {"-rcm4000", "ljp 56h,1234h", {0xc7, 0x34, 0x12, 0x56}, nullptr},
+        {"-rcm3000", "lcall 56h,1234h", {0xcf, 0x34, 0x12, 0x56}, nullptr},
+        {"", "ljp 56h,1234h", {}, "Opcode not supported by z80 (ljp)"},
+        // 32-bit shifts and rotates by a count.
+        {"-rcm4000", "rl 1,bcde", {0xdd, 0x68}, nullptr},
+        {"-rcm4000", "rl 2,jkhl", {0xfd, 0x69}, nullptr},
+        {"-rcm4000", "rl 4,bcde", {0xdd, 0x6b}, nullptr},
+        {"-rcm4000", "rlc 8,jkhl", {0xfd, 0x4f}, nullptr},
+        {"-rcm4000", "rlc 2,bcde", {0xdd, 0x49}, nullptr},
+        {"-rcm4000", "rr 4,bcde", {0xdd, 0x7b}, nullptr},
+        {"-rcm4000", "rrc 8,bcde", {0xdd, 0x5f}, nullptr},
+        {"-rcm4000", "rrc 1,jkhl", {0xfd, 0x58}, nullptr},
+        {"-rcm4000", "sla 2,jkhl", {0xfd, 0x89}, nullptr},
+        {"-rcm4000", "sll 4,bcde", {0xdd, 0xab}, nullptr},
+        {"-rcm4000", "sra 1,jkhl", {0xfd, 0x98}, nullptr},
+        {"-rcm4000", "srl 2,bcde", {0xdd, 0xb9}, nullptr},
+        {"-rcm4000", "rl 8,bcde", {}, "rl value out of range (8)"},
+        {"-rcm4000", "rlc 3,bcde", {}, "rlc value out of range (3)"},
+        {"-rcm4000", "sra 0,jkhl", {}, "sra value out of range (0)"},
+        {"-rcm3000", "srl 1,bcde", {}, "Opcode not supported by Rabbit3000 (srl)"},
+        // Game Boy: (c) with and without its page, the page of ldh, sp+e.
+        {"-gbz80", "ld a,(c)", {0xf2}, nullptr},
+        {"-gbz80", "ld a,($ff00+c)", {0xf2}, nullptr},
+        {"-gbz80", "ldh a,($ff00+c)", {0xf2}, nullptr},
+        {"-gbz80", "ld ($ff00+c),a", {0xe2}, nullptr},
+        {"-gbz80", "ldh (0ff00h+c),a", {0xe2}, nullptr},
+        {"-gbz80", "ldh ($ff00+$44),a", {0xe0, 0x44}, nullptr},
+        {"-gbz80", "ldh a,(0ffffh)", {0xf0, 0xff}, nullptr},
+        {"-gbz80", "ldh (0feffh),a", {}, "out of range for 8 bit expression (65279)"},
+        {"-gbz80", "ldh a,(256)", {}, "out of range for 8 bit expression (256)"},
+        {"-gbz80", "ld hl,sp+5", {0xf8, 0x05}, nullptr},
+        {"-gbz80", "ld hl,sp+127", {0xf8, 0x7f}, nullptr},
+        {"-gbz80", "ld hl,sp-128", {0xf8, 0x80}, nullptr},
+        {"-gbz80", "ld hl,sp+128", {}, "index offset out of bounds (128)"},
+        {"-gbz80", "ld hl,sp", {}, illegal},
+        {"", "ld a,(hl+)", {}, "Opcode not supported by z80 (ld)"},
+        {"", "ld a,(c)", {}, "Opcode not supported by z80 (ld)"},
+        {"", "ldh a,(c)", {}, "Opcode not supported by z80 (ldh)"},
+        {"", "ld hl,sp+5", {}, "Opcode not supported by z80 (ld)"},
+        // Z180.
+        {"", "mlt bc", {}, "Opcode not supported by z80 (mlt)"},
+        {"-rcm2000", "mlt hl", {}, "Opcode not supported by Rabbit2000 (mlt)"},
+        // Only lljp has three operands.
+        {"", "ld a,b,c", {}, illegal},
+    });
+}
+
 }  // namespace
