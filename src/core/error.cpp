@@ -75,6 +75,10 @@ constexpr message_row general_messages[] = {
     {"register symbol <%s> redefined", MSG_ERROR},  // 59
     {"cannot evaluate constant huge integer expression", MSG_ERROR},  // 60
     {"cannot evaluate floating point expression", MSG_ERROR},  // 61
+    {"maximum include nesting depth exceeded (%d levels)", MSG_FATAL | MSG_ERROR},  // 62
+    {"maximum number of source lines (%d) reached, counting every repeat and macro expansion", MSG_FATAL | MSG_ERROR},  // 63
+    {"NUL byte in line %d of \"%s\": the rest of the file is ignored", MSG_WARNING | MSG_NO_LINE},  // 64
+    {"<%s> is not a regular file", MSG_FATAL | MSG_ERROR},  // 65
 };
 
 constexpr message_row syntax_messages[] = {
@@ -146,7 +150,7 @@ constexpr message_row output_messages[] = {
     {"undefined symbol <%s> at %s+0x%lx, reloc type %d", MSG_ERROR | MSG_NO_LINE},  // 3009
     {"cannot evaluate entry address <%s>", MSG_ERROR | MSG_NO_LINE},  // 3010
     {"entry address <%s> out of range 0..0x%llX", MSG_ERROR | MSG_NO_LINE},  // 3011
-    {"section <%s> runs past the end of the address space", MSG_ERROR | MSG_NO_LINE},  // 3012
+    {"section <%s> runs past the end of the address space, up to 0x%llX", MSG_ERROR | MSG_NO_LINE},  // 3012
     {"tap image of %llu bytes does not fit a tape block (at most 65533 bytes)", MSG_ERROR | MSG_NO_LINE},  // 3013
     {"tap image 0x%llX-0x%llX lies beyond address 0xFFFF", MSG_ERROR | MSG_NO_LINE},  // 3014
     {"tap BASIC loader needs a start address above 0", MSG_ERROR | MSG_NO_LINE},  // 3015

@@ -19,7 +19,7 @@ struct message_row {
     uint32_t flags;
 };
 
-// The reporters take the message's printed number (1..61, 1001..1025,
+// The reporters take the message's printed number (1..65, 1001..1025,
 // 2001..2026, 3001..3020) followed by the values of its printf conversions.
 // Values must match the conversions exactly: %s takes a const char*, %d an
 // int, %lu an unsigned long, %lx an unsigned long, %llx an unsigned long long.
