@@ -7,7 +7,7 @@ listing file; without {src} the fixture name is appended, without -o the
 output goes to {out}. Without such a line the arguments are "-quiet".
 
 NAME.expect holds the exit status, standard output, standard error, the
-output file (bytes as a hex dump for -Fbin, else text) and the listing, each
+output file (bytes as a hex dump for -Fbin and -Ftap, else text) and the listing, each
 after a "--- <part>" line. --update rewrites it from the current run.
 """
 import argparse
@@ -56,7 +56,7 @@ def run_case(quom, fixture):
         if os.path.exists(out):
             with open(out, "rb") as f:
                 data = f.read()
-            binary = any(a == "-Fbin" for a in argv)
+            binary = any(a in ("-Fbin", "-Ftap") for a in argv)
             result["output"] = hexdump(data) if binary else data.decode("latin-1")
         else:
             result["output"] = "(none)\n"

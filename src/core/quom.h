@@ -44,8 +44,8 @@ extern bool final_pass;
 
 // The program entry; never returns.
 [[noreturn]] void run(int argc, char** argv);
-// Selects "test", "bin", "hex" or "srec" (exact names); false for any other
-// name.
+// Selects "test", "bin", "hex", "srec" or "tap" (exact names); false for any
+// other name.
 bool select_output_module(const char* name);
 // Builds the mnemonic hash, registers "." as the first include path and
 // computes address_mask; always succeeds.

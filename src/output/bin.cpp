@@ -1,11 +1,12 @@
 // The bin writer: a raw memory image of all sections in ascending order of
-// origin, zero bytes in the gaps.
+// origin, zero bytes in the gaps; with -gbfix a Game Boy ROM (gbfix.cpp).
 #include <cstdio>
 #include <string_view>
 
 #include "core/atom.h"
 #include "core/error.h"
 #include "core/supp.h"
+#include "output/gbfix.h"
 #include "output/output.h"
 #include "output/writer.h"
 #include "symbols/symbol.h"
@@ -17,6 +18,7 @@ namespace {
 const char* const bin_identification = "quom bin output 0.1";
 
 bool fill_start = false;
+bool gameboy_fix = false;
 
 // Writes one section from its masked origin; returns the address after it.
 uint64_t write_bin_section(std::FILE* file, section* sec, uint64_t org) {
@@ -36,6 +38,10 @@ uint64_t write_bin_section(std::FILE* file, section* sec, uint64_t org) {
 }
 
 void bin_write_output(std::FILE* file, section* first_section, symbol* first_symbol) {
+    if (gameboy_fix) {
+        write_gameboy_rom(file, first_section, first_symbol);
+        return;
+    }
     std::vector<image_section> sections = collect_image_sections(first_section);
     if (sections.empty() || !check_image_sections(sections, first_symbol)) return;
     uint64_t pos = 0;
@@ -50,8 +56,13 @@ void bin_write_output(std::FILE* file, section* first_section, symbol* first_sym
 }
 
 int bin_options(const char* option) {
-    if (std::string_view(option) == "-fill-start") {
+    const std::string_view arg(option);
+    if (arg == "-fill-start") {
         fill_start = true;
+        return 1;
+    }
+    if (arg == "-gbfix") {
+        gameboy_fix = true;
         return 1;
     }
     return 0;
@@ -61,6 +72,7 @@ int bin_options(const char* option) {
 
 int output_init_bin(const char** identification, write_output_fn* writer, output_options_fn* options) {
     fill_start = false;
+    gameboy_fix = false;
     *identification = bin_identification;
     *writer = bin_write_output;
     *options = bin_options;

@@ -44,13 +44,14 @@ uint64_t append_section(std::vector<uint8_t>& bytes, section* sec, uint64_t org)
 }
 
 // True when every symbol the expression depends on has a value: labels, and
-// equates made of them. Called after evaluation, which has already stopped
-// the run on an equate that refers to itself.
+// equates made of them; the current location has none once the program is
+// assembled. Called after evaluation, which has already stopped the run on an
+// equate that refers to itself.
 bool only_defined_symbols(const expr* tree) {
     if (!tree) return true;
     if (tree->kind == NODE_SYMBOL) {
         const symbol* sym = tree->sym;
-        if (sym->type == IMP) return false;
+        if (sym->type == IMP || sym == current_pc_symbol) return false;
         if (sym->type == EXPR) return only_defined_symbols(sym->tree.get());
         return true;
     }
@@ -85,6 +86,7 @@ std::vector<uint8_t> join_image_blocks(const std::vector<image_block>& blocks, u
 }
 
 bool evaluate_entry_address(const std::string& text, uint64_t limit, uint64_t* value) {
+    const int errors_before = error_count;
     const char* p = text.c_str();
     expr_ptr tree = parse_expression(&p);
     target_addr result = 0;
@@ -92,12 +94,12 @@ bool evaluate_entry_address(const std::string& text, uint64_t limit, uint64_t* v
     // evaluator, but their value is final here: every section is written at
     // its origin.
     evaluate_expr(tree.get(), &result, nullptr, 0);
-    if (*p != '\0' || text.empty() || !only_defined_symbols(tree.get())) {
-        report_output_error(3010, text.c_str());
+    if (error_count != errors_before || *p != '\0' || text.empty() || !only_defined_symbols(tree.get())) {
+        report(output_msg::entry_not_evaluable, text.c_str());
         return false;
     }
     if (result < 0 || static_cast<uint64_t>(result) > limit) {
-        report_output_error(3011, text.c_str(), static_cast<unsigned long long>(limit));
+        report(output_msg::entry_out_of_range, text.c_str(), static_cast<unsigned long long>(limit));
         return false;
     }
     *value = static_cast<uint64_t>(result);

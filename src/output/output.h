@@ -17,5 +17,6 @@ int output_init_bin(const char** identification, write_output_fn* writer, output
 int output_init_hex(const char** identification, write_output_fn* writer, output_options_fn* options);
 int output_init_test(const char** identification, write_output_fn* writer, output_options_fn* options);
 int output_init_srec(const char** identification, write_output_fn* writer, output_options_fn* options);
+int output_init_tap(const char** identification, write_output_fn* writer, output_options_fn* options);
 
 }  // namespace quom

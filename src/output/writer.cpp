@@ -17,13 +17,13 @@ namespace {
 constexpr size_t WRITE_BLOCK = 65536;
 
 void write_block(std::FILE* file, const uint8_t* bytes, size_t count) {
-    if (count != 0 && std::fwrite(bytes, 1, count, file) != count) report_output_error(3003);
+    if (count != 0 && std::fwrite(bytes, 1, count, file) != count) report(output_msg::write_error);
 }
 
 }  // namespace
 
 void finish_output(std::FILE* file) {
-    if (std::fflush(file) != 0 || std::ferror(file)) report_output_error(3003);
+    if (std::fflush(file) != 0 || std::ferror(file)) report(output_msg::write_error);
 }
 
 void write_zeros(std::FILE* file, uint64_t count) {
@@ -78,7 +78,7 @@ uint64_t section_image_end(section* sec, uint64_t org) {
 bool check_image_sections(const std::vector<image_section>& sections, symbol* first_symbol) {
     const int errors_before = error_count;
     for (symbol* sym = first_symbol; sym; sym = sym->next) {
-        if (sym->type == IMP) report_output_error(3007, sym->name.c_str());
+        if (sym->type == IMP) report(output_msg::undefined_symbol, sym->name.c_str());
     }
     // Every byte of these images has an address; one beyond the top cannot
     // be written, and a bin image would otherwise grow to gigabytes of gap.
@@ -87,7 +87,7 @@ bool check_image_sections(const std::vector<image_section>& sections, symbol* fi
         if (s.sec->pc == s.sec->org) continue;  // no byte of the image
         const uint64_t end = section_image_end(s.sec, s.org);
         if (end > address_mask + 1) {
-            report_output_error(3012, s.sec->name.c_str(), static_cast<unsigned long long>(end - 1));
+            report(output_msg::section_past_address_space, s.sec->name.c_str(), static_cast<unsigned long long>(end - 1));
             beyond_top = true;
         }
     }
@@ -103,7 +103,7 @@ bool check_image_sections(const std::vector<image_section>& sections, symbol* fi
                         static_cast<unsigned long long>(s1.org), static_cast<unsigned long long>(s1.end),
                         static_cast<unsigned long long>(s2.org), static_cast<unsigned long long>(s2.end));
             std::fflush(stdout);
-            report_output_error(3001);
+            report(output_msg::sections_overlap);
         }
     }
     return error_count == errors_before;

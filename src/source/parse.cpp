@@ -63,7 +63,7 @@ std::FILE* try_open(const std::string& path, const char* mode, bool pipe_allowed
     // files are read, the main source may also be a pipe.
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
         !(pipe_allowed && std::filesystem::is_fifo(status))) {
-        report_error(65, path.c_str());
+        report(general_msg::not_a_regular_file, path.c_str());
     }
     return std::fopen(path.c_str(), mode);
 }
@@ -114,7 +114,7 @@ void append_argument(line_output& out, const source* s, int index) {
 // source's own id when the stack is empty.
 uint32_t pull_macro_id(uint32_t own) {
     if (macro_id_depth == 0) {
-        report_error(41);
+        report(general_msg::macro_id_pull_without_push);
         return own;
     }
     return macro_id_stack[--macro_id_depth];
@@ -122,7 +122,7 @@ uint32_t pull_macro_id(uint32_t own) {
 
 void push_macro_id(uint32_t id) {
     if (macro_id_depth == MACRO_ID_STACK_SIZE) {
-        report_error(40);
+        report(general_msg::macro_id_stack_overflow);
         return;
     }
     macro_id_stack[macro_id_depth++] = id;
@@ -130,11 +130,11 @@ void push_macro_id(uint32_t id) {
 
 void insert_macro_id(uint32_t id) {
     if (macro_id_depth == MACRO_ID_STACK_SIZE) {
-        report_error(40);
+        report(general_msg::macro_id_stack_overflow);
         return;
     }
     if (macro_id_depth == 0) {
-        report_error(46);
+        report(general_msg::macro_id_insert_on_empty_stack);
         return;
     }
     macro_id_stack[macro_id_depth] = macro_id_stack[macro_id_depth - 1];
@@ -238,9 +238,9 @@ int shortest_word(const block_word* words) {
 
 [[noreturn]] void missing_end_directive() {
     if (recording.defining != nullptr) {
-        report_error(26, recording.defining->name.c_str());
+        report(general_msg::missing_macro_end, recording.defining->name.c_str());
     } else {
-        report_error(33);
+        report(general_msg::missing_repeat_end);
     }
     internal_error(__LINE__, "parse");  // the fatal report does not return
 }
@@ -258,7 +258,7 @@ struct finished_repeat {
 // its end-directive line begins.
 const char* block_scan(source* s, finished_repeat* repeat) {
     if (recording.defining != nullptr && s->num_args >= 0) {
-        report_error(27, s->name.c_str());
+        report(general_msg::macro_inside_macro, s->name.c_str());
     }
     const char* text = s->text;
     const char* end = text + s->size;
@@ -351,7 +351,7 @@ std::FILE* open_in_include_paths(const char* name, const char* mode, bool pipe_a
             if (file != nullptr) break;
         }
     }
-    if (file == nullptr) report_error(13, name);
+    if (file == nullptr) report(general_msg::cannot_open_input, name);
     return file;
 }
 
@@ -366,7 +366,7 @@ void include_source(const char* name) {
         included_files.push_back(path);
     }
     const int32_t depth = current_source != nullptr ? current_source->include_depth : 0;
-    if (depth >= MAX_INCLUDE_DEPTH) report_error(62, MAX_INCLUDE_DEPTH);
+    if (depth >= MAX_INCLUDE_DEPTH) report(general_msg::include_depth_exceeded, MAX_INCLUDE_DEPTH);
     std::FILE* file = open_in_include_paths(path.c_str(), "r", current_source == nullptr);
     std::string contents;
     for (;;) {
@@ -378,13 +378,15 @@ void include_source(const char* name) {
     }
     if (!std::feof(file) || std::ferror(file)) {
         std::fclose(file);
-        report_error(30, path.c_str());
+        report(general_msg::read_error, path.c_str());
     }
     std::fclose(file);
     // A NUL byte ends the file's text; said aloud, since what follows it is
     // lost. The text is cut there so that no block scan runs on beyond it.
     const size_t nul = contents.find('\0');
-    if (nul != std::string::npos) report_error(64, static_cast<int>(line_of(contents, nul)), path.c_str());
+    if (nul != std::string::npos) {
+        report(general_msg::nul_byte_ends_file, static_cast<int>(line_of(contents, nul)), path.c_str());
+    }
     contents += '\n';
     source* s = new_source(path.c_str(), nullptr, 0);
     s->owned_text = std::move(contents);
@@ -395,7 +397,7 @@ void include_source(const char* name) {
 }
 
 void include_main_source() {
-    if (input_file_name.empty()) report_error(16);
+    if (input_file_name.empty()) report(general_msg::no_input_file);
     const std::string& name = input_file_name;
     size_t cut = name.rfind('/');
     if (cut == std::string::npos) cut = name.rfind('\\');
@@ -447,7 +449,7 @@ char* read_next_line() {
     }
 
     ++s->line;
-    if (++lines_read > max_source_lines) report_error(63, static_cast<int>(max_source_lines));
+    if (++lines_read > max_source_lines) report(general_msg::source_line_limit, static_cast<int>(max_source_lines));
     const char* text = s->text;
     const char* end = text + s->size;
     const char* p = text + s->pos;
@@ -465,7 +467,7 @@ char* read_next_line() {
             if (p < end && *p == '\n') continue;  // the LF ends the line
             break;
         }
-        if (out.length >= LINE_LIMIT) report_error(55);
+        if (out.length >= LINE_LIMIT) report(general_msg::line_buffer_overflow);
         if (c == '\\' && substitutes) {
             p = substitute(s, p, end, out);
         } else {

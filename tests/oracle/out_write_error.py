@@ -36,15 +36,17 @@ def main():
         src = os.path.join(tmp, "big.asm")
         with open(src, "w") as f:
             f.write(SOURCE)
-        for module, opts in (("bin", []), ("hex", ["-write-space"]), ("test", []), ("srec", [])):
+        for module, opts in (("bin", []), ("hex", ["-write-space"]), ("test", []), ("srec", []), ("tap", []),
+                             ("bin", ["-gbz80", "-gbfix"])):
             out = os.path.join(tmp, "out." + module)
+            label = " ".join([module] + opts)
             cmd = [args.quom, "-quiet", "-F" + module] + opts + ["-o", out, src]
             # Without the limit the run succeeds and writes more than LIMIT bytes.
             free = subprocess.run(cmd, capture_output=True)
             size = os.path.getsize(out) if os.path.exists(out) else -1
             if free.returncode != 0 or size <= LIMIT:
                 print("FAIL %s: unlimited run exit %d, %d bytes\n%s"
-                      % (module, free.returncode, size, free.stderr.decode()), file=sys.stderr)
+                      % (label, free.returncode, size, free.stderr.decode()), file=sys.stderr)
                 failures += 1
                 continue
             os.remove(out)
@@ -58,10 +60,10 @@ def main():
             if os.path.exists(out):
                 problems.append("output file left behind (%d bytes)" % os.path.getsize(out))
             if problems:
-                print("FAIL %s: %s\n%s" % (module, ", ".join(problems), err), file=sys.stderr)
+                print("FAIL %s: %s\n%s" % (label, ", ".join(problems), err), file=sys.stderr)
                 failures += 1
             else:
-                print("ok   %s" % module)
+                print("ok   %s" % label)
     return 1 if failures else 0
 
 

@@ -48,6 +48,11 @@ main:   di
         db 0,0
 main:   ret
 """),
+    ("16-bit: entry label of a section without an origin", ["-srecentry=here"], ("1", "9"), 0x0002, """
+        section code
+        db 1,2
+here:   jr here
+"""),
     ("24-bit: records across 64 KiB boundaries", ["-hd64180"], ("2", "8"), 0xfff0, """
         org 0xfff0
         db 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20

@@ -131,12 +131,12 @@ struct module {
     output_options_fn options = nullptr;
 };
 
-enum class kind { bin, hex, test, srec };
+enum class kind { bin, hex, test, srec, tap };
 
 module init_module(kind k, std::initializer_list<const char*> options = {}) {
     module m;
     using init_fn = int (*)(const char**, write_output_fn*, output_options_fn*);
-    const init_fn inits[] = {output_init_bin, output_init_hex, output_init_test, output_init_srec};
+    const init_fn inits[] = {output_init_bin, output_init_hex, output_init_test, output_init_srec, output_init_tap};
     EXPECT_EQ(inits[static_cast<int>(k)](&m.identification, &m.write, &m.options), 1);
     for (const char* option : options) EXPECT_EQ(m.options(option), 1) << option;
     return m;
@@ -438,7 +438,10 @@ TEST_F(OutputTest, ModulesIdentifyThemselvesAndTakeOnlyTheirOptions) {
         {kind::hex, "-fill-start", 0},  {kind::test, "-fill-start", 0},  {kind::test, "-write-space", 0},
         {kind::test, "-lower-case", 0}, {kind::test, "", 0},
         {kind::srec, "-srecentry=main", 1}, {kind::srec, "-srecentry=", 1}, {kind::srec, "-srecentry", 0},
-        {kind::srec, "-write-space", 0}, {kind::srec, "-fill-start", 0},
+        {kind::srec, "-write-space", 0}, {kind::srec, "-fill-start", 0}, {kind::srec, "-tapentry=main", 0},
+        {kind::tap, "-tapbas", 1}, {kind::tap, "-tapbas=1", 0}, {kind::tap, "-tapname=game", 1},
+        {kind::tap, "-tapname", 0}, {kind::tap, "-tapentry=main", 1}, {kind::tap, "-srecentry=main", 0},
+        {kind::tap, "-fill-start", 0}, {kind::bin, "-gbfix", 1}, {kind::hex, "-gbfix", 0}, {kind::tap, "-gbfix", 0},
     };
     for (const option_case& c : cases) {
         module m = init_module(c.k);
@@ -447,7 +450,8 @@ TEST_F(OutputTest, ModulesIdentifyThemselvesAndTakeOnlyTheirOptions) {
     const struct {
         kind k;
         const char* word;
-    } names[] = {{kind::bin, "bin"}, {kind::hex, "hex"}, {kind::test, "test"}, {kind::srec, "srec"}};
+    } names[] = {{kind::bin, "bin"}, {kind::hex, "hex"}, {kind::test, "test"}, {kind::srec, "srec"},
+                   {kind::tap, "tap"}};
     for (const auto& n : names) {
         std::string id = init_module(n.k).identification;
         EXPECT_NE(id.find(n.word), std::string::npos) << id;
