@@ -75,11 +75,15 @@ uint64_t section_image_end(section* sec, uint64_t org) {
     return pos;
 }
 
-bool check_image_sections(const std::vector<image_section>& sections, symbol* first_symbol) {
-    const int errors_before = error_count;
+void report_unresolved_imports(symbol* first_symbol) {
     for (symbol* sym = first_symbol; sym; sym = sym->next) {
         if (sym->type == IMP) report(output_msg::undefined_symbol, sym->name.c_str());
     }
+}
+
+bool check_image_sections(const std::vector<image_section>& sections, symbol* first_symbol) {
+    const int errors_before = error_count;
+    report_unresolved_imports(first_symbol);
     // Every byte of these images has an address; one beyond the top cannot
     // be written, and a bin image would otherwise grow to gigabytes of gap.
     bool beyond_top = false;

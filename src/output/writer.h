@@ -46,6 +46,9 @@ uint64_t section_image_end(section* sec, uint64_t org);
 
 // The section list in list order, or an empty vector when there is none.
 std::vector<image_section> collect_image_sections(section* first_section);
+// Reports every imported symbol, exported or not (3007): an image has no
+// place for a reference to a name that is defined nowhere.
+void report_unresolved_imports(symbol* first_symbol);
 // Reports every imported symbol (3007) and every section that runs past the
 // top of the address space (3012); then, when there was none of the latter,
 // stops the run at the first overlapping pair of sections (the overlap line
