@@ -80,10 +80,11 @@ enum class general_msg : int {
     register_symbol_redefined = 59,
     huge_not_evaluable = 60,
     float_not_evaluable = 61,
-    include_depth_exceeded = 62,
-    source_line_limit = 63,
-    nul_byte_ends_file = 64,
-    not_a_regular_file = 65,
+    macro_local_label_redefined = 62,
+    include_depth_exceeded = 63,
+    source_line_limit = 64,
+    nul_byte_ends_file = 65,
+    not_a_regular_file = 66,
 };
 
 enum class syntax_msg : int {
@@ -242,6 +243,9 @@ inline constexpr message_row general_messages[] = {
     {general_msg::register_symbol_redefined, "register symbol <%s> redefined", MSG_ERROR},
     {general_msg::huge_not_evaluable, "cannot evaluate constant huge integer expression", MSG_ERROR},
     {general_msg::float_not_evaluable, "cannot evaluate floating point expression", MSG_ERROR},
+    {general_msg::macro_local_label_redefined,
+     "local label <%s> redefined in macro \"%s\"; write \\@ in its name to make it unique to each expansion",
+     MSG_WARNING},
     {general_msg::include_depth_exceeded, "maximum include nesting depth exceeded (%d levels)", MSG_FATAL | MSG_ERROR},
     {general_msg::source_line_limit,
      "maximum number of source lines (%d) reached, counting every repeat and macro expansion", MSG_FATAL | MSG_ERROR},

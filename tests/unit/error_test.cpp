@@ -78,10 +78,11 @@ const char* const catalogue = R"(
 59|error|register symbol <%s> redefined
 60|error|cannot evaluate constant huge integer expression
 61|error|cannot evaluate floating point expression
-62|fatal error|maximum include nesting depth exceeded (%d levels)
-63|fatal error|maximum number of source lines (%d) reached, counting every repeat and macro expansion
-64|warning, no position|NUL byte in line %d of "%s": the rest of the file is ignored
-65|fatal error|<%s> is not a regular file
+62|warning|local label <%s> redefined in macro "%s"; write \@ in its name to make it unique to each expansion
+63|fatal error|maximum include nesting depth exceeded (%d levels)
+64|fatal error|maximum number of source lines (%d) reached, counting every repeat and macro expansion
+65|warning, no position|NUL byte in line %d of "%s": the rest of the file is ignored
+66|fatal error|<%s> is not a regular file
 1001|error|syntax error
 1002|error|invalid extension
 1003|warning|no space before operands
@@ -225,7 +226,7 @@ protected:
 
 TEST_F(Messages, EveryRowHasItsCatalogueTextAndSeverity) {
     const std::vector<catalogue_row> rows = read_catalogue();
-    ASSERT_EQ(rows.size(), 65u + 25u + 26u + 20u);
+    ASSERT_EQ(rows.size(), 66u + 25u + 26u + 20u);
     for (const catalogue_row& row : rows) {
         SCOPED_TRACE(row.number);
         const message_row* found = find_message_row(row.number);
@@ -234,7 +235,7 @@ TEST_F(Messages, EveryRowHasItsCatalogueTextAndSeverity) {
         EXPECT_EQ(found->flags, flags_for(row.severity));
     }
     // Each table ends right after its last catalogue row.
-    for (int beyond : {0, -1, 66, 1000, 1026, 2000, 2027, 3000, 3021}) {
+    for (int beyond : {0, -1, 67, 1000, 1026, 2000, 2027, 3000, 3021}) {
         EXPECT_EQ(find_message_row(beyond), nullptr) << beyond;
     }
 }
@@ -418,8 +419,9 @@ TEST_F(Messages, DisableWarningAcceptsOnlyWarningRows) {
         bool complaint;  // message 34 expected
     } cases[] = {
         {6, false},    {1003, false}, {1012, false}, {2013, false}, {29, false}, {3020, false},  // warnings
+        {62, false},
         {5, true},     {1, true},     {1001, true},  {3001, true},                 // not warnings
-        {62, true},    {1026, true},  {2027, true},  {3021, true},  {999, true},   // no such row
+        {63, true},    {1026, true},  {2027, true},  {3021, true},  {999, true},   // no such row
         {0, false},    {-4, false},                                                // ignored
     };
     for (const auto& c : cases) {
