@@ -411,7 +411,7 @@ protected:
         reset_message_state();
         max_errors = 100;
         no_warnings = false;
-        src.name = "t.asm";
+        src.file_name = "t.asm";
         src.text = text;
         src.size = sizeof text - 1;
     }

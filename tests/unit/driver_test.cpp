@@ -131,10 +131,14 @@ protected:
 
 TEST_F(Listing, LinesBytesAndTables) {
     source main_file;
-    main_file.name = "main.asm";
+    main_file.file_name = "main.asm";
     main_file.id = 0;
+    macro mac;
+    mac.name = "mac";
     source expansion;
-    expansion.name = "mac";
+    expansion.kind = source_kind::macro;
+    expansion.mac = &mac;
+    expansion.file_name = "main.asm";
     expansion.id = 2;
 
     section text;
@@ -216,7 +220,7 @@ TEST_F(Listing, EmptyListingStillHasTablesAndErrorTotal) {
 
 TEST_F(Listing, RecordingFollowsTheListingSwitch) {
     source file;
-    file.name = "f.asm";
+    file.file_name = "f.asm";
     record_listing_line(&file, 1, "one");
     set_listing(false);  // nolist
     record_listing_line(&file, 2, "two");
