@@ -3,14 +3,17 @@
 // of the page's reference section name nothing the program does not accept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "syntax/directives_internal.h"
 
 using namespace quom;
@@ -197,6 +200,73 @@ TEST_P(ManualNames, EntriesNameOnlyWhatTheProgramAccepts) {
     }
     // Each name has an entry of its own, not just a mention somewhere.
     for (const std::string& name : names) EXPECT_TRUE(documented.count(name)) << name << " has no entry in " << p.section;
+}
+
+// The running text of a page, its lines joined, with the escapes the pages
+// use in prose resolved and font changes dropped; macro and comment lines are
+// left out.
+std::string prose(const std::vector<std::string>& lines) {
+    static const std::pair<const char*, const char*> escapes[] = {
+        {"\\e", "\\"}, {"\\-", "-"}, {"\\(aq", "'"}, {"\\(ha", "^"}, {"\\(ti", "~"},
+        {"\\~", " "}, {"\\ ", " "}, {"\\&", ""}, {"\\%", ""},
+        {"\\fB", ""}, {"\\fI", ""}, {"\\fR", ""}, {"\\fP", ""},
+    };
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!line.empty() && line[0] == '.') continue;
+        std::string plain;
+        for (size_t i = 0; i < line.size();) {
+            bool replaced = false;
+            for (const auto& [escape, with] : escapes) {
+                if (line.compare(i, std::strlen(escape), escape) == 0) {
+                    plain += with;
+                    i += std::strlen(escape);
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced) plain += line[i++];
+        }
+        text += plain + ' ';
+    }
+    return text;
+}
+
+// A message is quoted as "text" (number) or ("text", number), with the text
+// exactly as the program prints it (conversions unfilled); "the warning" or
+// "the error" right before it must agree with the message's table row.
+TEST_P(ManualNames, QuotedMessagesAreThoseOfTheTables) {
+    const page_names& p = GetParam();
+    std::string text = prose(roff_lines(read_page(p.page)));
+    static const std::regex citation(R"((" \(|", )(\d+)\))");
+    int cited = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), citation); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        int number = std::stoi(m[2]);
+        const message_row* row = find_message_row(number);
+        ASSERT_NE(row, nullptr) << p.page << " cites message " << number << ", which does not exist";
+        std::string quoted = std::string("\"") + row->text;
+        size_t end = size_t(m.position(0));
+        bool found = end >= quoted.size() && text.compare(end - quoted.size(), quoted.size(), quoted) == 0;
+        EXPECT_TRUE(found) << p.page << " cites message " << number << " as ..."
+                           << text.substr(end > 60 ? end - 60 : 0, std::min<size_t>(end, 60)) << "\", but it is \""
+                           << row->text << "\"";
+        if (!found) continue;
+        ++cited;
+        std::string before = text.substr(0, end - quoted.size());
+        while (!before.empty() && (before.back() == ' ' || before.back() == '(')) before.pop_back();
+        auto ends_with = [&](const char* word) {
+            size_t n = std::strlen(word);
+            return before.size() >= n && before.compare(before.size() - n, n, word) == 0;
+        };
+        if (ends_with("warning")) {
+            EXPECT_TRUE(row->flags & MSG_WARNING) << number << " is not a warning";
+        }
+        if (ends_with("error")) {
+            EXPECT_TRUE(row->flags & MSG_ERROR) << number << " is not an error";
+        }
+    }
+    EXPECT_GT(cited, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ManualNames, ::testing::ValuesIn(pages),
