@@ -45,7 +45,7 @@ int32_t space_size(space_block* block, section* sec, target_addr pc) {
         // settled yet) reserves nothing rather than a wrapped-around amount.
         block->count = value < 0 ? 0 : static_cast<uint32_t>(value);
     } else {
-        report_error(31);
+        report(general_msg::expression_not_constant);
     }
     // Sizes are signed 32-bit and never negative.
     const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) / block->element_size;
@@ -53,13 +53,13 @@ int32_t space_size(space_block* block, section* sec, target_addr pc) {
 
     if (final_pass && block->fill_expr) {
         if (block->element_size > 4) {
-            report_error(31);
+            report(general_msg::expression_not_constant);
         } else {
             target_addr fill = 0;
             symbol* base = nullptr;
             if (!evaluate_expr(block->fill_expr.get(), &fill, sec, pc)) {
                 if (find_expr_base(block->fill_expr.get(), &base, sec, pc) == NO_BASE) base = nullptr;
-                if (!base) report_error(39);
+                if (!base) report(general_msg::illegal_relocation);
             }
             put_bytes_le(block->fill, static_cast<uint32_t>(fill), static_cast<int>(block->element_size));
             if (base && block->relocs.empty()) {
@@ -118,7 +118,7 @@ void switch_section(const char* name) {
     if (section* s = lookup_section(effective_name(name))) {
         current_section = s;
     } else {
-        report_error(3, name);
+        report(general_msg::unknown_section, name);
     }
 }
 
@@ -217,7 +217,7 @@ atom* clone_atom(const atom* original) {
 void append_atom(section* sec, atom* a) {
     if (!sec) sec = ensure_default_section();
     if (!sec) {
-        report_error(4);
+        report(general_msg::no_current_section);
         return;
     }
     a->changes = 0;
@@ -284,7 +284,7 @@ instruction* new_instruction(const char* mnemonic, int length, int operand_count
     uintptr_t first = 0;
     if (!hash_find_counted_nocase(mnemonic_hash, mnemonic, static_cast<uint32_t>(length), &first)) {
         std::string name(mnemonic, static_cast<size_t>(length));
-        report_error(2, name.c_str());
+        report(general_msg::unknown_mnemonic, name.c_str());
         return nullptr;
     }
 
@@ -313,7 +313,7 @@ instruction* new_instruction(const char* mnemonic, int length, int operand_count
         }
         discard_new_symbols();
     }
-    report_error(1);
+    report(general_msg::illegal_operand_types);
     return nullptr;
 }
 

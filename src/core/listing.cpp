@@ -69,7 +69,7 @@ void record_listing_line(source* src, int32_t line, const char* text) {
 
 void write_listing(const char* file_name) {
     std::FILE* file = std::fopen(file_name, "w");
-    if (!file) report_error(14, file_name);
+    if (!file) report(general_msg::cannot_open_output, file_name);
 
     int32_t index = 1;
     for (section* sec = first_section; sec; sec = sec->next) sec->index = index++;

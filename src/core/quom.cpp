@@ -126,14 +126,14 @@ bool output_name_given = false;
 bool listing_name_given = false;
 
 bool take_output_name(option_cursor& c) {
-    if (output_name_given) report_error(29, 'o');
+    if (output_name_given) report(general_msg::option_given_twice, 'o');
     output_name_given = true;
     output_file_name = c.take_next();
     return true;
 }
 
 bool take_listing_name(option_cursor& c) {
-    if (listing_name_given) report_error(29, 'L');
+    if (listing_name_given) report(general_msg::option_given_twice, 'L');
     listing_name_given = true;
     listing_file_name = c.take_next();
     listing_requested = true;
@@ -174,7 +174,7 @@ bool take_define(option_cursor& c) {
     } else {
         value = make_number_expr(1);
     }
-    if (*p != '\0') report_error(24, 'D');
+    if (*p != '\0') report(general_msg::trailing_garbage_after_option, 'D');
     define_equate(name.c_str(), std::move(value));
     return true;
 }
@@ -275,7 +275,7 @@ void parse_options(std::vector<std::string>& args) {
         const std::string arg = c.arg();
         if (arg.empty()) continue;
         if (arg[0] != '-') {
-            if (!input_file_name.empty()) report_error(12);
+            if (!input_file_name.empty()) report(general_msg::multiple_input_files);
             input_file_name = arg;
             continue;
         }
@@ -294,7 +294,7 @@ void parse_options(std::vector<std::string>& args) {
         }
         if (!taken) {
             c.index = at;
-            report_error(15, c.arg().c_str());
+            report(general_msg::unknown_option, c.arg().c_str());
             c.index = consumed;
         }
     }
@@ -302,13 +302,15 @@ void parse_options(std::vector<std::string>& args) {
 
 void report_undefined_symbols() {
     for (symbol* sym = symbol_list; sym; sym = sym->next) {
-        if (sym->type == IMP && !(sym->flags & (EXPORT | COMMON | WEAK))) report_error(23, sym->name.c_str());
+        if (sym->type == IMP && !(sym->flags & (EXPORT | COMMON | WEAK))) {
+            report(general_msg::undefined_symbol, sym->name.c_str());
+        }
     }
 }
 
 void open_output_file() {
     output_file = std::fopen(output_file_name.c_str(), "wb");
-    if (!output_file) report_error(14, output_file_name.c_str());
+    if (!output_file) report(general_msg::cannot_open_output, output_file_name.c_str());
     std::error_code ec;
     output_removable = std::filesystem::is_regular_file(output_file_name, ec);
 }
@@ -338,9 +340,11 @@ void print_debug_dump() {
 void run_phases(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     early_scan(args);
-    if (!select_output_module(output_module_name.c_str())) report_error(17, output_module_name.c_str());
-    if (!init_main_module()) report_error(11, "main");
-    if (!symbol_init()) report_error(11, "symbol");
+    if (!select_output_module(output_module_name.c_str())) {
+        report(general_msg::output_module_init_failed, output_module_name.c_str());
+    }
+    if (!init_main_module()) report(general_msg::module_init_failed, "main");
+    if (!symbol_init()) report(general_msg::module_init_failed, "symbol");
     if (!quiet) {
         std::printf("%s\n%s\n%s\n%s\n", core_identification, cpu_identification, syntax_identification,
                     output_identification);
@@ -348,12 +352,12 @@ void run_phases(int argc, char** argv) {
     parse_options(args);
     compute_address_mask();
 
-    if (input_file_name.empty()) report_error(16);
+    if (input_file_name.empty()) report(general_msg::no_input_file);
     include_main_source();
     define_internal_symbol("__QUOM");
-    if (!parse_init()) report_error(11, "parse");
-    if (!syntax_init()) report_error(11, "syntax");
-    if (!cpu_init()) report_error(11, "cpu");
+    if (!parse_init()) report(general_msg::module_init_failed, "parse");
+    if (!syntax_init()) report(general_msg::module_init_failed, "syntax");
+    if (!cpu_init()) report(general_msg::module_init_failed, "cpu");
 
     syntax_parse();
     // Later messages belong to atoms, not to the last line that was read.
@@ -404,7 +408,7 @@ void run(int argc, char** argv) {
     try {
         run_phases(argc, argv);
     } catch (const std::bad_alloc&) {
-        report_error(18);
+        report(general_msg::out_of_memory);
     }
     terminate_run();
 }
@@ -424,7 +428,7 @@ void terminate_run() {
     if (output_file) {
         std::FILE* file = std::exchange(output_file, nullptr);
         // Buffered bytes are written only now; losing them is a write error.
-        if (std::fclose(file) != 0 && !failed_before_close) report_output_error(3003);
+        if (std::fclose(file) != 0 && !failed_before_close) report(output_msg::write_error);
     }
     if (output_removable && (error_count != 0 || fatal_message_seen)) {
         output_removable = false;

@@ -74,7 +74,7 @@ void resolve_section(section* sec) {
     int fast_limit = initial_fast_passes;
     for (int pass = 1;; pass++) {
         bool done = true;
-        if (pass >= max_passes) report_error(8, sec->name.c_str());
+        if (pass >= max_passes) report(general_msg::cannot_resolve_section, sec->name.c_str());
         const bool fast = pass <= fast_limit;
         bool no_growth = fast;
         if (debug) std::printf("resolve_section(%s) pass %d%s", sec->name.c_str(), pass, fast ? " (fast)\n" : "\n");
@@ -85,7 +85,7 @@ void resolve_section(section* sec) {
             enter_atom(a);
             switch (a->kind) {
             case ATOM_RORG:
-                if (rorg_state.active) report_error(44);
+                if (rorg_state.active) report(general_msg::rorg_already_set);
                 start_relocated_origin(sec, a->rorg_address);
                 break;
             case ATOM_RORG_END:
@@ -158,9 +158,9 @@ void warn_auto_aligned(const atom* a) {
     const atom* target = a;
     if (a->kind == ATOM_LABEL && a->next && a->next->line == a->line) target = a->next;
     if (target->kind == ATOM_INSTRUCTION) {
-        report_error(51);
+        report(general_msg::instruction_auto_aligned);
     } else if (target->kind == ATOM_DATA || target->kind == ATOM_DATADEF) {
-        report_error(58);
+        report(general_msg::data_auto_aligned);
     }
 }
 
@@ -189,12 +189,12 @@ void encode_datadef(atom* a, section* sec) {
 void check_assertion(const atom* a, section* sec) {
     const assertion* info = a->assert_info;
     if (!info->condition) {
-        report_error(20, info->message.c_str());
+        report(general_msg::fail, info->message.c_str());
         return;
     }
     target_addr value = 0;
     evaluate_expr(info->condition.get(), &value, sec, sec->pc);
-    if (value == 0) report_error(48, info->text.c_str(), info->message.c_str());
+    if (value == 0) report(general_msg::assertion_failed, info->text.c_str(), info->message.c_str());
 }
 
 void assemble_section(section* sec) {
@@ -227,7 +227,7 @@ void assemble_section(section* sec) {
             if (rorg_state.active) {
                 end_relocated_origin(sec);
             } else {
-                report_error(45);
+                report(general_msg::rorg_not_set);
             }
             break;
         case ATOM_INSTRUCTION:
@@ -244,7 +244,7 @@ void assemble_section(section* sec) {
         }
         // Encoded instructions and data operands are bytes like any other.
         if (a->kind == ATOM_DATA && uninitialised && (!warned || warned_source != a->src || warned_line != a->line)) {
-            report_error(32);
+            report(general_msg::data_in_bss);
             warned = true;
             warned_source = a->src;
             warned_line = a->line;
@@ -337,7 +337,7 @@ void convert_relative_equates() {
             sym->pc = value;
             sym->align = 1;
         } else {
-            report_error(54, sym->name.c_str());
+            report(general_msg::non_relocatable_equate, sym->name.c_str());
         }
     }
 }

@@ -40,7 +40,7 @@ long long file_size(std::FILE* file) {
 }
 
 void write_byte(std::FILE* file, uint8_t byte) {
-    if (std::fputc(byte, file) == EOF) report_output_error(3003);
+    if (std::fputc(byte, file) == EOF) report(output_msg::write_error);
 }
 
 int write_space_fill(std::FILE* file, const space_block& block) {

@@ -138,7 +138,7 @@ parsed error_leaf() { return leaf(make_number_expr(-1)); }
 parsed refuse() {
     if (!parse_refused) {
         parse_refused = true;
-        report_error(10);
+        report(general_msg::number_or_identifier_expected);
     }
     return error_leaf();
 }
@@ -209,7 +209,7 @@ parsed character_constant() {
         }
         count++;
         if (count > bytes_per_address) {
-            report_error(22);
+            report(general_msg::character_constant_too_long);
             break;
         }
         value += static_cast<uint32_t>(byte) << (8 * (count - 1));
@@ -316,7 +316,7 @@ parsed primary() {
         if (*cursor == ')') {
             cursor++;
         } else {
-            report_error(7, static_cast<int>(')'));
+            report(general_msg::char_expected, static_cast<int>(')'));
         }
         skip();
         return inner;
@@ -331,7 +331,7 @@ parsed primary() {
     if (radix != 0) return number_literal(radix, digits);
 
     if (c == '\0') {
-        report_error(10);
+        report(general_msg::number_or_identifier_expected);
         return error_leaf();
     }
     unsigned char next = static_cast<unsigned char>(cursor[1]);
@@ -349,7 +349,7 @@ parsed primary() {
         return symbol_reference(name.c_str());
     }
     if (c == '\'' || c == '"') return character_constant();
-    report_error(10);
+    report(general_msg::number_or_identifier_expected);
     return error_leaf();
 }
 
@@ -486,7 +486,7 @@ expr_ptr parse_expression_tmp(const char** cursor_in) { return parse_entry(curso
 target_addr parse_constant_expression(const char** cursor_in) {
     expr_ptr tree = parse_expression(cursor_in);
     if (tree->kind == NODE_NUMBER) return tree->number;
-    report_error(31);
+    report(general_msg::expression_not_constant);
     return 0;
 }
 

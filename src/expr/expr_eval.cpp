@@ -27,7 +27,7 @@ target_addr truth(bool b) { return b ? -1 : 0; }
 // and give 0; the one quotient that overflows (-2^31 / -1) wraps.
 target_addr divide32(int kind, target_addr l, target_addr r) {
     if (r == 0) {
-        report_error(42);
+        report(general_msg::division_by_zero);
         return 0;
     }
     if (r == -1) return kind == OP_DIV ? s32(0u - u32(l)) : 0;
@@ -110,7 +110,7 @@ bool fold128(int kind, const expr* left, const expr* right, folded* out) {
         case OP_DIV:
         case OP_MOD:
             if (hugeint_cmp(r, zero) == 0) {
-                report_error(42);
+                report(general_msg::division_by_zero);
                 out->huge = zero;
             } else {
                 out->huge = kind == OP_DIV ? hugeint_sdiv(l, r) : hugeint_smod(l, r);
@@ -152,7 +152,7 @@ bool fold_float(int kind, const expr* left, const expr* right, folded* out) {
         case OP_MUL: out->fp = l * r; return true;
         case OP_DIV:
             if (r == 0.0) {
-                report_error(42);
+                report(general_msg::division_by_zero);
                 out->fp = 0.0;
             } else {
                 out->fp = l / r;
@@ -215,11 +215,11 @@ analysis analyze_symbol(symbol* s, section* sec, target_addr pc) {
     analysis a;
     if (s->type == EXPR) {
         if (s->flags & EVALUATING) {
-            report_error(19, s->name.c_str());
+            report(general_msg::symbol_recursively_defined, s->name.c_str());
             a.constant = 0;
             return a;
         }
-        if (eval_depth > MAX_EVAL_DEPTH) report_error(19, s->name.c_str());
+        if (eval_depth > MAX_EVAL_DEPTH) report(general_msg::symbol_recursively_defined, s->name.c_str());
         s->flags |= EVALUATING;
         a = analyze(s->tree.get(), sec, pc);
         s->flags &= ~EVALUATING;

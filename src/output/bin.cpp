@@ -30,7 +30,7 @@ uint64_t write_bin_section(std::FILE* file, section* sec, uint64_t org) {
         if (a->kind == ATOM_DATA && a->data) {
             for (uint8_t byte : a->data->bytes) write_byte(file, byte);
         } else if (a->kind == ATOM_SPACE && a->space) {
-            if (!write_space_fill(file, *a->space)) report_output_error(3003);
+            if (!write_space_fill(file, *a->space)) report(output_msg::write_error);
         }
         pos += static_cast<uint64_t>(compute_atom_size(a, sec, static_cast<target_addr>(pos)));
     }

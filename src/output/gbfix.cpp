@@ -52,7 +52,7 @@ bool logo_area_differs(const std::vector<uint8_t>& rom) {
 }
 
 void fix_header(std::vector<uint8_t>& rom, int size_code) {
-    if (logo_area_differs(rom)) report_output_error(3020);
+    if (logo_area_differs(rom)) report(output_msg::gb_logo_replaced);
     std::copy(boot_logo.begin(), boot_logo.end(), rom.begin() + logo_start);
     rom[rom_size_code] = static_cast<uint8_t>(size_code);
     uint8_t check = 0;
@@ -70,7 +70,7 @@ void fix_header(std::vector<uint8_t>& rom, int size_code) {
 
 void write_gameboy_rom(std::FILE* file, section* first_section, symbol* first_symbol) {
     if (cpu_type != CPU_GBZ80) {
-        report_output_error(3017);
+        report(output_msg::gbfix_needs_gbz80);
         return;
     }
     std::vector<image_block> blocks;
@@ -78,14 +78,14 @@ void write_gameboy_rom(std::FILE* file, section* first_section, symbol* first_sy
     bool has_entry = false;
     for (const image_block& block : blocks) has_entry = has_entry || covers(block, entry_point);
     if (!has_entry) {
-        report_output_error(3018);
+        report(output_msg::gb_no_entry_code);
         return;
     }
     const uint64_t end = blocks.back().address + blocks.back().bytes.size();
     int size_code = 0;
     while ((smallest_rom << size_code) < end && size_code <= largest_rom_code) size_code++;
     if (size_code > largest_rom_code) {
-        report_output_error(3019, static_cast<unsigned long long>(end));
+        report(output_msg::gb_rom_too_large, static_cast<unsigned long long>(end));
         return;
     }
     std::vector<uint8_t> rom = join_image_blocks(blocks, 0);

@@ -72,7 +72,7 @@ bool build_memory_image(section* first_section, symbol* first_symbol, std::vecto
         pos = append_section(block.bytes, s->sec, s->org);
         // These formats give each byte its address; one beyond the top
         // cannot be written (the bin image would wrap it silently).
-        if (pos > address_mask + 1) report_output_error(3012, s->sec->name.c_str());
+        if (pos > address_mask + 1) report(output_msg::section_past_address_space, s->sec->name.c_str());
         blocks->push_back(std::move(block));
     }
     return error_count == errors_before;
@@ -97,11 +97,11 @@ bool evaluate_entry_address(const std::string& text, uint64_t limit, uint64_t* v
     // its origin.
     evaluate_expr(tree.get(), &result, nullptr, 0);
     if (error_count != errors_before || *p != '\0' || text.empty() || !only_defined_symbols(tree.get())) {
-        report_output_error(3010, text.c_str());
+        report(output_msg::entry_not_evaluable, text.c_str());
         return false;
     }
     if (result < 0 || static_cast<uint64_t>(result) > limit) {
-        report_output_error(3011, text.c_str(), static_cast<unsigned long long>(limit));
+        report(output_msg::entry_out_of_range, text.c_str(), static_cast<unsigned long long>(limit));
         return false;
     }
     *value = static_cast<uint64_t>(result);

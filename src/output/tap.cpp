@@ -123,16 +123,16 @@ void tap_write_output(std::FILE* file, section* first_section, symbol* first_sym
     const uint64_t end = start + code.size();
 
     if (code.size() > max_block_bytes) {
-        report_output_error(3013, static_cast<unsigned long long>(code.size()));
+        report(output_msg::tap_image_too_long, static_cast<unsigned long long>(code.size()));
     } else if (end > 0x10000) {
-        report_output_error(3014, static_cast<unsigned long long>(start), static_cast<unsigned long long>(end - 1));
+        report(output_msg::tap_image_beyond_64k, static_cast<unsigned long long>(start), static_cast<unsigned long long>(end - 1));
     }
     uint64_t entry = start;
     if (basic_loader) {
-        if (start == 0) report_output_error(3015);
+        if (start == 0) report(output_msg::tap_loader_needs_start);
         if (entry_given) evaluate_entry_address(entry_text, 0xffff, &entry);
     } else if (entry_given) {
-        report_output_error(3016);
+        report(output_msg::tapentry_without_tapbas);
     }
     if (error_count != errors_before) return;
 

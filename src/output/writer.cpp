@@ -9,7 +9,7 @@
 namespace quom {
 
 void finish_output(std::FILE* file) {
-    if (std::fflush(file) != 0 || std::ferror(file)) report_output_error(3003);
+    if (std::fflush(file) != 0 || std::ferror(file)) report(output_msg::write_error);
 }
 
 void write_zeros(std::FILE* file, uint64_t count) {
@@ -26,7 +26,7 @@ std::vector<image_section> collect_image_sections(section* first_section) {
 
 void check_image_sections(const std::vector<image_section>& sections, symbol* first_symbol) {
     for (symbol* sym = first_symbol; sym; sym = sym->next) {
-        if (sym->type == IMP) report_output_error(3007, sym->name.c_str());
+        if (sym->type == IMP) report(output_msg::undefined_symbol, sym->name.c_str());
     }
     for (const image_section& s1 : sections) {
         for (const image_section& s2 : sections) {
@@ -39,7 +39,7 @@ void check_image_sections(const std::vector<image_section>& sections, symbol* fi
                         static_cast<unsigned long long>(s1.org), static_cast<unsigned long long>(s1.end),
                         static_cast<unsigned long long>(s2.org), static_cast<unsigned long long>(s2.end));
             std::fflush(stdout);
-            report_output_error(3001);
+            report(output_msg::sections_overlap);
             return;
         }
     }

@@ -37,17 +37,17 @@ int hex_value(char c) {
 // are raised only when asked, so that counting and converting the same
 // string report its faults once.
 template <class Sink>
-const char* walk_string(const char* p, char delimiter, bool report, Sink&& sink) {
+const char* walk_string(const char* p, char delimiter, bool report_faults, Sink&& sink) {
     if (*p == delimiter) {
         ++p;
-    } else if (report) {
-        report_error(7, static_cast<int>(delimiter));
+    } else if (report_faults) {
+        report(general_msg::char_expected, static_cast<int>(delimiter));
     }
     bool closed = false;
     while (*p != '\0') {
         if (*p == '\\') {
             uint8_t byte;
-            p = read_escape(p, &byte, report);
+            p = read_escape(p, &byte, report_faults);
             sink(byte);
         } else if (*p == delimiter) {
             if (p[1] != delimiter) {
@@ -62,7 +62,7 @@ const char* walk_string(const char* p, char delimiter, bool report, Sink&& sink)
             ++p;
         }
     }
-    if (!closed && report) report_error(7, static_cast<int>(delimiter));
+    if (!closed && report_faults) report(general_msg::char_expected, static_cast<int>(delimiter));
     return p;
 }
 
@@ -73,7 +73,7 @@ bool at_line_end(const char* p) { return *p == '\0' || *p == comment_char; }
 void append_data_operand(const char* start, const char* end, int bits, int byte_offset) {
     operand* op = cpu_new_operand();
     if (!cpu_parse_operand(start, trimmed_length(end, start), op, 62)) {
-        report_syntax_error(1009);
+        report(syntax_msg::invalid_data_operand);
         return;
     }
     if (byte_offset != 0) {
@@ -91,7 +91,7 @@ const char* skip_blanks(const char* position) {
 
 void check_end_of_line(const char* position) {
     position = skip_blanks(position);
-    if (!at_line_end(position)) report_syntax_error(1007);
+    if (!at_line_end(position)) report(syntax_msg::garbage_at_end_of_line);
 }
 
 int trimmed_length(const char* end, const char* start) {
@@ -105,7 +105,7 @@ const char* find_operand_end(const char* position) {
     for (;;) {
         char c = *p;
         if (at_line_end(p)) {
-            if (depth != 0) report_syntax_error(1005);
+            if (depth != 0) report(syntax_msg::missing_closing_parenthesis);
             return p;
         }
         // An apostrophe right after a letter belongs to a name such as af'.
@@ -118,7 +118,7 @@ const char* find_operand_end(const char* position) {
             ++depth;
         } else if (c == ')') {
             if (depth == 0) {
-                report_syntax_error(1004);
+                report(syntax_msg::too_many_closing_parentheses);
             } else {
                 --depth;
             }
@@ -160,7 +160,7 @@ bool parse_name_or_string(const char** cursor, std::string* out) {
     return true;
 }
 
-const char* read_escape(const char* position, uint8_t* byte, bool report) {
+const char* read_escape(const char* position, uint8_t* byte, bool report_faults) {
     const char* p = position + 1;
     char c = *p;
     if (!escapes_enabled || c == '\0') {
@@ -187,7 +187,7 @@ const char* read_escape(const char* position, uint8_t* byte, bool report) {
         return p;
     }
     // The backslash stands for itself; the next character is read again.
-    if (report) report_error(36, static_cast<int>(c));
+    if (report_faults) report(general_msg::illegal_escape, static_cast<int>(c));
     *byte = '\\';
     return p;
 }
@@ -242,7 +242,7 @@ void data_directive(const char* text, int bits, int byte_offset) {
             p = skip_blanks(p + 1);
             continue;
         }
-        if (!at_line_end(p)) report_syntax_error(1010);
+        if (!at_line_end(p)) report(syntax_msg::comma_expected);
         return;
     }
 }
@@ -251,7 +251,7 @@ void text_directive(const char* text) {
     const char* p = text;
     if (*p == '\0') {
         // Nothing to take a delimiter from: an operand is missing.
-        report_syntax_error(1009);
+        report(syntax_msg::invalid_data_operand);
         return;
     }
     const char* after = p;
@@ -271,7 +271,7 @@ void include_binary(const char* name, int32_t offset, int32_t length) {
     long long size = file_size(file);
     if (size < 0) {
         std::fclose(file);
-        report_error(30, path.c_str());
+        report(general_msg::read_error, path.c_str());
     }
     if (size == 0) {
         std::fclose(file);
@@ -279,7 +279,7 @@ void include_binary(const char* name, int32_t offset, int32_t length) {
     }
     if (offset < 0 || offset > size) {
         std::fclose(file);
-        report_error(47);
+        report(general_msg::bad_file_offset);
         return;
     }
     // Compared unsigned, so a negative length takes the rest of the file.
@@ -291,7 +291,7 @@ void include_binary(const char* name, int32_t offset, int32_t length) {
     bool ok = std::fseek(file, offset, SEEK_SET) == 0 &&
               std::fread(block->bytes.data(), 1, count, file) == count;
     std::fclose(file);
-    if (!ok) report_error(30, path.c_str());
+    if (!ok) report(general_msg::read_error, path.c_str());
     append_atom(nullptr, new_data_atom(block, 1));
 }
 

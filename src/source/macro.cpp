@@ -44,7 +44,7 @@ void read_parameters(macro* m, const char* p) {
             if (at_list_end(p)) break;
         }
         // A malformed item: report it and go on after the next comma.
-        report_error(43);
+        report(general_msg::illegal_macro_argument);
         while (!at_list_end(p) && *p != ',') ++p;
         if (*p == ',') p = skip_blanks(p + 1);
     }
@@ -94,9 +94,9 @@ void start_macro_definition(const char* name, const block_word* end_words, const
     macro* m = make_record<macro>();
     m->name = name;
     if (clashes_with_mnemonic(name)) {
-        report_error(52);
+        report(general_msg::macro_name_is_mnemonic);
     } else if (is_directive_name(name, static_cast<int>(std::strlen(name)))) {
-        report_error(53);
+        report(general_msg::macro_name_is_directive);
     } else if (current_source != nullptr) {
         m->text = current_source->text + current_source->pos;
     }
@@ -118,7 +118,7 @@ void finish_macro_definition(const char* end_line_start) {
 void add_macro_param(macro* m, const char* name, int length) {
     int limit = argument_limit();
     // Reported but kept: the name beyond the slots always expands to nothing.
-    if (static_cast<int>(m->param_names.size()) >= limit) report_error(28, limit);
+    if (static_cast<int>(m->param_names.size()) >= limit) report(general_msg::too_many_macro_arguments, limit);
     m->param_names.emplace_back(name, static_cast<size_t>(length));
 }
 
@@ -129,7 +129,9 @@ bool execute_macro(const char* name, int length, char* args) {
         return false;
     }
     macro* m = reinterpret_cast<macro*>(data);
-    if (static_cast<int64_t>(m->recursions) >= max_macro_recursions) report_error(57, static_cast<int>(max_macro_recursions));
+    if (static_cast<int64_t>(m->recursions) >= max_macro_recursions) {
+        report(general_msg::macro_recursion_limit, static_cast<int>(max_macro_recursions));
+    }
     ++m->recursions;
     source* s = new_source(m->name.c_str(), m->text, static_cast<uint32_t>(m->size));
 
@@ -161,7 +163,7 @@ bool execute_macro(const char* name, int length, char* args) {
     }
     check_end_of_line(p);
     if (count > limit) {
-        report_error(28, limit);
+        report(general_msg::too_many_macro_arguments, limit);
         count = limit;
     }
 
@@ -175,7 +177,7 @@ bool execute_macro(const char* name, int length, char* args) {
 void start_repeat_block(int32_t count, const block_word* start_words, const block_word* end_words) {
     if (count < 0) {
         // A count below zero cannot be met: the body is recorded and skipped.
-        report_syntax_error(1001);
+        report(syntax_msg::syntax_error);
         count = 0;
     }
     recording = recording_state{};

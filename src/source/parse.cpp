@@ -95,7 +95,7 @@ void append_argument(line_output& out, const source* s, int index) {
 // source's own id when the stack is empty.
 uint32_t pull_macro_id(uint32_t own) {
     if (macro_id_depth == 0) {
-        report_error(41);
+        report(general_msg::macro_id_pull_without_push);
         return own;
     }
     return macro_id_stack[--macro_id_depth];
@@ -103,7 +103,7 @@ uint32_t pull_macro_id(uint32_t own) {
 
 void push_macro_id(uint32_t id) {
     if (macro_id_depth == MACRO_ID_STACK_SIZE) {
-        report_error(40);
+        report(general_msg::macro_id_stack_overflow);
         return;
     }
     macro_id_stack[macro_id_depth++] = id;
@@ -111,11 +111,11 @@ void push_macro_id(uint32_t id) {
 
 void insert_macro_id(uint32_t id) {
     if (macro_id_depth == MACRO_ID_STACK_SIZE) {
-        report_error(40);
+        report(general_msg::macro_id_stack_overflow);
         return;
     }
     if (macro_id_depth == 0) {
-        report_error(46);
+        report(general_msg::macro_id_insert_on_empty_stack);
         return;
     }
     macro_id_stack[macro_id_depth] = macro_id_stack[macro_id_depth - 1];
@@ -219,9 +219,9 @@ int shortest_word(const block_word* words) {
 
 [[noreturn]] void missing_end_directive() {
     if (recording.defining != nullptr) {
-        report_error(26, recording.defining->name.c_str());
+        report(general_msg::missing_macro_end, recording.defining->name.c_str());
     } else {
-        report_error(33);
+        report(general_msg::missing_repeat_end);
     }
     internal_error(__LINE__, "parse");  // the fatal report does not return
 }
@@ -239,7 +239,7 @@ struct finished_repeat {
 // its end-directive line begins.
 const char* block_scan(source* s, finished_repeat* repeat) {
     if (recording.defining != nullptr && s->num_args >= 0) {
-        report_error(27, s->name.c_str());
+        report(general_msg::macro_inside_macro, s->name.c_str());
     }
     const char* text = s->text;
     const char* end = text + s->size;
@@ -332,7 +332,7 @@ std::FILE* open_in_include_paths(const char* name, const char* mode) {
             if (file != nullptr) break;
         }
     }
-    if (file == nullptr) report_error(13, name);
+    if (file == nullptr) report(general_msg::cannot_open_input, name);
     return file;
 }
 
@@ -357,7 +357,7 @@ void include_source(const char* name) {
     }
     if (!std::feof(file) || std::ferror(file)) {
         std::fclose(file);
-        report_error(30, path.c_str());
+        report(general_msg::read_error, path.c_str());
     }
     std::fclose(file);
     contents += '\n';
@@ -369,7 +369,7 @@ void include_source(const char* name) {
 }
 
 void include_main_source() {
-    if (input_file_name.empty()) report_error(16);
+    if (input_file_name.empty()) report(general_msg::no_input_file);
     const std::string& name = input_file_name;
     size_t cut = name.rfind('/');
     if (cut == std::string::npos) cut = name.rfind('\\');
@@ -437,7 +437,7 @@ char* read_next_line() {
             if (p < end && *p == '\n') continue;  // the LF ends the line
             break;
         }
-        if (out.length >= LINE_LIMIT) report_error(55);
+        if (out.length >= LINE_LIMIT) report(general_msg::line_buffer_overflow);
         if (c == '\\' && substitutes) {
             p = substitute(s, p, end, out);
         } else {

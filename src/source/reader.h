@@ -21,7 +21,7 @@ inline bool is_hex_digit(char c) {
 
 // parse_escape with the warning optional, so that a string converted after
 // being counted warns only once.
-const char* read_escape(const char* position, uint8_t* byte, bool report);
+const char* read_escape(const char* position, uint8_t* byte, bool report_faults);
 
 // What the block scan is recording; none while `end_words` is null.
 struct recording_state {

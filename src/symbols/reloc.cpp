@@ -35,7 +35,7 @@ reloc* add_reloc(reloc_list* list, symbol* sym, target_addr addend, int type, ui
 
 void check_pic_relocs(const reloc_list& list) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (it->type == RELOC_ABS || it->type == RELOC_UABS) report_error(35);
+        if (it->type == RELOC_ABS || it->type == RELOC_UABS) report(general_msg::relocation_not_allowed);
     }
 }
 

@@ -98,7 +98,7 @@ symbol* reference_import(const char* name) {
 symbol* define_equate(const char* name, expr_ptr tree) {
     symbol* s = lookup_symbol(name);
     if (s != nullptr) {
-        if (s->type != IMP && s->type != EXPR) report_error(6, s->name.c_str());
+        if (s->type != IMP && s->type != EXPR) report(general_msg::symbol_redefined, s->name.c_str());
     } else {
         s = create_symbol(name, EXPR);
     }
@@ -112,7 +112,7 @@ symbol* define_equate(const char* name, expr_ptr tree) {
 symbol* define_label(section* sec, const char* name) {
     if (sec == nullptr) sec = ensure_default_section();
     if (sec == nullptr) {
-        report_error(4);
+        report(general_msg::no_current_section);
         return reference_import(name);
     }
     sec->flags |= SECTION_HAS_SYMBOLS;
@@ -138,7 +138,7 @@ symbol* define_label(section* sec, const char* name) {
         copy->sec = s->sec;
         copy->pc = s->pc;
         copy->align = s->align;
-        report_error(6, s->name.c_str());
+        report(general_msg::symbol_redefined, s->name.c_str());
         s = copy;
     } else if (s == nullptr) {
         s = create_symbol(joined.empty() ? std::string_view(name) : std::string_view(joined), LAB);
@@ -160,7 +160,7 @@ symbol* make_temporary_label(section* sec) {
 symbol* define_internal_symbol(const char* name) {
     if (symbol* s = lookup_symbol(name)) {
         if (s->type != EXPR || (s->flags & (EXPORT | COMMON | WEAK)) != 0) {
-            report_error(38, s->name.c_str());
+            report(general_msg::internal_symbol_redefined, s->name.c_str());
             return s;
         }
         return s;
@@ -184,7 +184,7 @@ std::string make_local_name(const char* prefix, size_t prefix_length, const char
 void set_symbol_scope(symbol* sym, uint32_t scope) {
     uint32_t current = sym->flags & (EXPORT | WEAK | LOCAL);
     if (current != 0 && current != scope) {
-        report_syntax_error(1021, sym->name.c_str(), scope_word(current));
+        report(syntax_msg::symbol_scope_conflict, sym->name.c_str(), scope_word(current));
         return;
     }
     sym->flags |= scope;

@@ -34,7 +34,7 @@ void expression_condition(const char* text, comparison test) {
     target_addr v = 0;
     bool condition = false;
     if (!evaluate_expr(tree.get(), &v, nullptr, 0)) {
-        report_syntax_error(1013);
+        report(syntax_msg::expression_not_constant);
     } else {
         switch (test) {
             case comparison::nonzero: condition = v != 0; break;
@@ -56,7 +56,7 @@ void defined_condition(const char* text, bool want_defined) {
     const char* p = text;
     std::string name;
     if (!syntax_parse_local_label(&p, &name) && !parse_identifier(&p, &name)) {
-        report_syntax_error(1011);
+        report(syntax_msg::identifier_expected);
         return;
     }
     open_block(is_defined(lookup_symbol(name.c_str())) == want_defined);
@@ -70,7 +70,7 @@ void used_condition(const char* text, bool want_used) {
     symbol* sym = lookup_symbol(name.c_str());
     bool used = sym != nullptr;
     if (is_defined(sym)) {
-        report_syntax_error(1023, name.c_str());
+        report(syntax_msg::label_already_defined, name.c_str());
         used = false;
     }
     open_block(used == want_used);
@@ -93,7 +93,7 @@ void ifnused_directive(const char* text) { used_condition(text, false); }
 void else_directive(const char* text) {
     check_end_of_line(text);
     if (if_depth == 0)
-        report_syntax_error(1018);
+        report(syntax_msg::else_without_if);
     else
         if_stack[if_depth] = false;
 }
@@ -101,7 +101,7 @@ void else_directive(const char* text) {
 void endif_directive(const char* text) {
     check_end_of_line(text);
     if (if_depth == 0)
-        report_syntax_error(1015);
+        report(syntax_msg::endif_without_if);
     else
         --if_depth;
 }

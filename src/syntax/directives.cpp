@@ -20,7 +20,7 @@ hashtable* directive_hash = nullptr;
 
 bool expect_identifier(const char** cursor, std::string* name) {
     if (parse_identifier(cursor, name)) return true;
-    report_syntax_error(1011);
+    report(syntax_msg::identifier_expected);
     return false;
 }
 
@@ -77,7 +77,7 @@ void rend_directive(const char* text) {
 void align_directive(const char* text) {
     const char* p = text;
     target_addr n = parse_constant_expression(&p);
-    if (n > 63) report_syntax_error(1022);
+    if (n > 63) report(syntax_msg::alignment_too_big);
     append_alignment(alignment_for_power(n));
     check_end_of_line(p);
 }
@@ -97,7 +97,7 @@ void abyte_directive(const char* text) {
     target_addr offset = parse_constant_expression(&p);
     p = skip_blanks(p);
     if (*p != ',') {
-        report_syntax_error(1010);
+        report(syntax_msg::comma_expected);
         return;
     }
     data_directive(skip_blanks(p + 1), 8, offset);
@@ -172,8 +172,8 @@ void rept_directive(const char* text) {
     start_repeat_block(count, repeat_start_words(), repeat_end_words());
 }
 
-void stray_endr_directive(const char*) { report_syntax_error(1020); }
-void stray_endm_directive(const char*) { report_syntax_error(1019); }
+void stray_endr_directive(const char*) { report(syntax_msg::endr_without_rept); }
+void stray_endm_directive(const char*) { report(syntax_msg::endr_without_macro); }
 
 void macro_directive(const char* text) {
     const char* p = text;
@@ -205,7 +205,7 @@ void section_directive(const char* text) {
         if (*p == '"')
             ++p;
         else
-            report_syntax_error(1008, int('"'));
+            report(syntax_msg::char_expected, int('"'));
         const char* start = p;
         while (*p && *p != '"') ++p;
         attributes.assign(start, size_t(p - start));

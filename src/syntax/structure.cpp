@@ -33,7 +33,7 @@ void fill_byte_field(data_block* block, const char* text) {
             size_t n = std::min(field_length, str->bytes.size());
             std::copy_n(str->bytes.begin(), n, block->bytes.begin());
             if (str->bytes.size() > field_length)
-                report_syntax_error(1025, int(str->bytes.size() - field_length));
+                report(syntax_msg::string_constant_cut, int(str->bytes.size() - field_length));
             return;
         }
         // A one-character string is a character constant, as everywhere else
@@ -50,7 +50,7 @@ void instantiate_field(const atom* field, const char* text, int length) {
         case ATOM_DATADEF: {
             operand* op = cpu_new_operand();
             if (!cpu_parse_operand(text, length, op, ANY_OPERAND)) {
-                report_syntax_error(1009);
+                report(syntax_msg::invalid_data_operand);
                 return;
             }
             atom* a = new_datadef_atom(field->datadef->bits, op);
@@ -87,7 +87,7 @@ void reset_structure_state() {
 
 bool start_structure(const char* name) {
     if (declared_structure) {
-        report_error(49);
+        report(general_msg::structure_within_structure);
         return false;
     }
     section_before_structure = current_section;
@@ -100,7 +100,7 @@ bool start_structure(const char* name) {
 
 section* end_structure() {
     if (!declared_structure) {
-        report_error(50);
+        report(general_msg::no_structure);
         return nullptr;
     }
     section* sec = current_section;
@@ -117,7 +117,7 @@ section* end_structure() {
 section* find_structure(const char* name, int length) {
     if (declared_structure && declared_structure->name.size() == size_t(length) &&
         std::memcmp(declared_structure->name.data(), name, size_t(length)) == 0)
-        report_error(56);
+        report(general_msg::structure_recursion);
     uintptr_t data = 0;
     if (!structure_table || !hash_find_counted(structure_table, name, uint32_t(length), &data))
         return nullptr;
@@ -146,7 +146,7 @@ bool struct_instance(const char* name, int length, const char* initialisers) {
     const atom* last_field = layout->last;
     for (const atom* field = layout->first; field; field = field == last_field ? nullptr : field->next) {
         if (field->kind == ATOM_INSTRUCTION) {
-            report_syntax_error(1024);
+            report(syntax_msg::instruction_in_struct_init);
             continue;
         }
         if (field->kind != ATOM_DATA && field->kind != ATOM_SPACE && field->kind != ATOM_DATADEF)

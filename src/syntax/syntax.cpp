@@ -64,7 +64,7 @@ void parse_statement(char* text) {
 
     char c = *p;
     if (c != '.' && c != '_' && !is_letter(c)) {
-        report_syntax_error(1011);
+        report(syntax_msg::identifier_expected);
         return;
     }
     char* mnemonic = p;
@@ -85,7 +85,7 @@ void parse_statement(char* text) {
             const char* end = find_operand_end(q);
             int length = trimmed_length(end, q);
             if (length == 0) {
-                report_syntax_error(1006);
+                report(syntax_msg::missing_operand);
             } else {
                 texts[count] = q;
                 lengths[count] = length;
@@ -115,7 +115,7 @@ void parse_line(char* line) {
         const char* end = line + 1;
         while (*end == '_' || is_alnum(*end)) ++end;
         if (c == current_pc_char && end - line > 1) {
-            report_syntax_error(1011);
+            report(syntax_msg::identifier_expected);
             return;
         }
         name.assign(line, size_t(end - line));
@@ -134,7 +134,7 @@ void parse_line(char* line) {
             return;
         }
         if (symbol* old = lookup_symbol(name.c_str()); old && old->type != IMP)
-            report_syntax_error(1014);
+            report(syntax_msg::repeatedly_defined_symbol);
         symbol* sym = define_equate(name.c_str(), parse_expression_tmp(&after));
         mark_autoexport(sym, plain_identifier);
         parse_statement(const_cast<char*>(after));
@@ -142,7 +142,7 @@ void parse_line(char* line) {
     }
     if ((after = label_keyword(cursor, "set", false))) {
         if (origin_label) {
-            report_syntax_error(1011);
+            report(syntax_msg::identifier_expected);
             parse_statement(const_cast<char*>(cursor));
             return;
         }
@@ -155,7 +155,7 @@ void parse_line(char* line) {
     if ((after = label_keyword(cursor, "macro", true)) || (after = label_keyword(cursor, "mac", true))) {
         const char* name_end = line[0] == current_pc_char ? nullptr : identifier_end(line);
         if (!name_end) {
-            report_syntax_error(1011);
+            report(syntax_msg::identifier_expected);
             return;
         }
         std::string macro_name(line, size_t(name_end - line));
@@ -188,14 +188,14 @@ int syntax_init() {
 void syntax_parse() {
     while (char* line = read_next_line()) {
         if (end_seen) continue;
-        if (if_depth >= MAX_IF_LEVEL) report_syntax_error(1017, if_depth);
+        if (if_depth >= MAX_IF_LEVEL) report(syntax_msg::if_nesting_too_deep, if_depth);
         if (!if_stack[if_depth]) {
             skip_line(line);
             continue;
         }
         parse_line(line);
     }
-    if (if_depth > 0) report_syntax_error(1016);
+    if (if_depth > 0) report(syntax_msg::if_without_endif);
 }
 
 }  // namespace quom

@@ -182,14 +182,27 @@ uint32_t flags_for(const std::string& severity) {
     return 0;
 }
 
-// Reports a message of any table by its printed number (for rows without
-// conversions).
-void report_any(int number) {
-    if (number < 1001) report_error(number);
-    else if (number < 2001) report_syntax_error(number);
-    else if (number < 3001) report_cpu_error(number);
-    else report_output_error(number);
-}
+// report() checks its values against the message text at compile time; the
+// check itself, on texts of each kind of conversion:
+using message_detail::values_fill;
+static_assert(values_fill<const char*>("unknown mnemonic <%s>"));
+static_assert(!values_fill<int>("unknown mnemonic <%s>"));
+static_assert(!values_fill<>("unknown mnemonic <%s>"));
+static_assert(!values_fill<const char*, const char*>("unknown mnemonic <%s>"));
+static_assert(values_fill<char>("%c expected") && values_fill<int>("%c expected"));
+static_assert(values_fill<int, unsigned>("rst value out of range (%d/0x%02x)"));
+static_assert(!values_fill<int, int>("rst value out of range (%d/0x%02x)"));
+static_assert(values_fill<int, unsigned, unsigned long, const char*, unsigned long>(
+    "reloc type %d, size %u, mask 0x%lx (symbol %s + 0x%lx) not supported"));
+static_assert(!values_fill<int, unsigned, unsigned, const char*, unsigned long>(
+    "reloc type %d, size %u, mask 0x%lx (symbol %s + 0x%lx) not supported"));
+static_assert(values_fill<unsigned long long>("%llx") && !values_fill<unsigned long>("%llx"));
+static_assert(values_fill<>("100%% sure") && !values_fill<int>("100%% sure"));
+static_assert(!values_fill<double>("%f"));
+
+// Reports a message of any table by its printed number, past the compile-time
+// check (for rows without conversions).
+void report_any(int number) { message_detail::emit(number); }
 
 class Messages : public message_fixture {
 protected:
@@ -257,13 +270,13 @@ TEST_F(Messages, ConversionsAreFilledFromTheValues) {
     for (const auto& c : cases) {
         ::testing::internal::CaptureStderr();
         switch (c.number) {
-        case 7: report_error(7, ')'); break;
-        case 25: report_error(25, 12); break;
-        case 36: report_error(36, 'q'); break;
-        case 48: report_error(48, "x>1", "too small"); break;
-        case 1021: report_syntax_error(1021, "abc", "global"); break;
-        case 2006: report_cpu_error(2006, 9, 9); break;
-        case 3005: report_output_error(3005, 2, 8u, 0xfful, "ext", 0x10ul); break;
+        case 7: report(general_msg::char_expected, ')'); break;
+        case 25: report(general_msg::undefined_macro_parameter, 12); break;
+        case 36: report(general_msg::illegal_escape, 'q'); break;
+        case 48: report(general_msg::assertion_failed, "x>1", "too small"); break;
+        case 1021: report(syntax_msg::symbol_scope_conflict, "abc", "global"); break;
+        case 2006: report(cpu_msg::rst_out_of_range, 9, 9u); break;
+        case 3005: report(output_msg::reloc_not_supported, 2, 8u, 0xfful, "ext", 0x10ul); break;
         }
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.expected);
     }
@@ -273,9 +286,9 @@ TEST_F(Messages, PositionedMessageShowsLineSourceAndEcho) {
     source file = make_file("prog.asm", "  nop\n  ld a,b\n", 2);
     current_source = &file;
     ::testing::internal::CaptureStderr();
-    report_error(1);
-    report_syntax_error(1007);
-    report_error(15, "-zz");  // no position even while a line is read
+    report(general_msg::illegal_operand_types);
+    report(syntax_msg::garbage_at_end_of_line);
+    report(general_msg::unknown_option, "-zz");  // no position even while a line is read
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "\nerror 1 in line 2 of \"prog.asm\": illegal operand types\n>  ld a,b\n"
               "\nwarning 1007 in line 2 of \"prog.asm\": garbage at end of line\n>  ld a,b\n"
@@ -287,12 +300,12 @@ TEST_F(Messages, RepeatedMessageOnOneLineIsShownOnce) {
     source file = make_file("a.asm", "x\ny\n", 1);
     current_source = &file;
     ::testing::internal::CaptureStderr();
-    report_error(31);
-    report_error(31);  // dropped: same source, line and number
-    report_error(42);
-    report_error(31);  // another message came in between
+    report(general_msg::expression_not_constant);
+    report(general_msg::expression_not_constant);  // dropped: same source, line and number
+    report(general_msg::division_by_zero);
+    report(general_msg::expression_not_constant);  // another message came in between
     file.line = 2;
-    report_error(31);  // another line
+    report(general_msg::expression_not_constant);  // another line
     const std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(out,
               "\nerror 31 in line 1 of \"a.asm\": expression must be constant\n>x\n"
@@ -304,8 +317,8 @@ TEST_F(Messages, RepeatedMessageOnOneLineIsShownOnce) {
     // Without a current source nothing is remembered or dropped.
     current_source = nullptr;
     ::testing::internal::CaptureStderr();
-    report_error(23, "u");
-    report_error(23, "u");
+    report(general_msg::undefined_symbol, "u");
+    report(general_msg::undefined_symbol, "u");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "\nerror 23: undefined symbol <u>\n\nerror 23: undefined symbol <u>\n");
 }
@@ -329,7 +342,7 @@ TEST_F(Messages, CallChainFoldsRecursionFromOneLine) {
     m3.line = 1;
     current_source = &m3;
     ::testing::internal::CaptureStderr();
-    report_error(42);
+    report(general_msg::division_by_zero);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "\nerror 42 in line 1 of \"m\": division by zero\n"
               "\tcalled from line 2 of \"m\" 2 times\n"
@@ -360,7 +373,7 @@ TEST_F(Messages, CallChainFoldsOnlySameNameAndSameLine) {
     rept.parent_line = 1;
     current_source = &rept;
     ::testing::internal::CaptureStderr();
-    report_syntax_error(1001);
+    report(syntax_msg::syntax_error);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "\nerror 1001 in line 1 of \"REPEAT:x:line 1\": syntax error\n"
               "\tincluded from line 1 of \"inner\"\n"
@@ -426,9 +439,9 @@ TEST_F(Messages, DisabledWarningIsSilentAndLeavesNoMark) {
     disable_warning(6);
     disable_warning(1003);
     ::testing::internal::CaptureStderr();
-    report_error(6, "s");
-    report_syntax_error(1003);
-    report_error(7, ',');  // still on
+    report(general_msg::symbol_redefined, "s");
+    report(syntax_msg::no_space_before_operands);
+    report(general_msg::char_expected, ',');  // still on
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\nwarning 7: , expected\n");
     EXPECT_EQ(line.error_number, 7);
 }
@@ -439,11 +452,11 @@ TEST_F(Messages, NoWarningsDropsWarningsWithoutRememberingThem) {
     listing_line line;
     current_listing_line = &line;
     ::testing::internal::CaptureStderr();
-    report_error(31);
+    report(general_msg::expression_not_constant);
     no_warnings = true;
-    report_error(6, "s");  // dropped, not remembered, no mark
+    report(general_msg::symbol_redefined, "s");  // dropped, not remembered, no mark
     no_warnings = false;
-    report_error(31);  // still the same as the last printed message
+    report(general_msg::expression_not_constant);  // still the same as the last printed message
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "\nerror 31 in line 1 of \"a.asm\": expression must be constant\n>x\n");
     EXPECT_EQ(line.error_number, 31);
@@ -456,12 +469,12 @@ TEST_F(Messages, ListingLineKeepsTheLastMessage) {
     listing_line first, second;
     current_listing_line = &first;
     ::testing::internal::CaptureStderr();
-    report_error(6, "s");
-    report_error(42);
+    report(general_msg::symbol_redefined, "s");
+    report(general_msg::division_by_zero);
     // A later pass over the same source line: the repeat is dropped and
     // leaves the new listing line unmarked.
     current_listing_line = &second;
-    report_error(42);
+    report(general_msg::division_by_zero);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(first.error_number, 42);
     EXPECT_EQ(second.error_number, 0);
@@ -470,21 +483,22 @@ TEST_F(Messages, ListingLineKeepsTheLastMessage) {
 using MessagesDeathTest = Messages;
 
 TEST_F(MessagesDeathTest, FatalMessagesEndTheRunWithStatus1) {
-    EXPECT_EXIT(report_error(13, "nofile.asm"), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(report(general_msg::cannot_open_input, "nofile.asm"), ::testing::ExitedWithCode(1),
                 "\nfatal error 13: could not open <nofile.asm> for input\naborting...\n$");
     // Fatal without error: not counted, printed with an empty severity word,
     // but the run still fails.
-    EXPECT_EXIT(report_error(38, "__QUOM"), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(report(general_msg::internal_symbol_redefined, "__QUOM"), ::testing::ExitedWithCode(1),
                 "\nfatal  38: internal symbol __QUOM redefined by user\naborting...\n$");
     EXPECT_EXIT(internal_error(77, "quom"), ::testing::ExitedWithCode(1),
                 "fatal error 5: internal error 0 in line 77 of quom\naborting...\n$");
-    EXPECT_EXIT(report_output_error(3003), ::testing::ExitedWithCode(1), "fatal error 3003: write error\naborting...\n$");
+    EXPECT_EXIT(report(output_msg::write_error), ::testing::ExitedWithCode(1),
+                "fatal error 3003: write error\naborting...\n$");
 }
 
 TEST_F(MessagesDeathTest, FatalMessageShowsPositionBeforeAborting) {
     source file = make_file("a.asm", "  macro m\n", 1);
     current_source = &file;
-    EXPECT_EXIT(report_error(26, "m"), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(report(general_msg::missing_macro_end, "m"), ::testing::ExitedWithCode(1),
                 "\nfatal error 26 in line 1 of \"a.asm\": missing end directive for macro \"m\"\n>  macro m\naborting...\n$");
 }
 
@@ -492,9 +506,9 @@ TEST_F(MessagesDeathTest, ErrorLimitEndsTheRun) {
     max_errors = 2;
     EXPECT_EXIT(
         {
-            report_error(6, "w");  // warnings do not count
-            report_error(1);
-            report_error(2, "xyz");
+            report(general_msg::symbol_redefined, "w");  // warnings do not count
+            report(general_msg::illegal_operand_types);
+            report(general_msg::unknown_mnemonic, "xyz");
             std::fprintf(stderr, "not reached\n");
             std::exit(0);
         },
@@ -502,7 +516,8 @@ TEST_F(MessagesDeathTest, ErrorLimitEndsTheRun) {
         "\nwarning 6: symbol <w> redefined\n\nerror 1: illegal operand types\n\nerror 2: unknown mnemonic <xyz>\n"
         "\\*\\*\\*maximum number of errors reached!\\*\\*\\*\n$");
     max_errors = 0;
-    EXPECT_EXIT(report_error(1), ::testing::ExitedWithCode(1), "maximum number of errors reached");
+    EXPECT_EXIT(report(general_msg::illegal_operand_types), ::testing::ExitedWithCode(1),
+                "maximum number of errors reached");
 }
 
 }  // namespace
