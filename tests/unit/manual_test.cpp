@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
+#include "core/messages.h"
 #include "syntax/directives_internal.h"
 
 using namespace quom;
