@@ -7,8 +7,9 @@ before a block steer it:
     .\\" test: skip           the block is a sketch of the syntax, not a program
     .\\" file: NAME TEXT      a file the block reads (\\n in TEXT is a line end)
 Every block without "skip" is assembled as a source of its own. In its lines, a
-comment made only of hexadecimal bytes ("; 3E 05") is what the line assembles to,
-and "error N" or "warning N" in a comment is a message the line must draw.
+comment that begins with hexadecimal bytes ("; 3E 05") gives what the line
+assembles to, and "error N" or "warning N" in a comment a message the line must
+draw ("; 00, warning 6").
 
 The run must report exactly the messages named (with -x, so that a name the page
 forgets to define is an error too). When it succeeds, the bytes it assembled,
@@ -90,8 +91,9 @@ def expectations(body):
     data, messages = [], set()
     for number, line in enumerate(body, 1):
         text = comment(line)
-        if BYTES.match(text):
-            data += [int(b, 16) for b in text.split()]
+        head = text.split(",")[0].strip()
+        if BYTES.match(head):
+            data += [int(b, 16) for b in head.split()]
         for kind, code in NAMED_MESSAGE.findall(text):
             messages.add((kind, int(code), number))
     return data, messages
