@@ -203,8 +203,8 @@ TEST_P(ManualNames, EntriesNameOnlyWhatTheProgramAccepts) {
 }
 
 // The running text of a page, its lines joined, with the escapes the pages
-// use in prose resolved and font changes dropped; macro and comment lines are
-// left out.
+// use in prose resolved and font changes dropped; macro and comment lines and
+// the examples are left out.
 std::string prose(const std::vector<std::string>& lines) {
     static const std::pair<const char*, const char*> escapes[] = {
         {"\\e", "\\"}, {"\\-", "-"}, {"\\(aq", "'"}, {"\\(ha", "^"}, {"\\(ti", "~"},
@@ -212,8 +212,10 @@ std::string prose(const std::vector<std::string>& lines) {
         {"\\fB", ""}, {"\\fI", ""}, {"\\fR", ""}, {"\\fP", ""},
     };
     std::string text;
+    bool example = false;
     for (const std::string& line : lines) {
-        if (!line.empty() && line[0] == '.') continue;
+        if (line == ".EX" || line == ".EE") example = line == ".EX";
+        if (example || (!line.empty() && line[0] == '.')) continue;
         std::string plain;
         for (size_t i = 0; i < line.size();) {
             bool replaced = false;
@@ -232,13 +234,13 @@ std::string prose(const std::vector<std::string>& lines) {
     return text;
 }
 
-// A message is quoted as "text" (number) or ("text", number), with the text
+// A message is quoted as "text" (number) or ("text", number[, ...]), with the text
 // exactly as the program prints it (conversions unfilled); "the warning" or
 // "the error" right before it must agree with the message's table row.
 TEST_P(ManualNames, QuotedMessagesAreThoseOfTheTables) {
     const page_names& p = GetParam();
     std::string text = prose(roff_lines(read_page(p.page)));
-    static const std::regex citation(R"((" \(|", )(\d+)\))");
+    static const std::regex citation(R"((" \(|", )(\d+)[),])");
     int cited = 0;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), citation); it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
