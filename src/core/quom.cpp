@@ -42,6 +42,7 @@ bool no_warnings = false;
 int32_t max_errors = 5;
 bool pic_check = false;
 int32_t max_macro_recursions = 1000;
+int32_t max_source_lines = DEFAULT_MAX_SOURCE_LINES;
 bool unsigned_shift = false;
 bool escapes_enabled = false;
 bool report_undefined = false;

@@ -31,6 +31,7 @@ extern bool no_warnings;
 extern int32_t max_errors;
 extern bool pic_check;
 extern int32_t max_macro_recursions;
+extern int32_t max_source_lines;
 extern bool unsigned_shift;
 extern bool escapes_enabled;
 extern bool report_undefined;
