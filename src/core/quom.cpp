@@ -218,6 +218,11 @@ bool set_flag(option_cursor&) {
     return true;
 }
 
+bool take_gnu_messages(option_cursor&) {
+    message_style = message_format::gnu;
+    return true;
+}
+
 bool offer_cpu(option_cursor& c) { return cpu_options(c.arg().c_str()) != 0; }
 bool offer_syntax(option_cursor& c) { return syntax_options(c.arg().c_str()) != 0; }
 bool offer_output(option_cursor& c) { return output_options && output_options(c.arg().c_str()) != 0; }
@@ -237,6 +242,8 @@ constexpr option_entry option_table[] = {
     {"-nosym", option_match::exact, accept_ignored},
     {"-nowarn=", option_match::prefix, take_nowarn},
     {"-w", option_match::exact, set_flag<&no_warnings, true>},
+    {"-Werror", option_match::exact, set_flag<&warnings_as_errors, true>},
+    {"-msgformat=gnu", option_match::exact, take_gnu_messages},
     {"-maxerrors=", option_match::prefix, take_max_errors},
     {"-pic", option_match::exact, set_flag<&pic_check, true>},
     {"-maxmacrecurs=", option_match::prefix, take_max_macro_recursions},
