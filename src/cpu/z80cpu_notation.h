@@ -319,15 +319,18 @@ constexpr problem read_entry(cursor& c, mnemonic_entry& e) {
     if (close == c.text.size() || c.text.data()[close] != ']') return problem::mask_expected;
     if (problem p = read_mask(c.text.substr(c.pos + 1, close - c.pos - 1), e.cpu_mask); p != problem::none) return p;
     c.pos = close + 1;
+    // Flags and columns stand on the line of the processors, so that a
+    // form without its "|" is not read as columns of the one before.
+    const int line = c.line;
     c.skip();
-    if (cursor ahead = c; is_flags(ahead.word())) {
+    if (cursor ahead = c; c.line == line && is_flags(ahead.word())) {
         ++c.pos;
         if (!read_number(c.word(), 15, e.prefix_flags)) return problem::malformed_flags;
         c.skip();
     }
     // Columns up to the next entry ("|"), the next mnemonic ("name:") or
-    // the end.
-    while (!c.at_end() && c.peek() != '|') {
+    // the end of the line.
+    while (c.line == line && !c.at_end() && c.peek() != '|') {
         cursor ahead = c;
         std::string_view word = ahead.word();
         if (word.empty() || word.back() == ':') break;
