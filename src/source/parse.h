@@ -79,6 +79,13 @@ struct block_word {
 };
 
 extern source* current_source;
+
+// The name of the main source when it is read from standard input ("-").
+inline constexpr const char* STANDARD_INPUT_NAME = "<stdin>";
+
+// Every file opened for reading (sources, includes, binary includes), once
+// each, in the order of first opening, by the path that was opened.
+extern std::vector<std::string> opened_files;
 extern hashtable* macro_table;
 extern hashtable* structure_table;
 extern macro* macro_list;
