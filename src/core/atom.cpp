@@ -23,7 +23,7 @@ section* last_section{};
 
 namespace {
 
-const char* effective_name(const char* name) { return unnamed_sections ? "" : name; }
+const char* effective_name(const char* name) { return options.unnamed_sections ? "" : name; }
 
 atom* make_atom(int kind, int32_t alignment = 1) {
     atom* a = make_record<atom>();

@@ -78,7 +78,7 @@ void print_call_chain(std::FILE* stream) {
 void emit_message(int position, std::va_list values, const message_table& table) {
     const message_row& row = table.rows[position];
     const int number = position + table.base;
-    if (table.disabled[position] || ((row.flags & MSG_WARNING) && no_warnings)) return;
+    if (table.disabled[position] || ((row.flags & MSG_WARNING) && options.no_warnings)) return;
     if (current_source) {
         if (last_printed.src == current_source && last_printed.line == current_source->line &&
             last_printed.number == number) {
@@ -113,7 +113,7 @@ void emit_message(int position, std::va_list values, const message_table& table)
         fatal_message_seen = true;
         terminate_run();
     }
-    if ((row.flags & MSG_ERROR) && error_count >= max_errors) {
+    if ((row.flags & MSG_ERROR) && error_count >= options.max_errors) {
         std::fputs("***maximum number of errors reached!***\n", stderr);
         terminate_run();
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/options.h"
 #include "core/supp.h"
 
 namespace quom {
@@ -16,24 +17,9 @@ struct symbol;
 struct source;
 struct atom;
 
-// Run settings, fixed once the command line has been read.
-extern std::string output_module_name;
-extern bool quiet;
-extern bool debug;
-extern std::string input_file_name;  // empty: none given
-extern std::string output_file_name; // empty: not given ("a.out" later)
-extern std::string listing_file_name;
-extern bool listing_requested;
-extern bool unnamed_sections;
-extern bool ignore_multiple_includes;
-extern bool nocase;
-extern bool no_warnings;
-extern int32_t max_errors;
-extern bool pic_check;
-extern int32_t max_macro_recursions;
-extern bool unsigned_shift;
-extern bool escapes_enabled;
-extern bool report_undefined;
+// The old names of two settings, still used by the cpu module and its tests.
+inline bool& escapes_enabled = options.escapes_enabled;
+inline int32_t& max_errors = options.max_errors;
 
 extern uint64_t address_mask;
 extern hashtable* mnemonic_hash;

@@ -77,7 +77,7 @@ void resolve_section(section* sec) {
         if (pass >= max_passes) report(general_msg::cannot_resolve_section, sec->name.c_str());
         const bool fast = pass <= fast_limit;
         bool no_growth = fast;
-        if (debug) std::printf("resolve_section(%s) pass %d%s", sec->name.c_str(), pass, fast ? " (fast)\n" : "\n");
+        if (options.debug) std::printf("resolve_section(%s) pass %d%s", sec->name.c_str(), pass, fast ? " (fast)\n" : "\n");
 
         sec->pc = sec->org;
         for (atom* a = sec->first; a; a = a->next) {
@@ -98,7 +98,7 @@ void resolve_section(section* sec) {
                 if (sym->type == EXPR) break;
                 if (sym->type != LAB) internal_error(__LINE__, "quom");
                 if (sym->pc != sec->pc) {
-                    if (debug) {
+                    if (options.debug) {
                         std::printf("moving label %s from %lu to %lu\n", sym->name.c_str(), trace_value(sym->pc),
                                     trace_value(sec->pc));
                     }
@@ -120,7 +120,7 @@ void resolve_section(section* sec) {
 
             const bool unstable = a->changes > unstable_changes;
             if (unstable) {
-                if (debug) {
+                if (options.debug) {
                     std::printf("setting resolve-warning flag for atom type %d at %lu\n", a->kind,
                                 trace_value(sec->pc));
                 }
@@ -130,7 +130,7 @@ void resolve_section(section* sec) {
             if (unstable) sec->flags &= ~SECTION_RESOLVE_WARN;
 
             if (size != a->last_size) {
-                if (debug) {
+                if (options.debug) {
                     std::printf("modify size of atom type %d at %lu from %lu to %lu\n", a->kind, trace_value(sec->pc),
                                 trace_value(a->last_size), trace_value(size));
                 }
@@ -167,8 +167,8 @@ void warn_auto_aligned(const atom* a) {
 void encode_instruction(atom* a, section* sec) {
     instruction* inst = a->inst;
     data_block* block = cpu_encode_instruction(inst, sec, sec->pc);
-    if (pic_check) check_pic_relocs(block->relocs);
-    if (debug) {
+    if (options.pic_check) check_pic_relocs(block->relocs);
+    if (options.debug) {
         const int32_t expected = inst->index < 0 ? 0 : cpu_instruction_size(inst, sec, sec->pc);
         if (static_cast<size_t>(expected) != block->bytes.size()) internal_error(__LINE__, "quom");
     }
@@ -180,7 +180,7 @@ void encode_instruction(atom* a, section* sec) {
 
 void encode_datadef(atom* a, section* sec) {
     data_block* block = cpu_encode_data(a->datadef->op, a->datadef->bits, sec, sec->pc);
-    if (pic_check) check_pic_relocs(block->relocs);
+    if (options.pic_check) check_pic_relocs(block->relocs);
     a->datadef = nullptr;
     a->data = block;
     a->kind = ATOM_DATA;
@@ -280,7 +280,7 @@ private:
 
 void resolve() {
     final_pass = false;
-    if (debug) std::printf("resolve()\n");
+    if (options.debug) std::printf("resolve()\n");
     pass_context context;
     for (section* sec = first_section; sec; sec = sec->next) {
         current_section = sec;

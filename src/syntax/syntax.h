@@ -18,8 +18,6 @@ extern char current_pc_char;         // '*' after syntax_init, '$' after cpu_ini
 extern const char* const default_section_name;        // ".text"
 extern const char* const default_section_attributes;  // "acrwx"
 
-extern bool dotdir;
-extern bool autoexp;
 extern bool end_seen;
 extern bool if_stack[64];
 extern int if_depth;

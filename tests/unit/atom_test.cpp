@@ -28,16 +28,16 @@ protected:
             saved_mask_ = address_mask;
         }
         first_section = last_section = current_section = nullptr;
-        unnamed_sections = false;
+        options.unnamed_sections = false;
         listing_on = false;
-        debug = false;
+        options.debug = false;
         address_mask = 0xffff;
         src.line = 1;
         current_source = &src;
     }
     void TearDown() override {
         first_section = last_section = current_section = nullptr;
-        unnamed_sections = false;
+        options.unnamed_sections = false;
         current_source = nullptr;
         address_mask = saved_mask_;
     }
@@ -109,7 +109,7 @@ TEST_F(Sections, CreateKeepsTheFirstOfANameInCreationOrder) {
 }
 
 TEST_F(Sections, UnnamedSectionsShareOneSection) {
-    unnamed_sections = true;
+    options.unnamed_sections = true;
     section* a = create_section(".text", "acrwx", 1);
     section* b = create_section(".data", "u", 1);
     EXPECT_EQ(a, b);
@@ -409,8 +409,8 @@ protected:
     void SetUp() override {
         Sections::SetUp();
         reset_message_state();
-        max_errors = 100;
-        no_warnings = false;
+        options.max_errors = 100;
+        options.no_warnings = false;
         src.name = "t.asm";
         src.text = text;
         src.size = sizeof text - 1;

@@ -40,11 +40,11 @@ protected:
         current_pc_symbol = nullptr;
         current_pc_char = '$';
         bytes_per_address = 2;
-        unsigned_shift = false;
-        max_errors = 1000000;
+        options.unsigned_shift = false;
+        options.max_errors = 1000000;
         current_section = nullptr;
     }
-    void TearDown() override { unsigned_shift = false; }
+    void TearDown() override { options.unsigned_shift = false; }
 
 public:
     static parse_result parse(const char* text, bool tmp = false) {
@@ -170,11 +170,11 @@ TEST_F(ExprTest, FoldingIn32Bits) {
             {"4294967295", -1, "", ""},
             {"0xFFFFFFFF", -1, "", ""},
         });
-    unsigned_shift = true;
+    options.unsigned_shift = true;
     check_numbers({{"-8>>1", 2147483644, "", ""}, {"-8>>33", 2147483644, "", ""}});
     // The setting chooses the node kind, so it also reaches trees with symbols.
     EXPECT_EQ(parse("x>>1").tree->kind, OP_SHR_UNSIGNED);
-    unsigned_shift = false;
+    options.unsigned_shift = false;
     EXPECT_EQ(parse("x>>1").tree->kind, OP_SHR);
 }
 
@@ -215,7 +215,7 @@ TEST_F(ExprTest, CharacterConstants) {
     // A backslash starts an escape sequence of one byte.
     escapes_enabled = true;
     check_numbers({{"'\\n'", 10, "", ""}, {"'\\n\\t'", 0x090a, "", ""}});
-    escapes_enabled = false;
+    options.escapes_enabled = false;
     bytes_per_address = 3;
     check_numbers({{"'ABC'", 0x434241, "", ""}});
 }

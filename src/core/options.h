@@ -1,0 +1,40 @@
+// The settings of a run. The driver reads them from the command line
+// (core/quom.cpp), the syntax module takes its own two (syntax_options);
+// once the source is being read they do not change, except that an output
+// name still empty after the listing becomes "a.out".
+//
+// The cpu module and the output writers keep the settings of their own
+// option hooks to themselves (cpu_options, and each writer's options
+// function).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quom {
+
+struct run_options {
+    std::string output_module_name = "test";  // -F<name>
+    bool quiet = false;                       // -quiet
+    bool debug = false;                       // -debug
+    std::string input_file_name;              // the one plain argument; empty: none given
+    std::string output_file_name;             // -o <file>; empty: not given ("a.out" later)
+    std::string listing_file_name;            // -L <file>
+    bool listing_requested = false;           // -L given
+    bool unnamed_sections = false;            // -unnamed-sections
+    bool ignore_multiple_includes = false;    // -ignore-mult-inc
+    bool nocase = false;                      // -nocase
+    bool no_warnings = false;                 // -w
+    int32_t max_errors = 5;                   // -maxerrors=<n>
+    bool pic_check = false;                   // -pic
+    int32_t max_macro_recursions = 1000;      // -maxmacrecurs=<n>
+    bool unsigned_shift = false;              // -unsshift
+    bool escapes_enabled = false;             // -esc, -noesc
+    bool report_undefined = false;            // -x
+    bool dotdir = false;                      // -dotdir (syntax module)
+    bool autoexp = false;                     // -autoexp (syntax module)
+};
+
+extern run_options options;
+
+}  // namespace quom
