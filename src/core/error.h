@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "core/messages.h"
+#include "core/state.h"
 
 namespace quom {
 
@@ -166,13 +167,6 @@ void disable_warning(int n);
 
 // Echoes the current source line (">%s\n") to the stream.
 void print_source_line(std::FILE* stream);
-
-// Number of errors counted so far.
-extern int error_count;
-
-// Set once a fatal message has been printed; such a run fails even when the
-// message itself is not counted as an error.
-extern bool fatal_message_seen;
 
 // Back to the state at the start of a run: no errors, no remembered message,
 // every warning switched on (for tests).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/options.h"
+#include "core/state.h"
 #include "core/supp.h"
 
 namespace quom {
@@ -20,12 +21,6 @@ struct atom;
 // The old names of two settings, still used by the cpu module and its tests.
 inline bool& escapes_enabled = options.escapes_enabled;
 inline int32_t& max_errors = options.max_errors;
-
-extern uint64_t address_mask;
-extern hashtable* mnemonic_hash;
-
-// Set for the whole final pass and after it.
-extern bool final_pass;
 
 // The program entry; never returns.
 [[noreturn]] void run(int argc, char** argv);
@@ -55,9 +50,6 @@ struct listing_line {
     std::string text;  // at most 120 characters
 };
 
-extern listing_line* current_listing_line;
-// True while listing lines are recorded.
-extern bool listing_on;
 void set_listing(bool on);
 // Records a read line (called by the line reader when listing_on).
 void record_listing_line(source* src, int32_t line, const char* text);

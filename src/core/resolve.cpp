@@ -77,7 +77,9 @@ void resolve_section(section* sec) {
         if (pass >= max_passes) report(general_msg::cannot_resolve_section, sec->name.c_str());
         const bool fast = pass <= fast_limit;
         bool no_growth = fast;
-        if (options.debug) std::printf("resolve_section(%s) pass %d%s", sec->name.c_str(), pass, fast ? " (fast)\n" : "\n");
+        if (options.debug) {
+            std::printf("resolve_section(%s) pass %d%s", sec->name.c_str(), pass, fast ? " (fast)\n" : "\n");
+        }
 
         sec->pc = sec->org;
         for (atom* a = sec->first; a; a = a->next) {
@@ -266,7 +268,7 @@ public:
     pass_context() : saved_source_(current_source), saved_section_(current_section) {}
     ~pass_context() {
         current_source = saved_source_;
-        current_section = saved_section_;
+        set_current_section(saved_section_);
     }
     pass_context(const pass_context&) = delete;
     pass_context& operator=(const pass_context&) = delete;
@@ -283,7 +285,7 @@ void resolve() {
     if (options.debug) std::printf("resolve()\n");
     pass_context context;
     for (section* sec = first_section; sec; sec = sec->next) {
-        current_section = sec;
+        set_current_section(sec);
         resolve_section(sec);
     }
 }
@@ -316,7 +318,7 @@ void assemble_final() {
     final_pass = true;
     pass_context context;
     for (section* sec = first_section; sec; sec = sec->next) {
-        current_section = sec;
+        set_current_section(sec);
         assemble_section(sec);
     }
 }

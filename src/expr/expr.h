@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/state.h"
 #include "core/supp.h"
 #include "expr/hugeint.h"
 
@@ -85,7 +86,5 @@ int evaluate_expr(const expr* tree, target_addr* value, section* sec, target_add
 // NO_BASE, ABSOLUTE_BASE or PC_RELATIVE_BASE; the base symbol goes to *base.
 int find_expr_base(expr* tree, symbol** base, section* sec, target_addr pc);
 
-// The symbol behind the current-location character (created on first use).
-extern symbol* current_pc_symbol;
 
 }  // namespace quom

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/state.h"
 #include "core/supp.h"
 
 namespace quom {
@@ -53,12 +54,6 @@ struct block_word {
     const char* text;
 };
 
-extern source* current_source;
-extern hashtable* macro_table;
-extern hashtable* structure_table;
-extern macro* macro_list;
-extern int max_macro_args;
-extern bool named_macro_params;
 
 int parse_init();
 void include_main_source();

@@ -27,7 +27,8 @@ protected:
             saved_ = true;
             saved_mask_ = address_mask;
         }
-        first_section = last_section = current_section = nullptr;
+        first_section = last_section = nullptr;
+        set_current_section(nullptr);
         options.unnamed_sections = false;
         listing_on = false;
         options.debug = false;
@@ -36,7 +37,8 @@ protected:
         current_source = &src;
     }
     void TearDown() override {
-        first_section = last_section = current_section = nullptr;
+        first_section = last_section = nullptr;
+        set_current_section(nullptr);
         options.unnamed_sections = false;
         current_source = nullptr;
         address_mask = saved_mask_;
@@ -560,7 +562,7 @@ TEST_F(FinalPass, SpaceFillRelocations) {
     atom* imported = new_space_atom(make_number_expr(1), 1, symbol_expr(ext, 7));
     append_atom(fixed, on_line(5, imported));
     section* s = create_section("s", "acrwx", 1);
-    current_section = s;
+    set_current_section(s);
     symbol* start = label("start", s);
     append_atom(s, on_line(1, new_label_atom(start)));
     atom* relocated = new_space_atom(make_number_expr(3), 2, symbol_expr(start, 5));

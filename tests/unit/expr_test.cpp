@@ -42,7 +42,7 @@ protected:
         bytes_per_address = 2;
         options.unsigned_shift = false;
         options.max_errors = 1000000;
-        current_section = nullptr;
+        set_current_section(nullptr);
     }
     void TearDown() override { options.unsigned_shift = false; }
 
@@ -438,7 +438,7 @@ TEST_F(ExprTest, CurrentLocationSurvivesDiscard) {
 
 TEST_F(ExprTest, TemporaryLabelModeMakesALabelAtom) {
     section* s = new_section("code", 0, 0);
-    current_section = s;
+    set_current_section(s);
     s->pc = 0x10;
     atom* before = s->last;
     parse_result r = parse("$+1", true);
@@ -544,7 +544,7 @@ TEST_F(ExprTest, LabelDifferencesAndBases) {
         {"ext+1", code, 0, code, ABSOLUTE_BASE, ext},
     };
     for (const auto& b : bases) {
-        current_section = b.current;
+        set_current_section(b.current);
         parse_result r = parse(b.text);
         symbol* base = reinterpret_cast<symbol*>(1);
         EXPECT_EQ(find_expr_base(r.tree.get(), &base, b.sec, b.pc), b.result) << b.text;

@@ -303,9 +303,9 @@ TEST_F(SymbolTest, ConflictingScopeWarnsWithTheCurrentScope) {
 }
 
 TEST_F(SymbolTest, LabelWithoutSectionGoesToTheCurrentOne) {
-    current_section = sec;
+    set_current_section(sec);
     symbol* s = define_label(nullptr, "here");
     EXPECT_EQ(s->sec, sec);
     EXPECT_EQ(s->pc, 0x120);
-    current_section = nullptr;
+    set_current_section(nullptr);
 }
