@@ -20,6 +20,7 @@
 #include "expr/expr.h"
 #include "output/dump.h"
 #include "output/output.h"
+#include "output/writer.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
 #include "symbols/symtab.h"
@@ -51,14 +52,18 @@ using output_init_fn = int (*)(const char**, write_output_fn*, output_options_fn
 struct output_module_entry {
     const char* name;
     output_init_fn init;
+    // Whether the format can carry a reference to a symbol that is not
+    // defined here (the test dump prints relocations); an image cannot.
+    bool represents_imports;
 };
 constexpr output_module_entry output_modules[] = {
-    {"test", output_init_test},
-    {"bin", output_init_bin},
-    {"hex", output_init_hex},
-    {"srec", output_init_srec},
-    {"tap", output_init_tap},
+    {"test", output_init_test, true},
+    {"bin", output_init_bin, false},
+    {"hex", output_init_hex, false},
+    {"srec", output_init_srec, false},
+    {"tap", output_init_tap, false},
 };
+bool output_represents_imports = true;
 
 void compute_address_mask() {
     const int bits = 8 * bytes_per_address;
@@ -349,7 +354,14 @@ void run_phases(int argc, char** argv) {
     if (error_count == 0 || options.listing_requested) resolve();
     if (error_count == 0 || options.listing_requested) assemble_final();
     current_source = nullptr;
-    if (options.report_undefined) report_undefined_symbols();
+    // An image cannot hold a reference to a name defined nowhere: each such
+    // name is reported, also when errors at the lines that use it already
+    // stop the run, so that a typo is named.
+    if (!output_represents_imports) {
+        report_unresolved_imports(symbol_list);
+    } else if (options.report_undefined) {
+        report_undefined_symbols();
+    }
     convert_relative_equates();
     if (options.listing_requested) write_listing(options.listing_file_name.c_str());
     if (options.output_file_name.empty()) options.output_file_name = "a.out";
@@ -365,6 +377,7 @@ void run_phases(int argc, char** argv) {
 bool select_output_module(const char* name) {
     for (const output_module_entry& module : output_modules) {
         if (std::strcmp(module.name, name) == 0) {
+            output_represents_imports = module.represents_imports;
             return module.init(&output_identification, &write_output, &output_options) != 0;
         }
     }

@@ -1,6 +1,7 @@
 // The resolve passes that fix every address, and the final pass that encodes
 // instructions and data, checks assertions and issues the layout warnings.
 #include <cstdio>
+#include <utility>
 
 #include "core/atom.h"
 #include "core/error.h"
@@ -282,6 +283,7 @@ private:
 
 void resolve() {
     final_pass = false;
+    org_labels_fixed = true;
     if (options.debug) std::printf("resolve()\n");
     pass_context context;
     for (section* sec = first_section; sec; sec = sec->next) {
@@ -316,6 +318,7 @@ void remove_unallocated_sections() {
 void assemble_final() {
     remove_unallocated_sections();
     final_pass = true;
+    org_labels_fixed = true;
     pass_context context;
     for (section* sec = first_section; sec; sec = sec->next) {
         set_current_section(sec);
@@ -324,6 +327,11 @@ void assemble_final() {
 }
 
 void convert_relative_equates() {
+    // An equate made of an org label and an offset is an address of that
+    // label's section, like any other label-based equate: it becomes a label
+    // too, so the symbol table shows it as one. Its value is the same either
+    // way; only the classification asks for the label's own constness.
+    const bool fixed = std::exchange(org_labels_fixed, false);
     for (symbol* sym = symbol_list; sym; sym = sym->next) {
         if (sym->type != EXPR) continue;
         target_addr value = 0;
@@ -342,6 +350,7 @@ void convert_relative_equates() {
             report(general_msg::non_relocatable_equate, sym->name.c_str());
         }
     }
+    org_labels_fixed = fixed;
 }
 
 }  // namespace quom

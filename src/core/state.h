@@ -76,6 +76,14 @@ extern symbol* current_pc_symbol;       // expr/expr.cpp; created on first use
 // ---- passes
 // Set for the whole final pass and after it: core/resolve.cpp.
 extern bool final_pass;
+// Set when the passes begin to place labels: from then on a label of an org
+// section is a fixed address and evaluates as a constant, so that padding
+// such as 'ds 4000h-$' or 'ds end-start' works. While the source is read
+// (conditional assembly) nothing has been placed yet, and such labels are
+// not constant. Written by core/resolve.cpp (set by the passes, cleared
+// for a moment while relative equates are classified); defined in
+// expr/expr_eval.cpp, which reads it.
+extern bool org_labels_fixed;
 
 // ---- listing
 // The line being read, to which messages and atoms attach: core/listing.cpp

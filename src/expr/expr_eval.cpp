@@ -11,6 +11,8 @@
 
 namespace quom {
 
+bool org_labels_fixed = false;
+
 namespace {
 
 bool is_constant_leaf(const expr* node) {
@@ -229,7 +231,8 @@ analysis analyze_symbol(symbol* s, section* sec, target_addr pc) {
     section* where;
     if (s->type == LAB) {
         a.value = s->pc;
-        a.constant = s->sec != nullptr && (s->sec->flags & SECTION_UNALLOCATED) != 0;
+        const uint32_t fixed = SECTION_UNALLOCATED | (org_labels_fixed ? SECTION_ABSOLUTE : 0u);
+        a.constant = s->sec != nullptr && (s->sec->flags & fixed) != 0;
         where = s->sec;
     } else {
         a.value = 0;

@@ -24,10 +24,14 @@ std::vector<image_section> collect_image_sections(section* first_section) {
     return sections;
 }
 
-void check_image_sections(const std::vector<image_section>& sections, symbol* first_symbol) {
+void report_unresolved_imports(symbol* first_symbol) {
     for (symbol* sym = first_symbol; sym; sym = sym->next) {
         if (sym->type == IMP) report(output_msg::undefined_symbol, sym->name.c_str());
     }
+}
+
+void check_image_sections(const std::vector<image_section>& sections, symbol* first_symbol) {
+    report_unresolved_imports(first_symbol);
     for (const image_section& s1 : sections) {
         for (const image_section& s2 : sections) {
             if (&s1 == &s2) continue;

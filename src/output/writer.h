@@ -36,6 +36,9 @@ struct image_section {
 
 // The section list in list order, or an empty vector when there is none.
 std::vector<image_section> collect_image_sections(section* first_section);
+// Reports every imported symbol, exported or not (3007): an image has no
+// place for a reference to a name that is defined nowhere.
+void report_unresolved_imports(symbol* first_symbol);
 // Reports every imported symbol (3007), then stops the run at the first
 // overlapping pair of sections (the overlap line on stdout, fatal 3001).
 void check_image_sections(const std::vector<image_section>& sections, symbol* first_symbol);

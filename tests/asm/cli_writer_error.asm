@@ -1,3 +1,4 @@
 ; quom: -quiet -Fbin
-; An error raised by the output writer removes the partly written file.
+; An import in a raw image is reported before anything is written: no output
+; file is created.
  ld hl,ext

@@ -43,8 +43,12 @@ protected:
         options.unsigned_shift = false;
         options.max_errors = 1000000;
         set_current_section(nullptr);
+        org_labels_fixed = false;
     }
-    void TearDown() override { options.unsigned_shift = false; }
+    void TearDown() override {
+        options.unsigned_shift = false;
+        org_labels_fixed = false;
+    }
 
 public:
     static parse_result parse(const char* text, bool tmp = false) {
@@ -549,6 +553,49 @@ TEST_F(ExprTest, LabelDifferencesAndBases) {
         symbol* base = reinterpret_cast<symbol*>(1);
         EXPECT_EQ(find_expr_base(r.tree.get(), &base, b.sec, b.pc), b.result) << b.text;
         EXPECT_EQ(base, b.base) << b.text;
+    }
+}
+
+// Once the passes place labels, a label of an org section is a fixed address:
+// every expression made only of such labels and numbers is a constant, at any
+// place, which is what padding ('ds 4000h-$') needs. Labels of relocatable
+// sections and imports stay as they were.
+TEST_F(ExprTest, OrgLabelsAreConstantOncePlaced) {
+    section* code = new_section("code", 0, 0);
+    section* org = new_section("org", SECTION_ABSOLUTE, 0x8000);
+    section* org2 = new_section("org2", SECTION_ABSOLUTE, 0x9000);
+    label_at(code, "lab", 0x10);
+    label_at(org, "olab", 0x8004);
+    label_at(org2, "o2lab", 0x9008);
+    reference_import("ext");
+    define_equate("oequ", parse("olab+4").tree);
+
+    struct {
+        const char* text;
+        section* sec;
+        target_addr pc;
+        target_addr value;
+        int read_time;  // constness while the source is read
+        int placed;     // constness during and after the passes
+    } cases[] = {
+        {"olab", nullptr, 0, 0x8004, 0, 1},
+        {"olab*2", code, 0, 0x10008, 0, 1},
+        {"8100h-olab", nullptr, 0, 0xfc, 0, 1},
+        {"8100h-$", org, 0x8010, 0xf0, 0, 1},
+        {"o2lab-olab", code, 0, 0x1004, 0, 1},
+        {"oequ-olab", nullptr, 0, 4, 1, 1},  // one section: constant before too
+        {"lab", nullptr, 0, 0x10, 0, 0},
+        {"lab-olab", nullptr, 0, 0x10 - 0x8004, 0, 0},
+        {"olab+ext", nullptr, 0, 0x8004, 0, 0},
+        {"100h-$", code, 0x20, 0xe0, 0, 0},
+    };
+    for (bool placed : {false, true}) {
+        org_labels_fixed = placed;
+        for (const auto& c : cases) {
+            int constant = -1;
+            EXPECT_EQ(value_of(c.text, &constant, c.sec, c.pc), c.value) << c.text;
+            EXPECT_EQ(constant, placed ? c.placed : c.read_time) << c.text << (placed ? " placed" : " read");
+        }
     }
 }
 
