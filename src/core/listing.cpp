@@ -42,9 +42,12 @@ void write_line_bytes(std::FILE* file, const listing_line& line) {
             if (!a->data->relocs.empty()) std::fputs(" [R]", file);
             address = static_cast<target_addr>(static_cast<uint32_t>(address) + static_cast<uint32_t>(bytes.size()));
         }
-        // The bytes of one source line are the atoms appended while it was read.
+        // The bytes of one listing line are the atoms appended while it was
+        // current. A repeated body line is read (and listed) once per
+        // repetition with the same source and line number, so comparing
+        // those would list the later repetitions' bytes again.
         const atom* next = a->next;
-        if (!next || next->line != a->line || next->src != a->src) break;
+        if (!next || next->listing != &line) break;
         a = next;
         if (a->alignment > 1) address = align_address(address, a->alignment);
     }

@@ -80,6 +80,7 @@ enum class general_msg : int {
     register_symbol_redefined = 59,
     huge_not_evaluable = 60,
     float_not_evaluable = 61,
+    macro_local_label_redefined = 62,
 };
 
 enum class syntax_msg : int {
@@ -238,6 +239,9 @@ inline constexpr message_row general_messages[] = {
     {general_msg::register_symbol_redefined, "register symbol <%s> redefined", MSG_ERROR},
     {general_msg::huge_not_evaluable, "cannot evaluate constant huge integer expression", MSG_ERROR},
     {general_msg::float_not_evaluable, "cannot evaluate floating point expression", MSG_ERROR},
+    {general_msg::macro_local_label_redefined,
+     "local label <%s> redefined in macro \"%s\"; write \\@ in its name to make it unique to each expansion",
+     MSG_WARNING},
 };
 
 inline constexpr message_row syntax_messages[] = {

@@ -7,6 +7,7 @@
 #include "core/atom.h"
 #include "core/error.h"
 #include "core/quom.h"
+#include "source/parse.h"
 #include "symbols/symtab.h"
 
 namespace quom {
@@ -69,6 +70,22 @@ symbol* create_symbol(std::string_view name, int type) {
     symbol_list = s;
     hash_add(symbol_table, s->name.c_str(), reinterpret_cast<uintptr_t>(s));
     return s;
+}
+
+// A local label written in a macro body is defined again when the macro is
+// expanded twice in one scope, and every use then reaches the first
+// expansion: the warning says where the label comes from and how to make it
+// unique.
+void report_label_redefined(const char* written, const std::string& name) {
+    const macro* from = current_source != nullptr ? current_source->mac : nullptr;
+    if (written[0] != ' ' || from == nullptr) {
+        report(general_msg::symbol_redefined, name.c_str());
+        return;
+    }
+    // A local name is " scope name"; the message shows the name as written.
+    const size_t blank = name.find(' ', 1);
+    const std::string local = blank == std::string::npos ? name : name.substr(blank + 1);
+    report(general_msg::macro_local_label_redefined, local.c_str(), from->name.c_str());
 }
 
 const char* scope_word(uint32_t scope) {
@@ -138,7 +155,7 @@ symbol* define_label(section* sec, const char* name) {
         copy->sec = s->sec;
         copy->pc = s->pc;
         copy->align = s->align;
-        report(general_msg::symbol_redefined, s->name.c_str());
+        report_label_redefined(name, s->name);
         s = copy;
     } else if (s == nullptr) {
         s = create_symbol(joined.empty() ? std::string_view(name) : std::string_view(joined), LAB);

@@ -89,6 +89,15 @@ void even_directive(const char* text) {
 
 void data8_directive(const char* text) { data_directive(text, 8, 0); }
 void data16_directive(const char* text) { data_directive(text, 16, 0); }
+
+// One zero byte after the whole list, so that 'asciiz "Hi",13,10' ends with
+// the terminator its name promises, after the line end.
+void asciiz_directive(const char* text) {
+    data_directive(text, 8, 0);
+    data_block* terminator = make_record<data_block>();
+    terminator->bytes.assign(1, 0);
+    append_atom(nullptr, new_data_atom(terminator, 1));
+}
 void data24_directive(const char* text) { data_directive(text, 24, 0); }
 void data32_directive(const char* text) { data_directive(text, 32, 0); }
 
@@ -281,7 +290,7 @@ const directive_entry directive_table[] = {
     {"asc", data8_directive},
     {"data", data8_directive},
     {"ascii", data8_directive},
-    {"asciiz", data8_directive},
+    {"asciiz", asciiz_directive},
     {"string", data8_directive},
     {"fcb", data8_directive},
     {"defm", defm_directive},

@@ -111,12 +111,14 @@ protected:
         }
         sec.last = previous;
     }
-    // Records a line as the reader does and completes it as the final pass
-    // does.
-    listing_line* record(source* src, int32_t line, const char* text, atom* first, section* sec, target_addr address) {
+    // Records a line as the reader does, points its atoms to it as
+    // append_atom does, and completes it as the final pass does.
+    listing_line* record(source* src, int32_t line, const char* text, std::initializer_list<atom*> atoms,
+                         section* sec, target_addr address) {
         record_listing_line(src, line, text);
         listing_line* l = current_listing_line;
-        l->first_atom = first;
+        for (atom* a : atoms) a->listing = l;
+        l->first_atom = atoms.size() != 0 ? *atoms.begin() : nullptr;
         l->sec = sec;
         l->address = address;
         return l;
@@ -154,16 +156,21 @@ TEST_F(Listing, LinesBytesAndTables) {
     atom* call = data_atom(&expansion, 1, {0x21, 0x00, 0x00});
     call->data->relocs.push_back(reloc{});
     atom* space = other_atom(ATOM_SPACE, &expansion, 2);
-    chain(data, {call, space});
+    // A repeated line: read twice with the same source and line number.
+    atom* again1 = data_atom(&expansion, 3, {0x00});
+    atom* again2 = data_atom(&expansion, 3, {0x00});
+    chain(data, {call, space, again1, again2});
 
-    record(&main_file, 1, "start:", label, &text, 0x100);
-    record(&main_file, 2, " db big", big, &text, 0x100);
-    record(&main_file, 3, " db 1,2,3", b1, &text, 0x12a);
-    listing_line* marked = record(&expansion, 1, " ld hl,ext", call, &data, 0);
+    record(&main_file, 1, "start:", {label}, &text, 0x100);
+    record(&main_file, 2, " db big", {big, tail}, &text, 0x100);
+    record(&main_file, 3, " db 1,2,3", {b1, b2, b3}, &text, 0x12a);
+    listing_line* marked = record(&expansion, 1, " ld hl,ext", {call}, &data, 0);
     marked->error_number = 32;
-    record(&expansion, 2, " ds 4", space, &data, 3);
+    record(&expansion, 2, " ds 4", {space}, &data, 3);
+    record(&expansion, 3, " nop", {again1}, &data, 7);
+    record(&expansion, 3, " nop", {again2}, &data, 8);
     const std::string long_text(130, 'y');
-    record(&main_file, 4, long_text.c_str(), nullptr, nullptr, 0);
+    record(&main_file, 4, long_text.c_str(), {}, nullptr, 0);
 
     write_listing(path.c_str());
     EXPECT_EQ(read_file(path),
@@ -179,6 +186,10 @@ TEST_F(Listing, LinesBytesAndTables) {
               "F02:0001 E0032  ld hl,ext\n"
               "               S02:00000000:  21 00 00 [R]\n"
               "F02:0002        ds 4\n"
+              "F02:0003        nop\n"
+              "               S02:00000007:  00\n"
+              "F02:0003        nop\n"
+              "               S02:00000008:  00\n"
               "F00:0004       " + std::string(120, 'y') + "\n"
               "\n\nSections:\n"
               "S01  .text\n"

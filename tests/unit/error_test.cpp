@@ -78,6 +78,7 @@ const char* const catalogue = R"(
 59|error|register symbol <%s> redefined
 60|error|cannot evaluate constant huge integer expression
 61|error|cannot evaluate floating point expression
+62|warning|local label <%s> redefined in macro "%s"; write \@ in its name to make it unique to each expansion
 1001|error|syntax error
 1002|error|invalid extension
 1003|warning|no space before operands
@@ -221,7 +222,7 @@ protected:
 
 TEST_F(Messages, EveryRowHasItsCatalogueTextAndSeverity) {
     const std::vector<catalogue_row> rows = read_catalogue();
-    ASSERT_EQ(rows.size(), 61u + 25u + 26u + 20u);
+    ASSERT_EQ(rows.size(), 62u + 25u + 26u + 20u);
     for (const catalogue_row& row : rows) {
         SCOPED_TRACE(row.number);
         const message_row* found = find_message_row(row.number);
@@ -230,7 +231,7 @@ TEST_F(Messages, EveryRowHasItsCatalogueTextAndSeverity) {
         EXPECT_EQ(found->flags, flags_for(row.severity));
     }
     // Each table ends right after its last catalogue row.
-    for (int beyond : {0, -1, 62, 1000, 1026, 2000, 2027, 3000, 3021}) {
+    for (int beyond : {0, -1, 63, 1000, 1026, 2000, 2027, 3000, 3021}) {
         EXPECT_EQ(find_message_row(beyond), nullptr) << beyond;
     }
 }
@@ -414,8 +415,9 @@ TEST_F(Messages, DisableWarningAcceptsOnlyWarningRows) {
         bool complaint;  // message 34 expected
     } cases[] = {
         {6, false},    {1003, false}, {1012, false}, {2013, false}, {29, false}, {3020, false},  // warnings
+        {62, false},
         {5, true},     {1, true},     {1001, true},  {3001, true},                 // not warnings
-        {62, true},    {1026, true},  {2027, true},  {3021, true},  {999, true},   // no such row
+        {63, true},    {1026, true},  {2027, true},  {3021, true},  {999, true},   // no such row
         {0, false},    {-4, false},                                                // ignored
     };
     for (const auto& c : cases) {
