@@ -1,3 +1,4 @@
+; options:
 ; A tiny Z80 program: copies a message to the screen memory of an
 ; imaginary machine and halts.
 screen  equ     0C000h

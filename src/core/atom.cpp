@@ -81,7 +81,8 @@ int32_t space_size(space_block* block, section* sec, target_addr pc) {
 
 int operand_positions(const mnemonic_entry& entry) {
     if (entry.operand1 == 0) return 0;
-    return entry.operand2 == 0 ? 1 : 2;
+    if (entry.operand2 == 0) return 1;
+    return entry.operand3 == 0 ? 2 : 3;
 }
 
 bool same_mnemonic(const mnemonic_entry& entry, const char* text, int length) {
@@ -282,9 +283,9 @@ int32_t compute_atom_size(atom* a, section* sec, target_addr pc) {
 
 instruction* new_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
                              const int* operand_lengths) {
-    // Two scratch operands serve every attempt; only the chosen entry's
+    // Scratch operands serve every attempt; only the chosen entry's
     // operands are moved into records of their own.
-    static operand scratch[2];
+    static operand scratch[3];
 
     instruction candidate;
     cpu_init_instruction_ext(&candidate.ext);
@@ -301,7 +302,7 @@ instruction* new_instruction(const char* mnemonic, int length, int operand_count
         const mnemonic_entry& entry = mnemonic_table[index];
         mark_symbol_list();
         const int positions = operand_positions(entry);
-        const uint32_t types[2] = {entry.operand1, entry.operand2};
+        const uint32_t types[3] = {entry.operand1, entry.operand2, entry.operand3};
         // An entry whose operand count differs still parses the operands it
         // has room for: the parser's messages must not depend on the count.
         bool accepted = true;

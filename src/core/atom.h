@@ -86,7 +86,9 @@ struct instruction_ext {
 
 struct instruction {
     int32_t index = -1;  // mnemonic-table entry; negative means removed
-    operand* op[2] = {nullptr, nullptr};
+    // Three for the Rabbit 4000's lljp cc,lxpc,mn; every other form has at
+    // most two.
+    operand* op[3] = {nullptr, nullptr, nullptr};
     instruction_ext ext;
 };
 

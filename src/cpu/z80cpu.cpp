@@ -82,6 +82,9 @@ constexpr uint32_t CLASS_N32 = 32;
 constexpr uint32_t CLASS_MEM24 = 33;
 constexpr uint32_t CLASS_IX = 35;
 constexpr uint32_t CLASS_IY = 36;
+constexpr uint32_t CLASS_HIGH_PAGE = 41;    // Game Boy ldh (n): 0-255 or $FF00-$FFFF
+constexpr uint32_t CLASS_HL_INCREMENT = 42; // Game Boy (hl+), also (hli)
+constexpr uint32_t CLASS_HL_DECREMENT = 43; // Game Boy (hl-), also (hld)
 constexpr uint32_t CLASS_ANY = 62;
 
 // Register code bits.
@@ -94,6 +97,8 @@ struct register_name {
     int code;
 };
 
+// The Rabbit's eir runs with the opcodes of the Z80's i (ld a,eir is ED 57)
+// and its iir with those of r (ld a,iir is ED 5F).
 constexpr register_name register_table[] = {
     {"b", 1, 0x4, 0},         {"c", 1, 0x4, 1},         {"d", 1, 0x4, 2},
     {"e", 1, 0x4, 3},         {"h", 1, 0x4, 4},         {"l", 1, 0x4, 5},
@@ -105,16 +110,16 @@ constexpr register_name register_table[] = {
     {"sp", 2, 0x406, 3},      {"af", 2, 0x805, 4},      {"bc'", 3, 0x1909, 0x80},
     {"de'", 3, 0x1908, 0x81}, {"hl'", 3, 0x1907, 0x82}, {"af'", 3, 0x905, 0x84},
     {"ix", 2, 0xc87, 0x22},   {"iy", 2, 0xc87, 0x42},   {"i", 1, 0xf, 8},
-    {"iir", 3, 0xf, 8},       {"r", 1, 0xe, 9},         {"eir", 3, 0xe, 9},
+    {"iir", 3, 0xe, 9},       {"r", 1, 0xe, 9},         {"eir", 3, 0xf, 8},
     {"f", 1, 0x10, 10},       {"ip", 2, 0x17, 12},      {"xpc", 3, 0x18, 13},
     {"jk", 2, 0xa, 13},       {"jk'", 3, 0x10a, 0x8d},  {"bcde", 4, 0xb, 14},
     {"bcde'", 5, 0x10b, 0x8e}, {"jkhl", 4, 0xc, 15},    {"jkhl'", 5, 0x10c, 0x8f},
     {"pw", 2, 0x25, 0x10},    {"px", 2, 0x25, 0x11},    {"py", 2, 0x25, 0x12},
     {"pz", 2, 0x25, 0x13},    {"pw'", 3, 0x125, 0x90},  {"px'", 3, 0x125, 0x91},
     {"py'", 3, 0x125, 0x92},  {"pz'", 3, 0x125, 0x93},  {"su", 2, 0x26, 0x14},
-    {"htr", 3, 0x27, 0x15},
+    {"htr", 3, 0x27, 0x15},   {"lxpc", 4, 0x28, 0x16},
 };
-static_assert(sizeof register_table / sizeof register_table[0] == 52);
+static_assert(sizeof register_table / sizeof register_table[0] == 53);
 
 struct condition_name {
     const char* name;
@@ -281,12 +286,51 @@ bool read_second_register(const char* plus, const char* stop, operand* op, bool*
     return true;
 }
 
+// ($ff00+c) on the Game Boy: the port through c, written with the page the
+// processor adds. Only a number literal counts as the page, so a label
+// plus c stays an expression; p is the text after "(", last its ")".
+bool is_high_page_c(const char* p, const char* last) {
+    const char* q = last;
+    while (q > p && is_blank(q[-1])) --q;
+    if (q == p || std::tolower(static_cast<unsigned char>(q[-1])) != 'c') return false;
+    --q;
+    while (q > p && is_blank(q[-1])) --q;
+    if (q == p || q[-1] != '+') return false;
+    std::string page(p, static_cast<size_t>(q - 1 - p));
+    while (!page.empty() && is_blank(page.back())) page.pop_back();
+    if (page.empty() || page.find_first_not_of("0123456789abcdefABCDEFxXhH$") != std::string::npos) return false;
+    const char* cursor = page.c_str();
+    expr_ptr value = parse_expression(&cursor);
+    return value && *cursor == '\0' && value->kind == NODE_NUMBER && value->number == 0xff00;
+}
+
+bool word_is(const char* p, const char* end, const char* word) {
+    size_t n = std::strlen(word);
+    return static_cast<size_t>(end - p) == n && strncasecmp(p, word, n) == 0;
+}
+
 // "(...)" closing at the end of the operand.
 uint32_t parse_parenthesised(const char* open, const char* last, operand* op, bool* ok) {
     *ok = false;
     const char* p = skip_spaces(open + 1);
     if (p == last) return 0;  // "()"
     const char* word_end = register_word_end(p, true);
+    if (cpu_type == CPU_GBZ80) {
+        // The Game Boy's own spellings; elsewhere hli, hld and $ff00+c may
+        // name memory addresses.
+        const bool alone = skip_spaces(word_end) == last;
+        if (alone && (word_is(p, word_end, "hli") || word_is(p, word_end, "hld"))) {
+            op->reg = 2;
+            *ok = true;
+            return (std::tolower(static_cast<unsigned char>(p[2])) == 'i' ? CLASS_HL_INCREMENT : CLASS_HL_DECREMENT) |
+                   W_PAREN;
+        }
+        if (is_high_page_c(p, last)) {
+            op->reg = 1;
+            *ok = true;
+            return CLASS_R | W_PAREN;  // as (c)
+        }
+    }
     const register_name* reg = find_register(p, static_cast<size_t>(word_end - p));
     if (!reg) {
         if (!parse_value_until(p, last, op)) return 0;
@@ -299,6 +343,12 @@ uint32_t parse_parenthesised(const char* open, const char* last, operand* op, bo
     if (p == last) {
         *ok = true;
         return type;
+    }
+    // (hl+) and (hl-): the Game Boy's loads that step hl.
+    if ((*p == '+' || *p == '-') && reg->code == 2 && (reg->type & W_CLASS) == CLASS_HL && !(reg->type & W_ALT) &&
+        skip_spaces(p + 1) == last) {
+        *ok = true;
+        return (*p == '+' ? CLASS_HL_INCREMENT : CLASS_HL_DECREMENT) | W_PAREN;
     }
     if (*p == '+' && read_second_register(p, last, op, ok)) return type;
     // Any other text after the register must be a displacement.
@@ -413,13 +463,18 @@ bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
                 if (written == CLASS_A) type = CLASS_R;  // a fits every 8-bit slot
             }
             if ((type & W_CLASS) != CLASS_R || has_second) return false;
+            // ixh or (ix+d) only where the form has an indexed variant: tst,
+            // in and out have none, and a prefix before their ED opcode
+            // would be trapped or ignored by the processor.
+            if ((type & W_INDEX) && !(wanted & W_INDEX)) return false;
             if (!alternate_check(wanted, type, op->reg)) return false;
             op->type = static_cast<int>(type);
             return true;
         }
 
         case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14:
-        case 15: case 16: case 23: case 24: case 37: case 38: case 39: {
+        case 15: case 16: case 23: case 24: case 37: case 38: case 39: case 40:
+        case CLASS_HL_INCREMENT: case CLASS_HL_DECREMENT: {
             if (written_class != wanted_class || !index_ok || !parens_agree) return false;
             if (!alternate_check(wanted, written, op->reg)) return false;
             uint32_t type = written;
@@ -428,6 +483,8 @@ bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
             } else if (wanted & W_DISP) {
                 // (sp+hl) must not pass for (sp+d) with a displacement 0.
                 if (has_second) return false;
+                // The Game Boy's ld hl,sp+e has no form ld hl,sp.
+                if (!has_value && wanted_class == 6 && !(wanted & W_PAREN)) return false;
                 if (!has_value) {
                     op->value = number_zero();
                     type |= W_DISP;
@@ -453,15 +510,25 @@ bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
         case CLASS_MEM:
         case CLASS_PORT:
         case CLASS_MEM24:
+        case CLASS_HIGH_PAGE:
             if (written != (CLASS_NN | W_PAREN) || !has_value) return false;
-            op->type = wanted_class == CLASS_MEM ? CLASS_NN | W_PAREN
-                                                 : wanted_class == CLASS_PORT ? CLASS_N : CLASS_N24;
+            op->type = wanted_class == CLASS_MEM    ? CLASS_NN | W_PAREN
+                       : wanted_class == CLASS_PORT ? CLASS_N
+                       : wanted_class == CLASS_MEM24 ? CLASS_N24
+                                                     : CLASS_HIGH_PAGE;
             return true;
 
         case CLASS_IX:
         case CLASS_IY: {
             const int code = wanted_class == CLASS_IX ? 0x22 : 0x42;
-            if (written_class != CLASS_HL || !parens_agree || op->reg != code || has_second) return false;
+            if (written_class != CLASS_HL || !parens_agree || op->reg != code) return false;
+            if (wanted & W_SECOND) {
+                // (ix+a) on the Rabbit 4000.
+                if (!has_second || has_value || !second_register_fits(wanted, op->reg2)) return false;
+                op->type = static_cast<int>(wanted);
+                return true;
+            }
+            if (has_second) return false;
             if (wanted & W_DISP) {
                 op->reg = code | 6;
                 if (!has_value) op->value = number_zero();

@@ -49,10 +49,11 @@ struct mnemonic_entry {
     int8_t rabbit3000;
     int8_t rabbit4000;
     int8_t gameboy;
+    uint32_t operand3 = 0;  // only lljp cc,lxpc,mn has a third operand
 };
 
 extern const mnemonic_entry mnemonic_table[];
-extern const int mnemonic_table_size;  // 396
+extern const int mnemonic_table_size;  // 445
 
 extern const char* const cpu_identification;
 extern uint8_t cpu_type;

@@ -4,6 +4,7 @@
 // the calls and jumps that stand in for instructions a Rabbit lacks.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/atom.h"
 #include "core/error.h"
@@ -17,6 +18,7 @@ namespace {
 
 // Operand type word bits (shared with the operand parser and the table).
 constexpr uint32_t TYPE_CLASS = 0x3f;
+constexpr uint32_t TYPE_PARENTHESISED = 0x40;
 constexpr uint32_t TYPE_INDEX = 0x80;
 constexpr uint32_t TYPE_ALTERNATE = 0x100;
 constexpr uint32_t TYPE_DISPLACEMENT = 0x200;
@@ -31,6 +33,8 @@ constexpr int CLASS_PORT = 22;
 constexpr int CLASS_IX_ONLY = 35;
 constexpr int CLASS_IY_ONLY = 36;
 constexpr int CLASS_POINTER = 37;
+// The Game Boy's ldh address: 0-255, or $FF00-$FFFF for its low byte.
+constexpr int TYPE_HIGH_PAGE = 41;
 
 constexpr int REG_IX = 0x20;
 constexpr int REG_IY = 0x40;
@@ -62,7 +66,19 @@ const mnemonic_entry& entry_of(const instruction* inst) {
     return mnemonic_table[inst->index];
 }
 
-uint32_t entry_word(const mnemonic_entry& e, int slot) { return slot == 0 ? e.operand1 : e.operand2; }
+constexpr int MAX_SLOTS = 3;
+
+uint32_t entry_word(const mnemonic_entry& e, int slot) {
+    return slot == 0 ? e.operand1 : slot == 1 ? e.operand2 : e.operand3;
+}
+
+// The entries a and b have the same words in every slot but one.
+bool same_other_words(const mnemonic_entry& a, const mnemonic_entry& b, int except) {
+    for (int slot = 0; slot < MAX_SLOTS; slot++) {
+        if (slot != except && entry_word(a, slot) != entry_word(b, slot)) return false;
+    }
+    return true;
+}
 
 int opcode_length(uint32_t opcode) {
     if (opcode > 0xffffff) return 4;
@@ -85,6 +101,16 @@ int target_column(const mnemonic_entry& e) {
 
 bool same_name(const mnemonic_entry& a, const mnemonic_entry& b) { return std::strcmp(a.name, b.name) == 0; }
 
+// The relative jumps, the Rabbit 4000's flag test and its far jump know
+// only the four flag conditions nz z nc c (and the cc4 ones of their own
+// entries).
+bool flag_conditions_only(const mnemonic_entry& e) {
+    for (const char* name : {"jr", "jre", "flag", "lljp"}) {
+        if (std::strcmp(e.name, name) == 0) return true;
+    }
+    return false;
+}
+
 bool is_conditional_call(const mnemonic_entry& e) {
     return e.encoding_class == 5 && e.opcode == OPCODE_CONDITIONAL_CALL;
 }
@@ -100,7 +126,7 @@ bool emulated_by_call(const mnemonic_entry& e) {
 // this idempotent across passes.
 void select_swapped_index_form(instruction* inst) {
     const mnemonic_entry& e = entry_of(inst);
-    for (int slot = 0; slot < 2; slot++) {
+    for (int slot = 0; slot < MAX_SLOTS; slot++) {
         uint32_t word = entry_word(e, slot);
         int cls = type_class(word);
         const operand* op = inst->op[slot];
@@ -113,7 +139,7 @@ void select_swapped_index_form(instruction* inst) {
         while (first > 0 && same_name(mnemonic_table[first - 1], e)) first--;
         for (int j = first; j < mnemonic_table_size && same_name(mnemonic_table[j], e); j++) {
             const mnemonic_entry& s = mnemonic_table[j];
-            if (entry_word(s, slot) == sibling_word && entry_word(s, 1 - slot) == entry_word(e, 1 - slot)) {
+            if (entry_word(s, slot) == sibling_word && same_other_words(s, e, slot)) {
                 inst->index = j;
                 return;
             }
@@ -154,7 +180,8 @@ int condition_of(const instruction* inst, const mnemonic_entry& e) {
 // Width in bytes of an immediate operand type, 0 for anything else.
 int immediate_width(int type) {
     switch (type) {
-    case 1: return 1;
+    case 1:
+    case TYPE_HIGH_PAGE: return 1;
     case 2:
     case 0x42: return 2;
     case 25: return 3;
@@ -165,7 +192,7 @@ int immediate_width(int type) {
 
 // Forms whose index identity is part of the opcode emit no index prefix.
 bool has_index_only_slot(const mnemonic_entry& e) {
-    for (int slot = 0; slot < 2; slot++) {
+    for (int slot = 0; slot < MAX_SLOTS; slot++) {
         int cls = type_class(entry_word(e, slot));
         if (cls == CLASS_IX_ONLY || cls == CLASS_IY_ONLY) return true;
     }
@@ -301,7 +328,7 @@ bool check_rabbit_prefixes(const instruction* inst, const mnemonic_entry& e) {
             ok = false;
         }
         if (e.prefix_flags & 8) {
-            for (int slot = 0; slot < 2; slot++) {
+            for (int slot = 0; slot < MAX_SLOTS; slot++) {
                 const operand* op = inst->op[slot];
                 if (op && (entry_word(e, slot) & TYPE_RABBIT_ALTERNATE) && is_hl_slot(op)) {
                     report_cpu_error(2019, "altd", e.name);
@@ -311,7 +338,10 @@ bool check_rabbit_prefixes(const instruction* inst, const mnemonic_entry& e) {
         }
         if (inst->op[0] && (inst->op[0]->reg == 0x22 || inst->op[0]->reg == 0x42)) report_cpu_error(2013);
     }
-    bool memory_operand = (inst->op[0] && is_hl_slot(inst->op[0])) || (inst->op[1] && is_hl_slot(inst->op[1]));
+    bool memory_operand = false;
+    for (const operand* op : inst->op) {
+        if (op && is_hl_slot(op)) memory_operand = true;
+    }
     if (!(e.prefix_flags & 1) && !memory_operand) {
         if (ext.ioe) report_cpu_error(2019, "ioe", e.name);
         if (ext.ioi) report_cpu_error(2019, "ioi", e.name);
@@ -344,6 +374,45 @@ void check_register_pair_load(const operand* a, const operand* b) {
     if (hl_memory || hl_half) report_cpu_error(2025);
 }
 
+// One immediate field at the emitter's position: a constant, or a
+// relocation against its base symbol; relative to the end of the
+// instruction for the relative jumps (class 6).
+void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& out, int32_t size, section* sec,
+                    target_addr pc) {
+    data_block* block = out.block;
+    int width = immediate_width(immediate->type);
+    uint32_t offset = out.bit_offset();
+    expr* tree = immediate->value.get();
+    bool relative = e.encoding_class == 6;
+    target_addr v = 0;
+    if (!tree || evaluate_expr(tree, &v, sec, pc)) {
+        if (relative) v -= size + pc;
+        // ldh ($ff44),a: the processor adds $FF00 itself.
+        if (immediate->type == TYPE_HIGH_PAGE && v >= 0xff00 && v <= 0xffff) v &= 0xff;
+    } else {
+        byte_select = 0;
+        symbol* base = nullptr;
+        if (find_expr_base(tree, &base, sec, pc) != ABSOLUTE_BASE || !base) {
+            report_error(39);
+        } else if (relative) {
+            if (byte_select) {
+                report_error(39);
+            } else {
+                add_reloc(&block->relocs, base, v - 1, RELOC_PC, 8 * width, offset);
+                v -= size + pc;
+            }
+        } else {
+            v = relocate_with_byte_select(tree, base, v, block, RELOC_ABS, 8 * width, offset, sec, pc);
+        }
+    }
+    if (width == 1 && (v < -128 || v > (relative ? 127 : 255))) {
+        report_cpu_error(2004, static_cast<int>(v));
+        out.put(0);
+    } else {
+        out.put_le(static_cast<uint32_t>(v), width);
+    }
+}
+
 }  // namespace
 
 int32_t cpu_instruction_size(instruction* inst, section*, target_addr) {
@@ -353,21 +422,21 @@ int32_t cpu_instruction_size(instruction* inst, section*, target_addr) {
     if (emulated_by_call(e)) return 3;
     if (is_rabbit() && is_conditional_call(e)) return condition_of(inst, e) < 4 ? 5 : 6;
 
-    bool index = false, imm8 = false, displacement = false, imm16 = false, imm24 = false, imm32 = false;
-    for (int slot = 0; slot < 2; slot++) {
+    // An index prefix and a displacement count once; every immediate counts
+    // (the far jumps and calls have two).
+    bool index = false, displacement = false;
+    int32_t immediates = 0;
+    for (int slot = 0; slot < MAX_SLOTS; slot++) {
         const operand* op = inst->op[slot];
         if (!op) continue;
         int t = op->type;
         if ((t & TYPE_INDEX) && e.encoding_class != 10) index = true;
-        if (t == 1) imm8 = true;
         if (t & TYPE_DISPLACEMENT) displacement = true;
-        if (t == 2 || t == 0x42) imm16 = true;
-        if (t == 25) imm24 = true;
-        if (t == 32) imm32 = true;
+        immediates += immediate_width(t);
         // A write to an alternate register on a Rabbit goes through ALTD.
         if ((entry_word(e, slot) & TYPE_RABBIT_ALTERNATE) && (t & TYPE_ALTERNATE)) inst->ext.altd = true;
     }
-    int32_t size = opcode_length(e.opcode) + index + imm8 + displacement + 2 * imm16 + 3 * imm24 + 4 * imm32;
+    int32_t size = opcode_length(e.opcode) + index + displacement + immediates;
     return size + inst->ext.altd + inst->ext.ioi + inst->ext.ioe;
 }
 
@@ -410,17 +479,27 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
     }
 
     // Index registers the target lacks.
-    if (cpu_type & CPU_RABBIT_OR_Z180) {
-        if ((op1 && op1->type == 0x84) || (op2 && op2->type == 0x84)) {
-            report_cpu_error(is_rabbit() ? 2011 : 2012);
-            failed = true;
-        }
+    bool index_half = false, index_register = false;
+    for (const operand* op : inst->op) {
+        if (op && op->type == 0x84) index_half = true;
+        if (op && (op->type & TYPE_INDEX)) index_register = true;
     }
-    if (cpu_type & CPU_NO_INDEX) {
-        if ((op1 && (op1->type & TYPE_INDEX)) || (op2 && (op2->type & TYPE_INDEX))) {
-            report_cpu_error(2003, cpu_name);
-            failed = true;
-        }
+    if ((cpu_type & CPU_RABBIT_OR_Z180) && index_half) {
+        report_cpu_error(is_rabbit() ? 2011 : 2012);
+        failed = true;
+    }
+    if ((cpu_type & CPU_NO_INDEX) && index_register) {
+        report_cpu_error(2003, cpu_name);
+        failed = true;
+    }
+
+    // A CB-prefixed form takes (ix+d) but no index half: DD CB 24 would
+    // read the next instruction's first byte as its operation. The other
+    // processors have no halves and report that above.
+    bool cb_form = e.opcode >= 0xcb00 && e.opcode <= 0xcbff;
+    if (cpu_type == CPU_Z80 && cb_form && index_half) {
+        report_error(1);
+        failed = true;
     }
 
     // The class's modifier and checks.
@@ -474,8 +553,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         if (cls == CLASS_CONDITION || cls == CLASS_CONDITION_R4) {
             int cond = condition_of(inst, e);
             modifier = 8 * cond;
-            bool relative = std::strcmp(e.name, "jr") == 0 || std::strcmp(e.name, "jre") == 0;
-            if ((cpu_type == CPU_GBZ80 || relative) && cond >= 4) {
+            if ((cpu_type == CPU_GBZ80 || flag_conditions_only(e)) && cond >= 4) {
                 report_cpu_error(2009, e.name);
                 failed = true;
             } else if (is_rabbit() && is_conditional_call(e)) {
@@ -507,7 +585,8 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         } else if (value < 0 || value > 0x38 || (value & 7) != 0) {
             report_cpu_error(2006, static_cast<int>(value), static_cast<unsigned>(value));
             failed = true;
-        } else if (cpu_type == CPU_R2000 && (value == 0 || value == 8 || value == 0x30)) {
+        } else if (is_rabbit() && (value == 0 || value == 8 || value == 0x30)) {
+            // The Rabbits use C7, CF and F7 for ljp, lcall and mul.
             report_cpu_error(2010, static_cast<int>(value));
             failed = true;
         } else {
@@ -539,10 +618,37 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         if (op) modifier = 16 * (op->reg & 3);
         break;
     }
-    case 14:
-        if (type_class(e.operand2) == CLASS_POINTER && op2) modifier += 16 * (op2->reg & 3);
-        if (type_class(e.operand1) == CLASS_POINTER && op1) modifier += 64 * (op1->reg & 3);
+    case 14: {
+        // The base pointer (the one read through, or the source of a move)
+        // goes to bits 4-5, the other to bits 6-7. A store names its base
+        // first: ld (pw+hl),px is 6D 4B.
+        const operand* base = op2;
+        const operand* other = op1;
+        uint32_t base_word = e.operand2, other_word = e.operand1;
+        if (e.operand1 & TYPE_PARENTHESISED) {
+            std::swap(base, other);
+            std::swap(base_word, other_word);
+        }
+        if (type_class(base_word) == CLASS_POINTER && base) modifier += 16 * (base->reg & 3);
+        if (type_class(other_word) == CLASS_POINTER && other) modifier += 64 * (other->reg & 3);
         break;
+    }
+    case 16:
+    case 17: {
+        // The Rabbit 4000's 32-bit shifts and rotates by 1, 2 or 4 bits (the
+        // rotates rlc and rrc also by 8): the count less one in bits 0-2.
+        if (!op1) internal_error(__LINE__, MODULE);
+        int most = e.encoding_class == 16 ? 4 : 8;
+        if (!constant_operand(op1, e, sec, pc, false, &value)) {
+            failed = true;
+        } else if (value < 1 || value > most || (value & (value - 1)) != 0) {
+            report_cpu_error(2007, e.name, static_cast<int>(value));
+            failed = true;
+        } else {
+            modifier = value - 1;
+        }
+        break;
+    }
     case 15:
         if (!op2) internal_error(__LINE__, MODULE);
         if (!constant_operand(op2, e, sec, pc, false, &value)) {
@@ -573,9 +679,9 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         }
     }
 
-    // Index prefix; operand 2's wins.
+    // Index prefix; a later operand's wins.
     int index_prefix = 0;
-    for (const operand* op : {op1, op2}) {
+    for (const operand* op : inst->op) {
         if (!op) continue;
         if (op->reg & REG_IX) index_prefix = swap_ixiy ? PREFIX_IY : PREFIX_IX;
         else if (op->reg & REG_IY) index_prefix = swap_ixiy ? PREFIX_IX : PREFIX_IY;
@@ -589,14 +695,20 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         emitted_prefix = 1;
     }
 
+    // The immediates go last, the last operand's first: the far jumps and
+    // calls name the segment before the address (ljp x,mn is C7 n m x,
+    // lljp cc,lxpc,mn is ED C2+8cc n m xl xh).
     const operand* displaced = nullptr;
-    const operand* immediate = nullptr;
-    for (const operand* op : {op1, op2}) {
+    const operand* immediates[MAX_SLOTS] = {};
+    int immediate_count = 0, width = 0;
+    for (const operand* op : inst->op) {
         if (!op) continue;
         if ((op->type & TYPE_DISPLACEMENT) && !displaced) displaced = op;
-        if (immediate_width(op->type)) immediate = op;
+        if (immediate_width(op->type)) {
+            immediates[immediate_count++] = op;
+            width += immediate_width(op->type);
+        }
     }
-    int width = immediate ? immediate_width(immediate->type) : 0;
     int opcode_bytes = size - prefix_words - emitted_prefix - (displaced ? 1 : 0) - width;
     if (opcode_bytes < 1 || opcode_bytes > 4) internal_error(__LINE__, MODULE);
 
@@ -605,15 +717,16 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         opcode[i] = static_cast<uint8_t>(e.opcode >> (8 * (opcode_bytes - 1 - i)));
     }
     opcode[opcode_bytes - 1] = static_cast<uint8_t>(opcode[opcode_bytes - 1] + modifier);
-    bool cb_form = e.opcode >= 0xcb00 && e.opcode <= 0xcbff;
     int before_displacement = displaced && cb_form ? opcode_bytes - 1 : opcode_bytes;
     for (int i = 0; i < before_displacement; i++) out.put(opcode[i]);
 
     if (displaced) {
         uint32_t offset = out.bit_offset();
         target_addr d = absolute_field(displaced->value.get(), block, 8, offset, sec, pc);
-        // (sp+n) and (hl+n) on the Rabbits take an unsigned offset as well.
-        bool unsigned_too = displaced->reg == REG_SP || reg_number(displaced) == 2;
+        // (sp+n) and (hl+n) on the Rabbits take an unsigned offset as well;
+        // the Game Boy's sp+e outside parentheses is signed.
+        bool unsigned_too =
+            (displaced->type & TYPE_PARENTHESISED) && (displaced->reg == REG_SP || reg_number(displaced) == 2);
         if (d < -128 || d > (unsigned_too ? 255 : 127)) {
             report_cpu_error(2001, static_cast<int>(d));
             return block;
@@ -622,36 +735,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
     }
     for (int i = before_displacement; i < opcode_bytes; i++) out.put(opcode[i]);
 
-    if (immediate) {
-        uint32_t offset = out.bit_offset();
-        expr* tree = immediate->value.get();
-        bool relative = e.encoding_class == 6;
-        target_addr v = 0;
-        if (!tree || evaluate_expr(tree, &v, sec, pc)) {
-            if (relative) v -= size + pc;
-        } else {
-            byte_select = 0;
-            symbol* base = nullptr;
-            if (find_expr_base(tree, &base, sec, pc) != ABSOLUTE_BASE || !base) {
-                report_error(39);
-            } else if (relative) {
-                if (byte_select) {
-                    report_error(39);
-                } else {
-                    add_reloc(&block->relocs, base, v - 1, RELOC_PC, 8 * width, offset);
-                    v -= size + pc;
-                }
-            } else {
-                v = relocate_with_byte_select(tree, base, v, block, RELOC_ABS, 8 * width, offset, sec, pc);
-            }
-        }
-        if (width == 1 && (v < -128 || v > (relative ? 127 : 255))) {
-            report_cpu_error(2004, static_cast<int>(v));
-            out.put(0);
-        } else {
-            out.put_le(static_cast<uint32_t>(v), width);
-        }
-    }
+    for (int i = immediate_count - 1; i >= 0; i--) emit_immediate(immediates[i], e, out, size, sec, pc);
     if (out.pos != block->bytes.size()) internal_error(__LINE__, MODULE);
     return block;
 }

@@ -23,7 +23,7 @@ const char* const default_section_attributes = "acrwx";
 namespace {
 
 constexpr int MAX_IF_LEVEL = 63;
-constexpr int MAX_OPERANDS = 2;
+constexpr int MAX_OPERANDS = 3;  // lljp cc,lxpc,mn
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_alnum(char c) { return is_letter(c) || (c >= '0' && c <= '9'); }

@@ -3,7 +3,7 @@
 ; register, a parenthesised pair is no pair, text after a register is not
 ; ignored, a register plus an offset is no number, and an unbalanced operand
 ; is not read as an expression.
- ld a,(c)
+ add a,(c)
  ld b,(d)
  push (hl)
  pop (ix)

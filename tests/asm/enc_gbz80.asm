@@ -13,11 +13,11 @@
 	ldi a,(hl)
 	ldd (hl),a
 	swap b
-	stop
+	stop                    ; 10 00: the CPU skips the byte after 10
+	srl b
 	jr nz,$
 	jp c,0
-	ex (sp),hl
+	ex (sp),hl              ; 2002: E3 locks the CPU
 	ld a,(ix+1)             ; 2003
 	jp po,0                 ; 2009
 	call m,0                ; 2009
-	srl b                   ; 2002

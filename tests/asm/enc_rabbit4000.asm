@@ -32,4 +32,5 @@
 	jr lt,$
 	flag v,hl
 	call (hl)
-	rst 8
+	call (iy)
+	rst 38h

@@ -7,8 +7,8 @@ an oracle:
 
   8080, Z80   z80-unknown-coff-as -march=z80+full (binutils-z80); the 8080
               uses Z80 mnemonics, so only forms quom accepts are compared
-  Z180        z80-unknown-coff-as -march=z180
-  Game Boy    z80-unknown-coff-as -march=gbz80
+  Z180        z80-unknown-coff-as -march=z180, and sdasz80 (SDCC) with .hd64
+  Game Boy    sdasgb (SDCC), and z80-unknown-coff-as -march=gbz80
   Rabbits     sdasrab (SDCC) in its .r2k, .r3k and .r4k modes
   Z80, again  pasmo, a second opinion on the documented Z80 set
 
@@ -155,6 +155,14 @@ def generate_forms():
     yield "add", ["sp", ("imm", 5)]
     yield "add", ["sp", ("imm", -3)]
     yield "ld", [("mem", 4660), "sp"]
+    for spelling in ("(hl+)", "(hli)", "(hl-)", "(hld)"):
+        yield "ld", [spelling, "a"]
+        yield "ld", ["a", spelling]
+    yield "ldh", ["a", "(c)"]
+    yield "ldh", ["(c)", "a"]
+    for n in (0xff00, 0xff44, 0xffff):
+        yield "ldh", [("mem", n), "a"]
+        yield "ldh", ["a", ("mem", n)]
     # Rabbit forms.
     for n in (0, 5, 127, 200, 255):
         yield "ld", ["hl", ("off", "sp", n)]
@@ -204,6 +212,9 @@ def generate_forms():
     for x in IDX[:2]:
         for big in ("bcde", "jkhl"):
             yield "ld", [big, x]
+    for x in IDX[:2]:
+        for big in ("bcde", "jkhl"):
+            yield "ld", [x, big]
     for big in ("bcde", "jkhl"):
         for n in (("imm", 5), ("imm", -3)):
             yield "ld", [big, n]
@@ -219,50 +230,58 @@ def generate_forms():
 
 # Where our instruction set and an oracle disagree, the instruction set holds.
 # Each list maps (processor pattern, form pattern), both matched whole as
-# regular expressions against the processor name and the form as quom reads
-# it, to the reason.
+# regular expressions against the processor's row name (with the oracle's
+# suffix where a processor has two) and the form as quom reads it, to the
+# reason.
 
 # Both accept the form and give different bytes.
 DEPARTURES = {
-    ("gbz80", r"stop"): "our stop is the single byte 10; sdasgb adds the 00 of the Game Boy manual",
-    (r"rabbit\d000", r"adc i[xy],(bc|de|sp)"):
-        "neither the Z80 nor the Rabbits have adc ix/iy: our table lets adc hl take an index register "
-        "(DD ED 4A ...), sdasrab silently assembles add ix,ss instead",
-    (r"rabbit\d000", r"ipres"): "our table gives ED 54 (the opcode of ex (sp),hl on the Rabbits); "
-                                 "sdasrab and the Rabbit manuals give ED 5D",
-    ("rabbit4000", r"syscall"): "our table gives ED 65 (the opcode of ldp (nn),hl); sdasrab gives ED 75",
-    ("rabbit4000", r"neg hl"): "our table gives 44; sdasrab gives 4D",
     ("rabbit4000", r"jre (nz|c),.*"): "sdasrab drops the ED prefix, which makes the bytes a jp, and counts "
                                       "the offset from the wrong byte",
     ("rabbit4000", r"jre \$.*"): "sdasrab counts the offset from the third byte, not from the end of the "
                                  "instruction as every other relative branch does",
-    (r"rabbit\d000", r"ld (a,iir|iir,a|a,eir|eir,a)"):
-        "our register table makes iir the interrupt register of ld a,i (ED 57) and eir the refresh register "
-        "of ld a,r (ED 5F); sdasrab gives ld a,eir ED 57 and ld a,iir ED 5F",
     ("rabbit4000", r"(xor|or) (a,)?a"): "sdasrab keeps the one-byte xor a and or a in Rabbit 4000 mode; our "
                                         "table moves every 8-bit arithmetic form to its 7F-prefixed entry",
+    ("gbz80-gas", r"stop"): "binutils writes stop as the single byte 10; the CPU skips the byte after it, so "
+                            "the next instruction would lose its first byte (sdasgb gives 10 00)",
 }
 
 # The oracle accepts the form and our instruction set does not have it.
 NOT_OURS = {
-    ("z180", r"mlt (bc|de|hl|sp)"): "the Z180 multiply is written mult",
-    ("gbz80", r"srl .*"): "our table gives srl no Game Boy bit",
     ("rabbit2000", r"idet|rdmode|setusr|sures|uma|ums|lsidr|lsir|lsddr|lsdr|ldisr|lddsr"):
         "Rabbit 3000 instructions, which sdasrab's .r2k mode does not restrict",
     ("rabbit[23]000", r"neg (hl|bcde|jkhl)|cp hl,.*|sub hl,de|xor hl,de|(and|or|xor|cp|add|sub) jkhl,bcde"):
         "Rabbit 4000 instructions, which sdasrab's .r2k and .r3k modes do not restrict",
-    (r"rabbit\d000", r"adc i[xy],i[xy]"): "adc takes bc, de, hl or sp as its second pair; sdasrab reads the "
-                                            "form as add ix,ix",
+    ("gbz80-gas", r"(adc|sbc) hl,.*"): "binutils accepts the Z80's ED forms in Game Boy mode; the Game Boy "
+                                       "has no ED page",
+    ("gbz80-gas", r"(jp|call|ret) (po|pe|p|m)(,.*)?"): "the Game Boy has no parity or sign flag; binutils "
+                                                       "writes the Z80's opcodes",
+    ("z180-sdas", r"(inc|dec) i[xy][hl]|ld i[xy][hl],i[xy][hl]"):
+        "sdasz80 does not restrict the Z80's undocumented index halves in .hd64 mode; the Z180 traps them",
+    (r"rabbit\d000", r"adc i[xy],.*"): "adc ix and adc iy exist on no processor (DD ED 4A runs as adc hl,bc); "
+                                       "sdasrab silently assembles add ix,ss instead",
 }
 
 # Names that are registers to us but plain symbols to an oracle on some
 # processor: a form naming one is an immediate or address there, so the
 # oracle accepting it says nothing.
+# The Game Boy's hli and hld are labels to us too on the other processors.
 ORACLE_SYMBOLS = {
-    ("gas", "z80+full"): {"xpc", "bcde", "jkhl", "ip", "iir", "eir", "lz", "lo"},
-    ("gas", "z180"): {"xpc", "bcde", "jkhl", "ip", "iir", "eir", "lz", "lo", "ixh", "ixl", "iyh", "iyl"},
-    ("pasmo", ""): {"iir", "eir", "lz", "lo"},
+    ("gas", "z80+full"): {"xpc", "bcde", "jkhl", "ip", "iir", "eir", "lz", "lo", "hli", "hld"},
+    ("gas", "z180"): {"xpc", "bcde", "jkhl", "ip", "iir", "eir", "lz", "lo", "ixh", "ixl", "iyh", "iyl", "hli", "hld"},
+    ("pasmo", ""): {"iir", "eir", "lz", "lo", "hli", "hld"},
+    ("gas", "gbz80"): {"i", "r", "ix", "iy", "ixh", "ixl", "iyh", "iyl", "xpc", "bcde", "jkhl", "ip", "iir",
+                       "eir", "lz", "lo", "hli", "hld"},
 }
+
+
+def names_in(form):
+    """The register or symbol names a form writes, without parentheses."""
+    for t in form[1]:
+        if isinstance(t, str):
+            yield t.strip("()")
+        elif t[0] in ("idx", "off"):
+            yield t[1]
 
 
 def alias_of(form):
@@ -291,6 +310,8 @@ PROCESSORS = [
     ("z80", None, "gas", "z80+full"),
     ("z180", "-hd64180", "gas", "z180"),
     ("gbz80", "-gbz80", "sdasgb", ""),
+    ("gbz80-gas", "-gbz80", "gas", "gbz80"),
+    ("z180-sdas", "-hd64180", "sdasz80", ".hd64"),
     ("rabbit2000", "-rcm2000", "sdasrab", ".r2k"),
     ("rabbit3000", "-rcm3000", "sdasrab", ".r3k"),
     ("rabbit4000", "-rcm4000", "sdasrab", ".r4k"),
@@ -443,7 +464,7 @@ def pasmo_assemble(lines, tmp):
 def oracle_assemble(oracle, setting, lines, tmp):
     if oracle == "gas":
         return gas_assemble(setting, lines, tmp)
-    if oracle in ("sdasrab", "sdasgb"):
+    if oracle in ("sdasrab", "sdasgb", "sdasz80"):
         return sdas_assemble(oracle, setting, lines, tmp)
     return pasmo_assemble(lines, tmp)
 
@@ -462,7 +483,8 @@ def main():
     ap.add_argument("--only")
     args = ap.parse_args()
 
-    tools = {"gas": "z80-unknown-coff-as", "sdasrab": "sdasrab", "sdasgb": "sdasgb", "pasmo": "pasmo"}
+    tools = {"gas": "z80-unknown-coff-as", "sdasrab": "sdasrab", "sdasgb": "sdasgb", "sdasz80": "sdasz80",
+             "pasmo": "pasmo"}
     missing = sorted({t for t in tools.values() if not shutil.which(t)})
     if missing:
         print("oracle missing: %s (install binutils-z80, sdcc and pasmo: make deps)" % ", ".join(missing))
@@ -478,7 +500,7 @@ def main():
             if args.only and args.only != name:
                 continue
             cpu = name.split("-")[0]
-            dialect = {"gas": "gas", "sdasrab": "sdas", "sdasgb": "sdas", "pasmo": "pasmo"}[oracle]
+            dialect = {"gas": "gas", "sdasrab": "sdas", "sdasgb": "sdas", "sdasz80": "sdas", "pasmo": "pasmo"}[oracle]
             ours = [render(f, "quom") for f in forms]
             theirs = [render(f, dialect) for f in forms]
             # pasmo is slow line by line: ask it only about forms quom takes.
@@ -493,13 +515,13 @@ def main():
             n_cmp = n_only = 0
             symbols = ORACLE_SYMBOLS.get((oracle, setting), set())
             for i, text in enumerate(ours):
-                if any(t in symbols for t in forms[i][1] if isinstance(t, str)):
+                if any(n in symbols for n in names_in(forms[i])):
                     o_bytes.pop(i, None)
                 if i in q_bytes and i in o_bytes:
                     n_cmp += 1
                     if q_bytes[i] == o_bytes[i]:
                         continue
-                    reason = listed(DEPARTURES, cpu, text)
+                    reason = listed(DEPARTURES, name, text)
                     if reason is None:
                         failures.append("%-10s %-24s quom %-14s %s %s" % (name, text, hexs(q_bytes[i]), oracle,
                                                                           hexs(o_bytes[i])))
@@ -510,7 +532,7 @@ def main():
                 elif i in o_bytes and i in q_refused:
                     if cpu == "8080":
                         continue
-                    reason = listed(NOT_OURS, cpu, text)
+                    reason = listed(NOT_OURS, name, text)
                     if reason is None:
                         failures.append("%-10s %-24s quom refuses, %s gives %s" % (name, text, oracle,
                                                                                    hexs(o_bytes[i])))
@@ -522,7 +544,7 @@ def main():
                     # Compared through the spelling the oracle knows.
                     n_cmp += 1
                     j = alias_index[i]
-                    if q_bytes[i] != o_bytes[j] and listed(DEPARTURES, cpu, text) is None:
+                    if q_bytes[i] != o_bytes[j] and listed(DEPARTURES, name, text) is None:
                         failures.append("%-10s %-24s quom %-14s %s %s for %s" % (
                             name, text, hexs(q_bytes[i]), oracle, hexs(o_bytes[j]), theirs[j]))
                 elif i in q_bytes:

@@ -281,7 +281,6 @@ TEST_F(CpuEncode, EncodesEveryClassOnItsProcessors) {
         {"ld a,(1234h)", Z80, make("ld", 0x3a, r8(7), mem(0x1234)), {0x3a, 0x34, 0x12}},
         {"nop", Z80, make("nop", 0x00), {0x00}},
         {"ei on the 8080", I8080, make("ei", 0xfb), {0xfb}},
-        {"jr on the 8080", I8080, make("jr", 0x18, imm8(0x10)), {0x18, 0x0e}},
         // Z180.
         {"mult hl", Z180, make("mult", 0xed4c, pair("hl")), {0xed, 0x6c}},
         {"in0 d,(12h)", Z180, make("in0", 0xed00, r8(2), imm8(0x12)), {0xed, 0x10, 0x12}},
@@ -311,7 +310,6 @@ TEST_F(CpuEncode, EncodesEveryClassOnItsProcessors) {
         {"bool hl", R2K, make("bool", 0xcc, pair("hl")), {0xcc}},
         {"and ix,de", R2K, make("and", 0xdc, pair("ix"), pair("de")), {0xdd, 0xdc}},
         {"lcall 123456h", R2K, make("lcall", 0xcf, imm24(0x123456)), {0xcf, 0x56, 0x34, 0x12}},
-        {"rst 8 on the Rabbit 3000", R3K, make("rst", 0xc7, small(8)), {0xcf}},
         {"altd ld a,b", R2K, prefixed(make("ld", 0x40, r8(7), r8(0)), true), {0x76, 0x78}},
         {"ld b',c adds altd", R2K, make("ld", 0x40, alt8(0), r8(1)), {0x76, 0x41}},
         {"add a',b adds altd", R2K, make("add", 0x80, op(0x87, 0x10d), r8(0)), {0x76, 0x80}},
@@ -358,7 +356,7 @@ TEST_F(CpuEncode, EncodesEveryClassOnItsProcessors) {
          {0xed, 0x2b, 0x56, 0x34, 0x12}, 0, true},
         // Game Boy.
         {"ld a,(1234h) on the Game Boy", GB, make("ld", 0x3a, r8(7), mem(0x1234)), {0xfa, 0x34, 0x12}},
-        {"ld (1234h),a on the Game Boy", GB, make("ld", 0x32, mem(0x1234), r8(7)), {0xea, 0x34, 0x12}},
+        {"ld (1234h),a on the Game Boy", GB, make("ld", 0x32, mem(0x1234), r8(7), -1, 20), {0xea, 0x34, 0x12}},
         {"reti on the Game Boy", GB, make("reti", 0xed4d), {0xd9}},
         {"ld (1234h),sp on the Game Boy", GB, make("ld", 0xed73, mem(0x1234), pair("sp")), {0x08, 0x34, 0x12}},
         {"add sp,-3 on the Game Boy", GB, make("add", 0x27, pair("sp"), imm8(-3)), {0xe8, 0xfd}},
@@ -436,6 +434,10 @@ TEST_F(CpuEncode, ReportsWhatTheTargetOrTheRangeForbids) {
         {"rst ext", Z80, make("rst", 0xc7, op(0, 21, symbol_ref(ext))), {2020}, {0}},
         {"rst 8 on the Rabbit 2000", R2K, make("rst", 0xc7, small(8)), {2010}, {0}},
         {"rst 30h on the Rabbit 2000", R2K, make("rst", 0xc7, small(0x30)), {2010}, {0}},
+        {"rst 8 on the Rabbit 3000", R3K, make("rst", 0xc7, small(8)), {2010}, {0}},
+        {"rst 0 on the Rabbit 4000", R4K, make("rst", 0xc7, small(0)), {2010}, {0}},
+        {"jr on the 8080", I8080, make("jr", 0x18, imm8(0x10)), {2002}, {0, 0}},
+        {"sla ixh", Z80, make("sla", 0xcb20, half(0x24)), {1}, {0, 0, 0}},
         {"out (c),1", Z80, make("out", 0xed71, port_c(), small(1), 15), {2023}, {0, 0}},
         // Out-of-range fields leave their bytes zero.
         {"ld (ix+128),a", Z80, make("ld", 0x40, ix_mem(128), r8(7)), {2001}, {0xdd, 0x77, 0}},
@@ -701,22 +703,34 @@ operand* sample_operand(const mnemonic_entry& e, uint32_t word) {
     case 22: return imm8(0x12);
     case 23: return op(12, 0x17);
     case 24: return op(13, 0x18);
-    case 35: return index_only(0x22, word, 5);
-    case 36: return index_only(0x42, word, 5);
+    case 35:
+    case 36: {
+        operand* o = index_only(cls == 35 ? 0x22 : 0x42, word, 5);
+        if (word & 0x1f8000) o->reg2 = 7;  // (ix+a)
+        return o;
+    }
     case 37: {
         operand* o = with_value(op(0x11 | alt_reg, 0x25 | paren_flag | alt_type | (displaced ? 0x200 : 0)));
         if (word & 0x1f8000) o->reg2 = 2;
         return o;
     }
     case 38: return op(0x14, 0x26);
-    case 39: return op(0x15, 0x27);
+    case 39: {
+        operand* o = op(0x15, 0x27 | paren_flag);
+        if (word & 0x1f8000) o->reg2 = 2;
+        return o;
+    }
+    case 40: return op(0x16, 0x28);
+    case 41: return op(0, 41, number(0xff44));
+    case 42:
+    case 43: return op(2, cls | paren_flag);
     default: ADD_FAILURE() << "operand class " << cls << " of " << e.name; return imm8(0);
     }
 }
 
 TEST_F(CpuEncode, SizingAndEncodingAgreeForEveryFormOnEveryProcessor) {
     const target targets[] = {I8080, Z80, R2K, R3K, R4K, Z180, GB};
-    ASSERT_EQ(mnemonic_table_size, 396);
+    ASSERT_EQ(mnemonic_table_size, 445);
     for (int i = 0; i < mnemonic_table_size; i++) {
         const mnemonic_entry& e = mnemonic_table[i];
         for (const target& t : targets) {
@@ -729,6 +743,7 @@ TEST_F(CpuEncode, SizingAndEncodingAgreeForEveryFormOnEveryProcessor) {
                 inst->index = i;
                 if (e.operand1) inst->op[0] = sample_operand(e, e.operand1);
                 if (e.operand2) inst->op[1] = sample_operand(e, e.operand2);
+                if (e.operand3) inst->op[2] = sample_operand(e, e.operand3);
                 testing::internal::CaptureStderr();
                 int32_t first = cpu_instruction_size(inst, &absolute_section, 0x100);
                 int32_t second = cpu_instruction_size(inst, &absolute_section, 0x100);

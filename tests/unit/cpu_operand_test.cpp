@@ -74,12 +74,12 @@ TEST_F(CpuOperand, RegisterNamesFitTheirClass) {
         {"af", 5, 0x805, 4},     {"bc'", 0x109, 0x1909, 0x80}, {"de'", 0x108, 0x1908, 0x81},
         {"hl'", 0x107, 0x1907, 0x82}, {"af'", 0x105, 0x905, 0x84},
         {"ix", 0x87, 0xc87, 0x22}, {"iy", 0x87, 0xc87, 0x42},
-        {"i", 15, 0xf, 8},       {"iir", 15, 0xf, 8},     {"r", 14, 0xe, 9},     {"EIR", 14, 0xe, 9},
+        {"i", 15, 0xf, 8},       {"eir", 15, 0xf, 8},     {"r", 14, 0xe, 9},     {"IIR", 14, 0xe, 9},
         {"f", 16, 0x10, 10},     {"ip", 23, 0x17, 12},    {"xpc", 24, 0x18, 13},
         {"jk", 10, 0xa, 13},     {"jk'", 0x10a, 0x10a, 0x8d}, {"bcde", 11, 0xb, 14},
         {"bcde'", 0x10b, 0x10b, 0x8e}, {"jkhl", 12, 0xc, 15}, {"jkhl'", 0x10c, 0x10c, 0x8f},
         {"pw", 37, 0x25, 0x10},  {"pz", 37, 0x25, 0x13},  {"py'", 0x125, 0x125, 0x92},
-        {"su", 38, 0x26, 0x14},  {"htr", 39, 0x27, 0x15}, {"  hl  ", 7, 0x1c07, 2},
+        {"su", 38, 0x26, 0x14},  {"htr", 39, 0x27, 0x15}, {"LXPC", 40, 0x28, 0x16}, {"  hl  ", 7, 0x1c07, 2},
     };
     for (const register_case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -122,13 +122,16 @@ TEST_F(CpuOperand, SlotAcceptance) {
         // The alternate (hl) slot needs 0x4000 as well.
         {"(hl')", 0x2084, CPU_R2000, 0},
         {"(hl')", 0x6084, CPU_R2000, 1},
-        // Index registers only where the word allows them (except 8-bit
-        // slots, which the encoder checks).
+        // Index registers only where the word allows them, 8-bit slots
+        // included (tst, in and out have no indexed form).
         {"ix", 0x2007, CPU_Z80, 0},
         {"ix", 0x2087, CPU_Z80, 1},
         {"ix", 0x400, CPU_Z80, 0},
         {"ix", 0x480, CPU_Z80, 1},
-        {"ixh", 0x4, CPU_Z80, 1},
+        {"ixh", 0x4, CPU_Z80, 0},
+        {"ixh", 0x84, CPU_Z80, 1},
+        {"(ix+1)", 0x4, CPU_Z80, 0},
+        {"(iy)", 0x84, CPU_Z80, 1},
         // Groups.
         {"sp", 0x480, CPU_Z80, 1},
         {"af", 0x480, CPU_Z80, 0},
@@ -179,6 +182,36 @@ TEST_F(CpuOperand, SlotAcceptance) {
         {"(sp+hl)", 0x246, CPU_R4000, 0},
         {"(ix+hl)", 0x84, CPU_Z80, 0},
         {"(px+hl x)", 0x10065, CPU_R4000, 0},
+        {"(ix+a)", 0x8063, CPU_R4000, 1},
+        {"(iy+a)", 0x8063, CPU_R4000, 0},
+        {"(ix+5)", 0x8063, CPU_R4000, 0},
+        {"(ix)", 0x8063, CPU_R4000, 0},
+        {"(htr+hl)", 0x10067, CPU_R4000, 1},
+        // The Game Boy's spellings: (hl+) and (hl-) everywhere, hli, hld
+        // and $ff00+c only for the Game Boy (elsewhere they may be labels).
+        {"(hl+)", 0x6a, CPU_GBZ80, 1},
+        {"( hl - )", 0x6b, CPU_GBZ80, 1},
+        {"(hl+)", 0x6b, CPU_GBZ80, 0},
+        {"(hl+)", 0x6a, CPU_Z80, 1},
+        {"(hl'+)", 0x6a, CPU_GBZ80, 0},
+        {"(ix+)", 0x6a, CPU_Z80, 0},
+        {"(HLI)", 0x6a, CPU_GBZ80, 1},
+        {"(hld)", 0x6b, CPU_GBZ80, 1},
+        {"(hli)", 0x6a, CPU_Z80, 0},
+        {"(hli)", 20, CPU_Z80, 1},
+        {"(hli)", 20, CPU_GBZ80, 0},
+        {"($ff00+c)", 17, CPU_GBZ80, 1},
+        {"(0FF00h + C)", 17, CPU_GBZ80, 1},
+        {"(65280+c)", 17, CPU_GBZ80, 1},
+        {"($ff01+c)", 17, CPU_GBZ80, 0},
+        {"($ff00+b)", 17, CPU_GBZ80, 0},
+        {"($ff00+c)", 17, CPU_Z80, 0},
+        {"($ff00+c)", 20, CPU_Z80, 1},
+        {"($ff44)", 41, CPU_GBZ80, 1},
+        {"$ff44", 41, CPU_GBZ80, 0},
+        {"sp+5", 0x206, CPU_GBZ80, 1},
+        {"sp-128", 0x206, CPU_GBZ80, 1},
+        {"sp", 0x206, CPU_GBZ80, 0},
         // A register in a value slot is no value.
         {"b", 1, CPU_Z80, 0},
         {"hl", 2, CPU_Z80, 0},
@@ -261,7 +294,7 @@ TEST_F(CpuOperand, IndexRegisterWithoutDisplacement) {
     ASSERT_NE(op_.value, nullptr);
     EXPECT_EQ(op_.value->kind, NODE_NUMBER);
     EXPECT_EQ(op_.value->number, 0);
-    ASSERT_EQ(parse("(iy)", 0x4), 1);
+    ASSERT_EQ(parse("(iy)", 0x84), 1);
     EXPECT_EQ(op_.reg, 0x146);
     EXPECT_EQ(op_.type, 0x284);
     // In an ix-only slot with a displacement, the code becomes 0x26.
@@ -470,7 +503,7 @@ TEST_F(CpuOperand, PindleImmediates) {
 // A wanted word of a class that no table entry uses is an internal
 // inconsistency worth a message, not a silent refusal.
 TEST_F(CpuOperand, UnknownWantedClassIsReported) {
-    for (uint32_t wanted : {3u, 26u, 34u, 40u, 0x2003u}) {
+    for (uint32_t wanted : {3u, 26u, 34u, 44u, 0x2003u}) {
         int before = error_count;
         EXPECT_EQ(parse("b", wanted), 0);
         EXPECT_EQ(error_count, before + 1) << wanted;

@@ -39,7 +39,7 @@ int next_for(int index, uint8_t cpu) {
 }
 
 TEST(CpuTable, SizeAndGrouping) {
-    ASSERT_EQ(mnemonic_table_size, 396);
+    ASSERT_EQ(mnemonic_table_size, 445);
     std::set<std::string> finished;
     for (int i = 0; i < mnemonic_table_size; ++i) {
         const mnemonic_entry& e = mnemonic_table[i];
@@ -52,17 +52,17 @@ TEST(CpuTable, SizeAndGrouping) {
         }
     }
     finished.insert(mnemonic_table[mnemonic_table_size - 1].name);
-    EXPECT_EQ(finished.size(), 124u);
+    EXPECT_EQ(finished.size(), 129u);
 }
 
 TEST(CpuTable, FieldsAreConsistent) {
-    const std::set<uint32_t> classes = {0,  1,  2,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                                        18, 19, 20, 21, 22, 23, 24, 25, 32, 33, 35, 36, 37, 38, 39};
+    const std::set<uint32_t> classes = {0,  1,  2,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                        19, 20, 21, 22, 23, 24, 25, 32, 33, 35, 36, 37, 38, 39, 40, 41, 42, 43};
     for (int i = 0; i < mnemonic_table_size; ++i) {
         const mnemonic_entry& e = mnemonic_table[i];
         SCOPED_TRACE(std::to_string(i) + " " + e.name);
         EXPECT_GE(e.encoding_class, 0);
-        EXPECT_LE(e.encoding_class, 15);
+        EXPECT_LE(e.encoding_class, 17);
         EXPECT_NE(e.cpu_mask & ~CPU_Z180_EXTRA, 0);
         // The unselectable bit only ever stands beside the Z180 bit.
         if (e.cpu_mask & CPU_Z180_EXTRA) {
@@ -73,7 +73,10 @@ TEST(CpuTable, FieldsAreConsistent) {
         if (e.operand1 == 0) {
             EXPECT_EQ(e.operand2, 0u);
         }
-        for (uint32_t w : {e.operand1, e.operand2}) {
+        if (e.operand2 == 0) {
+            EXPECT_EQ(e.operand3, 0u);
+        }
+        for (uint32_t w : {e.operand1, e.operand2, e.operand3}) {
             if (w == 0) continue;
             bool group = (w & 0x1c00) != 0;
             EXPECT_TRUE(group ? (w & 0x3f) == 0 : classes.count(w & 0x3f) == 1) << std::hex << w;
@@ -117,12 +120,12 @@ TEST(CpuTable, KnownRows) {
         {"ex", 0x109, 0x107, 0, 0x76ED74, 0x10},    // ex bc',hl'
         {"bit", 21, 0x6084, 7, 0xCB40, 0xfe},
         {"jp", 0xc7, 0, 0, 0xE9, 0xff},
-        {"out", 0x11, 21, 15, 0xED71, 0x62},
+        {"out", 0x11, 21, 15, 0xED71, 0x02},       // the Z180 traps ED 71
         {"mult", 0x400, 0, 4, 0xED4C, 0x60},
         {"otim", 0, 0, 0, 0xED83, 0x20},
         {"otdm", 0, 0, 0, 0xED8B, 0x60},
         {"ldf", 0x2007, 33, 0, 0x92, 0x10},
-        {"push", 0x2880, 0, 4, 0xC5, 0xff},
+        {"push", 0x880, 0, 4, 0xC5, 0xff},         // no alternate source
         {"xor", 0x2007, 8, 0, 0x54, 0x10},
     };
     for (const auto& r : rows) {
@@ -147,7 +150,7 @@ std::string representative(uint32_t w) {
         {14, "r"},     {15, "i"},     {16, "f"},        {17, "(c)"},     {18, "nz"},    {19, "gt"},
         {20, "(0x1234)"}, {21, "1"},  {22, "(5)"},      {23, "ip"},      {24, "xpc"},   {25, "0x12345"},
         {32, "0x1234567"}, {33, "(0x12345)"}, {35, "ix"}, {36, "iy"},    {37, "px"},    {38, "su"},
-        {39, "htr"},
+        {39, "htr"},   {40, "lxpc"},  {41, "(0xff44)"},  {42, "hl+"},     {43, "hl-"},
     };
     static const struct {
         uint32_t flag;
@@ -185,8 +188,8 @@ int first_entry(const char* name) {
 int select_entry(const char* name, const std::vector<std::string>& texts, operand* ops) {
     for (int i = first_entry(name); i >= 0 && i < mnemonic_table_size && std::strcmp(mnemonic_table[i].name, name) == 0; ++i) {
         const mnemonic_entry& e = mnemonic_table[i];
-        const uint32_t words[2] = {e.operand1, e.operand2};
-        size_t slots = words[0] == 0 ? 0 : words[1] == 0 ? 1 : 2;
+        const uint32_t words[3] = {e.operand1, e.operand2, e.operand3};
+        size_t slots = words[0] == 0 ? 0 : words[1] == 0 ? 1 : words[2] == 0 ? 2 : 3;
         if (slots != texts.size()) continue;
         bool fits = true;
         for (size_t k = 0; k < slots && fits; ++k) {
@@ -203,7 +206,7 @@ int select_entry(const char* name, const std::vector<std::string>& texts, operan
 int resolve_entry(int index, const operand* ops, uint8_t cpu) {
     const mnemonic_entry& e = mnemonic_table[index];
     if (column(e, cpu) != 1) return index;
-    size_t slots = e.operand1 == 0 ? 0 : e.operand2 == 0 ? 1 : 2;
+    size_t slots = e.operand1 == 0 ? 0 : e.operand2 == 0 ? 1 : e.operand3 == 0 ? 2 : 3;
     for (size_t k = 0; k < slots; ++k) {
         if (ops[k].type & 0x80) return index;
         if (e.encoding_class == 3 && ((ops[k].reg & 0x1f) == 6 || (ops[k].reg & 0x1f) == 7)) return index;
@@ -213,7 +216,7 @@ int resolve_entry(int index, const operand* ops, uint8_t cpu) {
 
 std::vector<std::string> representative_texts(const mnemonic_entry& e) {
     std::vector<std::string> texts;
-    for (uint32_t w : {e.operand1, e.operand2}) {
+    for (uint32_t w : {e.operand1, e.operand2, e.operand3}) {
         if (w != 0) texts.push_back(representative(w));
     }
     return texts;
@@ -248,7 +251,7 @@ TEST_F(CpuTableWalk, EveryEntryIsSelectedByItsOperands) {
         "ex de',hl' on 4", "ex de',hl' on 8", "ex de',hl' on 16",
     };
     std::set<std::string> seen_shadowed;
-    std::vector<operand> ops(2);
+    std::vector<operand> ops(3);
     for (int i = 0; i < mnemonic_table_size; ++i) {
         const mnemonic_entry& e = mnemonic_table[i];
         std::vector<std::string> texts = representative_texts(e);
@@ -260,7 +263,7 @@ TEST_F(CpuTableWalk, EveryEntryIsSelectedByItsOperands) {
             if (!(e.cpu_mask & cpu)) continue;
             cpu_type = cpu;
             // The texts fit the entry's own words.
-            const uint32_t words[2] = {e.operand1, e.operand2};
+            const uint32_t words[3] = {e.operand1, e.operand2, e.operand3};
             for (size_t k = 0; k < texts.size(); ++k) {
                 EXPECT_EQ(cpu_parse_operand(texts[k].data(), static_cast<int>(texts[k].size()), &ops[k], words[k]), 1)
                     << "operand " << k << " on cpu " << int(cpu);
@@ -271,8 +274,8 @@ TEST_F(CpuTableWalk, EveryEntryIsSelectedByItsOperands) {
             int expected = column(e, cpu) == 1 ? next_for(i, cpu) : i;
 
             // The instruction builder and the sizing make the same choice.
-            const char* operand_texts[2] = {};
-            int lengths[2] = {};
+            const char* operand_texts[3] = {};
+            int lengths[3] = {};
             for (size_t k = 0; k < texts.size(); ++k) {
                 operand_texts[k] = texts[k].data();
                 lengths[k] = static_cast<int>(texts[k].size());
