@@ -46,6 +46,8 @@ void print_instruction(std::FILE* file, const instruction& inst) {
     std::fprintf(file, "inst %d(%s) ", inst.index, name);
     std::fprintf(file, "%p ", static_cast<void*>(inst.op[0]));
     std::fprintf(file, "%p ", static_cast<void*>(inst.op[1]));
+    // Only lljp cc,lxpc,mn has a third operand.
+    if (inst.op[2]) std::fprintf(file, "%p ", static_cast<void*>(inst.op[2]));
 }
 
 }  // namespace

@@ -774,7 +774,7 @@ TEST_F(DumpTest, AtomLines) {
          "assert: 0 (message: )\n"},
         {[&] { return atom_of(sec_builder(0).label(ext)); }, "symbol: ext IMP "},
     };
-    // Instructions print their table entry and both operand pointers.
+    // Instructions print their table entry and their operand pointers.
     operand* op = make_record<operand>();
     char pointers[64];
     std::snprintf(pointers, sizeof pointers, "%p %p ", static_cast<void*>(op), static_cast<void*>(nullptr));
@@ -795,6 +795,19 @@ TEST_F(DumpTest, AtomLines) {
                          return a;
                      },
                      std::string("inst 0(") + mnemonic_table[0].name + ") " + pointers});
+    // A third operand is printed when there is one.
+    char three[64];
+    std::snprintf(three, sizeof three, "%p %p %p ", static_cast<void*>(op), static_cast<void*>(op),
+                  static_cast<void*>(op));
+    instruction* far_jump = make_record<instruction>();
+    far_jump->index = 0;
+    far_jump->op[0] = far_jump->op[1] = far_jump->op[2] = op;
+    cases.push_back({[&] {
+                         atom* a = atom_of(sec_builder(0).zero_size(ATOM_INSTRUCTION));
+                         a->inst = far_jump;
+                         return a;
+                     },
+                     std::string("inst 0(") + mnemonic_table[0].name + ") " + three});
     for (const atom_case& c : cases) {
         atom* a = c.build();
         EXPECT_EQ(printed([&](std::FILE* f) { print_atom(f, a); }), c.expected);
