@@ -81,6 +81,10 @@ enum class general_msg : int {
     huge_not_evaluable = 60,
     float_not_evaluable = 61,
     macro_local_label_redefined = 62,
+    include_depth_exceeded = 63,
+    source_line_limit = 64,
+    nul_byte_ends_file = 65,
+    not_a_regular_file = 66,
 };
 
 enum class syntax_msg : int {
@@ -242,6 +246,12 @@ inline constexpr message_row general_messages[] = {
     {general_msg::macro_local_label_redefined,
      "local label <%s> redefined in macro \"%s\"; write \\@ in its name to make it unique to each expansion",
      MSG_WARNING},
+    {general_msg::include_depth_exceeded, "maximum include nesting depth exceeded (%d levels)", MSG_FATAL | MSG_ERROR},
+    {general_msg::source_line_limit,
+     "maximum number of source lines (%d) reached, counting every repeat and macro expansion", MSG_FATAL | MSG_ERROR},
+    {general_msg::nul_byte_ends_file, "NUL byte in line %d of \"%s\": the rest of the file is ignored",
+     MSG_WARNING | MSG_NO_LINE},
+    {general_msg::not_a_regular_file, "<%s> is not a regular file", MSG_FATAL | MSG_ERROR},
 };
 
 inline constexpr message_row syntax_messages[] = {
@@ -313,7 +323,8 @@ inline constexpr message_row output_messages[] = {
     {output_msg::undefined_symbol_in_reloc, "undefined symbol <%s> at %s+0x%lx, reloc type %d", MSG_ERROR | MSG_NO_LINE},
     {output_msg::entry_not_evaluable, "cannot evaluate entry address <%s>", MSG_ERROR | MSG_NO_LINE},
     {output_msg::entry_out_of_range, "entry address <%s> out of range 0..0x%llX", MSG_ERROR | MSG_NO_LINE},
-    {output_msg::section_past_address_space, "section <%s> runs past the end of the address space", MSG_ERROR | MSG_NO_LINE},
+    {output_msg::section_past_address_space, "section <%s> runs past the end of the address space, up to 0x%llX",
+     MSG_ERROR | MSG_NO_LINE},
     {output_msg::tap_image_too_long, "tap image of %llu bytes does not fit a tape block (at most 65533 bytes)", MSG_ERROR | MSG_NO_LINE},
     {output_msg::tap_image_beyond_64k, "tap image 0x%llX-0x%llX lies beyond address 0xFFFF", MSG_ERROR | MSG_NO_LINE},
     {output_msg::tap_loader_needs_start, "tap BASIC loader needs a start address above 0", MSG_ERROR | MSG_NO_LINE},

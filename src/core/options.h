@@ -13,6 +13,12 @@
 
 namespace quom {
 
+// Lines read in one run, every pass of a repeat block and every macro
+// expansion counted: ample for real programs (a 64 KiB image takes at most
+// 65536 lines producing bytes), and it bounds the time and memory of an
+// endless repeat or a runaway expansion. -maxlines=<n> changes it.
+constexpr int32_t DEFAULT_MAX_SOURCE_LINES = 4000000;
+
 struct run_options {
     std::string output_module_name = "test";  // -F<name>
     bool quiet = false;                       // -quiet
@@ -28,6 +34,7 @@ struct run_options {
     int32_t max_errors = 5;                   // -maxerrors=<n>
     bool pic_check = false;                   // -pic
     int32_t max_macro_recursions = 1000;      // -maxmacrecurs=<n>
+    int32_t max_source_lines = DEFAULT_MAX_SOURCE_LINES;
     bool unsigned_shift = false;              // -unsshift
     bool escapes_enabled = false;             // -esc, -noesc
     bool report_undefined = false;            // -x

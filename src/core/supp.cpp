@@ -39,17 +39,6 @@ long long file_size(std::FILE* file) {
     return size;
 }
 
-void write_byte(std::FILE* file, uint8_t byte) {
-    if (std::fputc(byte, file) == EOF) report(output_msg::write_error);
-}
-
-int write_space_fill(std::FILE* file, const space_block& block) {
-    for (uint32_t i = 0; i < block.count; i++) {
-        if (std::fwrite(block.fill, 1, block.element_size, file) != block.element_size) return 0;
-    }
-    return 1;
-}
-
 uint64_t masked_address(target_addr value) {
     return static_cast<uint64_t>(static_cast<int64_t>(value)) & address_mask;
 }

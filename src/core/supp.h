@@ -15,8 +15,6 @@ namespace quom {
 // Addresses, positions and expression values; arithmetic wraps modulo 2^32.
 using target_addr = int32_t;
 
-struct space_block;
-
 // Records that live until the end of the run (sections, atoms, payloads,
 // operands, sources) are created here. A deque keeps their addresses stable,
 // and the memory is returned when the process ends.
@@ -39,12 +37,6 @@ uint8_t* put_value(bool big_endian, uint8_t* buffer, int n, uint64_t value);
 
 // Length of an open file in bytes, the position unchanged; -1 when unknown.
 long long file_size(std::FILE* file);
-
-// A failed write ends the run with the fatal output message 3003.
-void write_byte(std::FILE* file, uint8_t byte);
-
-// Writes the fill pattern count times; 0 on a failed write, else 1.
-int write_space_fill(std::FILE* file, const space_block& block);
 
 // Sign-extends an address to 64 bits and masks it with address_mask.
 uint64_t masked_address(target_addr value);

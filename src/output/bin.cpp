@@ -28,9 +28,9 @@ uint64_t write_bin_section(std::FILE* file, section* sec, uint64_t org) {
         write_zeros(file, aligned - pos);
         pos = aligned;
         if (a->kind == ATOM_DATA && a->data) {
-            for (uint8_t byte : a->data->bytes) write_byte(file, byte);
+            write_bytes(file, a->data->bytes);
         } else if (a->kind == ATOM_SPACE && a->space) {
-            if (!write_space_fill(file, *a->space)) report(output_msg::write_error);
+            write_space_fill(file, *a->space);
         }
         pos += static_cast<uint64_t>(compute_atom_size(a, sec, static_cast<target_addr>(pos)));
     }
@@ -43,8 +43,7 @@ void bin_write_output(std::FILE* file, section* first_section, symbol* first_sym
         return;
     }
     std::vector<image_section> sections = collect_image_sections(first_section);
-    if (sections.empty()) return;
-    check_image_sections(sections, first_symbol);
+    if (sections.empty() || !check_image_sections(sections, first_symbol)) return;
     uint64_t pos = 0;
     while (image_section* s = next_image_section(sections, pos)) {
         // An empty section holds no byte of the image: it neither extends the

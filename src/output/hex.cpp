@@ -1,6 +1,7 @@
 // The hex writer: Intel hex data records of at most 32 bytes, extended linear
 // address records for addresses above 0xFFFF, and the end record. Gaps
-// between sections produce no records since every record carries its address.
+// between sections, alignment gaps and spaces (without -write-space) produce
+// no records, since every record carries its address.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -105,9 +106,14 @@ void append_bytes(const uint8_t* data, size_t n) {
     }
 }
 
-// Alignment gaps are data like the bin image's zeros. A gap larger than the
-// buffer is written as zero records buffer by buffer, so that every byte
-// after it keeps its address.
+// Skips n addresses: the bytes after them keep their addresses.
+void skip_addresses(uint64_t n) {
+    flush_buffer();
+    buffer.start += n;
+}
+
+// Zero bytes written as data; a run larger than the buffer is written
+// buffer by buffer.
 void append_zeros(uint64_t n) {
     if (n > free_space()) flush_buffer();
     while (n > 0) {
@@ -121,8 +127,7 @@ void append_zeros(uint64_t n) {
 
 void append_space(const space_block& space) {
     if (!write_space) {
-        flush_buffer();
-        buffer.start += static_cast<uint64_t>(space.count) * space.element_size;
+        skip_addresses(static_cast<uint64_t>(space.count) * space.element_size);
         return;
     }
     size_t pattern = std::min<size_t>(space.element_size, sizeof space.fill);
@@ -139,8 +144,17 @@ uint64_t write_hex_section(section* sec, uint64_t org) {
     buffer.start = org;
     buffer.fill = 0;
     for (atom* a = sec->first; a; a = a->next) {
+        // An alignment gap is reserved space like a space atom's (an align
+        // directive is one): with -write-space it is written as zeros,
+        // otherwise it is skipped, so that a large alignment costs no records.
         uint64_t aligned = align_position(pos, a->alignment);
-        if (aligned > pos) append_zeros(aligned - pos);
+        if (aligned > pos) {
+            if (write_space) {
+                append_zeros(aligned - pos);
+            } else {
+                skip_addresses(aligned - pos);
+            }
+        }
         pos = aligned;
         if (a->kind == ATOM_DATA && a->data) {
             append_bytes(a->data->bytes.data(), a->data->bytes.size());
@@ -155,8 +169,7 @@ uint64_t write_hex_section(section* sec, uint64_t org) {
 
 void hex_write_output(std::FILE* file, section* first_section, symbol* first_symbol) {
     std::vector<image_section> sections = collect_image_sections(first_section);
-    if (sections.empty()) return;
-    check_image_sections(sections, first_symbol);
+    if (sections.empty() || !check_image_sections(sections, first_symbol)) return;
     buffer.file = file;
     buffer.formats = lower_case ? &lower_case_formats : &upper_case_formats;
     uint64_t pos = 0;

@@ -9,14 +9,19 @@
 namespace quom {
 
 struct section;
+struct space_block;
 struct symbol;
 
 // Flushes the output file; a write that failed at any point (buffered writes
 // only fail when the buffer is handed to the system) is the fatal 3003.
 void finish_output(std::FILE* file);
 
-// Writes count zero bytes.
+// Write count zero bytes, the bytes of a block, and the fill of a space
+// (its 8-byte pattern, zero beyond it for wider elements), in large blocks;
+// a failed write is the fatal 3003.
 void write_zeros(std::FILE* file, uint64_t count);
+void write_bytes(std::FILE* file, const std::vector<uint8_t>& bytes);
+void write_space_fill(std::FILE* file, const space_block& space);
 
 // Rounds an image position up to a multiple of an atom's alignment.
 inline uint64_t align_position(uint64_t pos, int32_t alignment) {
@@ -34,14 +39,22 @@ struct image_section {
     bool written;
 };
 
+// The address after a section's last atom when it is written from its
+// masked origin, atom by atom with the alignment gaps; not masked, so that a
+// section that runs past the top of the address space shows it.
+uint64_t section_image_end(section* sec, uint64_t org);
+
 // The section list in list order, or an empty vector when there is none.
 std::vector<image_section> collect_image_sections(section* first_section);
 // Reports every imported symbol, exported or not (3007): an image has no
 // place for a reference to a name that is defined nowhere.
 void report_unresolved_imports(symbol* first_symbol);
-// Reports every imported symbol (3007), then stops the run at the first
-// overlapping pair of sections (the overlap line on stdout, fatal 3001).
-void check_image_sections(const std::vector<image_section>& sections, symbol* first_symbol);
+// Reports every imported symbol (3007) and every section that runs past the
+// top of the address space (3012); then, when there was none of the latter,
+// stops the run at the first overlapping pair of sections (the overlap line
+// on stdout, fatal 3001). False when it reported an error: the writer then
+// writes nothing, since the output is not kept.
+bool check_image_sections(const std::vector<image_section>& sections, symbol* first_symbol);
 // The unwritten section with the lowest origin at or above pos (the earlier
 // one on equal origins), marked written; nullptr when none is left.
 image_section* next_image_section(std::vector<image_section>& sections, uint64_t pos);

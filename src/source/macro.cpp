@@ -192,7 +192,9 @@ void start_repeat_source(const char* body, const char* end_position, int32_t cou
     source* enclosing = current_source;
     std::string repeat_name = "REPEAT:" + enclosing->name + ":line " + std::to_string(enclosing->line);
     source* s = new_source(repeat_name.c_str(), body, static_cast<uint32_t>(end_position - body));
-    s->repeat_count = count;
+    // Passes over an empty body read no line, so the line limit would never
+    // stop them: one pass does the same nothing.
+    s->repeat_count = body == end_position ? 1 : count;
     if (enclosing->num_args > 0) {
         s->num_args = enclosing->num_args;
         for (int i = 0; i <= enclosing->num_args && i < MAX_MACRO_SLOTS; i++) {

@@ -40,6 +40,7 @@ constexpr size_t LISTING_TEXT_LENGTH = 120;
 std::vector<std::string> include_paths;
 std::vector<std::string> included_files;
 uint32_t source_id_counter = 0;
+int32_t lines_read = 0;
 uint32_t macro_id_stack[MACRO_ID_STACK_SIZE];
 int macro_id_depth = 0;
 
@@ -51,12 +52,30 @@ bool same_name_nocase(const std::string& a, const std::string& b) {
            });
 }
 
-std::FILE* try_open(const std::string& path, const char* mode) {
+std::FILE* try_open(const std::string& path, const char* mode, bool pipe_allowed) {
     // A directory opens as a stream on this host but cannot be read: it is
     // never a candidate.
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) return nullptr;
+    const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+    if (std::filesystem::is_directory(status)) return nullptr;
+    // A device never ends (/dev/zero, /dev/urandom) or waits for a terminal,
+    // and opening a FIFO blocks until someone writes to it: only regular
+    // files are read, the main source may also be a pipe.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !(pipe_allowed && std::filesystem::is_fifo(status))) {
+        report(general_msg::not_a_regular_file, path.c_str());
+    }
     return std::fopen(path.c_str(), mode);
+}
+
+// The line of the first NUL byte in the text, counted as the line reader
+// counts: an LF, or a CR that no LF follows, ends a line.
+int32_t line_of(const std::string& text, size_t position) {
+    int32_t line = 1;
+    for (size_t i = 0; i < position; i++) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) line++;
+    }
+    return line;
 }
 
 // The expanded line under construction.
@@ -319,16 +338,16 @@ void add_include_path(const char* directory) {
     include_paths.push_back(std::move(path));
 }
 
-std::FILE* open_in_include_paths(const char* name, const char* mode) {
+std::FILE* open_in_include_paths(const char* name, const char* mode, bool pipe_allowed) {
     std::string plain(name);
     std::FILE* file = nullptr;
     if (plain.empty() || plain[0] == '.' || plain[0] == '/' || plain[0] == '\\' ||
         plain.find(':') != std::string::npos) {
-        file = try_open(plain, mode);
+        file = try_open(plain, mode, pipe_allowed);
     } else {
         for (const std::string& prefix : include_paths) {
             if (prefix.size() + plain.size() + 1 > MAX_PATH_LENGTH) continue;
-            file = try_open(prefix + plain, mode);
+            file = try_open(prefix + plain, mode, pipe_allowed);
             if (file != nullptr) break;
         }
     }
@@ -346,7 +365,9 @@ void include_source(const char* name) {
     } else {
         included_files.push_back(path);
     }
-    std::FILE* file = open_in_include_paths(path.c_str(), "r");
+    const int32_t depth = current_source != nullptr ? current_source->include_depth : 0;
+    if (depth >= MAX_INCLUDE_DEPTH) report(general_msg::include_depth_exceeded, MAX_INCLUDE_DEPTH);
+    std::FILE* file = open_in_include_paths(path.c_str(), "r", current_source == nullptr);
     std::string contents;
     for (;;) {
         size_t have = contents.size();
@@ -360,11 +381,18 @@ void include_source(const char* name) {
         report(general_msg::read_error, path.c_str());
     }
     std::fclose(file);
+    // A NUL byte ends the file's text; said aloud, since what follows it is
+    // lost. The text is cut there so that no block scan runs on beyond it.
+    const size_t nul = contents.find('\0');
+    if (nul != std::string::npos) {
+        report(general_msg::nul_byte_ends_file, static_cast<int>(line_of(contents, nul)), path.c_str());
+    }
     contents += '\n';
     source* s = new_source(path.c_str(), nullptr, 0);
     s->owned_text = std::move(contents);
     s->text = s->owned_text.data();
-    s->size = static_cast<uint32_t>(s->owned_text.size());
+    s->size = static_cast<uint32_t>(nul != std::string::npos ? nul : s->owned_text.size());
+    s->include_depth = depth + 1;
     current_source = s;
 }
 
@@ -388,6 +416,7 @@ source* new_source(const char* name, const char* text, uint32_t size) {
     s->args[0] = "";
     s->arg_len[0] = 0;
     s->id = source_id_counter++;
+    if (current_source != nullptr) s->include_depth = current_source->include_depth;
     s->line_buffer.assign(LINE_BUFFER_SIZE, '\0');
     return s;
 }
@@ -420,6 +449,9 @@ char* read_next_line() {
     }
 
     ++s->line;
+    if (++lines_read > options.max_source_lines) {
+        report(general_msg::source_line_limit, static_cast<int>(options.max_source_lines));
+    }
     const char* text = s->text;
     const char* end = text + s->size;
     const char* p = text + s->pos;

@@ -19,6 +19,10 @@ struct hashtable;
 
 constexpr int MAX_MACRO_SLOTS = 36;  // argument 0 plus 35 arguments
 constexpr int LINE_BUFFER_SIZE = 4096;
+// Files included inside each other, the main source counting as the first:
+// deep enough for any real program, shallow enough that a file including
+// itself stops long before memory runs out.
+constexpr int MAX_INCLUDE_DEPTH = 100;
 
 struct source {
     source* parent = nullptr;
@@ -32,6 +36,7 @@ struct source {
     const char* args[MAX_MACRO_SLOTS] = {};
     int32_t arg_len[MAX_MACRO_SLOTS] = {};
     const std::vector<std::string>* param_names = nullptr;
+    int32_t include_depth = 0;  // files in the chain up to this source
     uint32_t id = 0;
     uint32_t pos = 0;  // offset of the next line in text
     int32_t line = 0;
@@ -58,7 +63,9 @@ struct block_word {
 int parse_init();
 void include_main_source();
 void add_include_path(const char* directory);
-std::FILE* open_in_include_paths(const char* name, const char* mode);
+// The file found by the include search, or the fatal 13 when there is none
+// and 65 when it is not a regular file (or a pipe, where that is allowed).
+std::FILE* open_in_include_paths(const char* name, const char* mode, bool pipe_allowed = false);
 void include_source(const char* name);
 source* new_source(const char* name, const char* text, uint32_t size);
 // The next expanded line (NUL-terminated, inside the current source's line

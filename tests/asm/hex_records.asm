@@ -1,11 +1,11 @@
 ; quom: -quiet -Fhex
 ; 40 bytes give a 32-byte and an 8-byte record; the gap up to 0x8000 gives
 ; no records; a space without -write-space is skipped and the byte after it
-; keeps its address. The align directive is an empty space, so its zero byte
-; ends the record before it.
+; keeps its address. An alignment gap is skipped like a space: no zero byte
+; at 0x8003, the record before it ends there.
         org 0x8000
         db 1,2,3
-        align 2             ; one zero byte at 0x8003
+        align 2             ; gap at 0x8003
         db 0xaa
         ds 4
         db 0xbb             ; at 0x8009

@@ -79,6 +79,10 @@ const char* const catalogue = R"(
 60|error|cannot evaluate constant huge integer expression
 61|error|cannot evaluate floating point expression
 62|warning|local label <%s> redefined in macro "%s"; write \@ in its name to make it unique to each expansion
+63|fatal error|maximum include nesting depth exceeded (%d levels)
+64|fatal error|maximum number of source lines (%d) reached, counting every repeat and macro expansion
+65|warning, no position|NUL byte in line %d of "%s": the rest of the file is ignored
+66|fatal error|<%s> is not a regular file
 1001|error|syntax error
 1002|error|invalid extension
 1003|warning|no space before operands
@@ -141,7 +145,7 @@ const char* const catalogue = R"(
 3009|error, no position|undefined symbol <%s> at %s+0x%lx, reloc type %d
 3010|error, no position|cannot evaluate entry address <%s>
 3011|error, no position|entry address <%s> out of range 0..0x%llX
-3012|error, no position|section <%s> runs past the end of the address space
+3012|error, no position|section <%s> runs past the end of the address space, up to 0x%llX
 3013|error, no position|tap image of %llu bytes does not fit a tape block (at most 65533 bytes)
 3014|error, no position|tap image 0x%llX-0x%llX lies beyond address 0xFFFF
 3015|error, no position|tap BASIC loader needs a start address above 0
@@ -222,7 +226,7 @@ protected:
 
 TEST_F(Messages, EveryRowHasItsCatalogueTextAndSeverity) {
     const std::vector<catalogue_row> rows = read_catalogue();
-    ASSERT_EQ(rows.size(), 62u + 25u + 26u + 20u);
+    ASSERT_EQ(rows.size(), 66u + 25u + 26u + 20u);
     for (const catalogue_row& row : rows) {
         SCOPED_TRACE(row.number);
         const message_row* found = find_message_row(row.number);
@@ -231,7 +235,7 @@ TEST_F(Messages, EveryRowHasItsCatalogueTextAndSeverity) {
         EXPECT_EQ(found->flags, flags_for(row.severity));
     }
     // Each table ends right after its last catalogue row.
-    for (int beyond : {0, -1, 63, 1000, 1026, 2000, 2027, 3000, 3021}) {
+    for (int beyond : {0, -1, 67, 1000, 1026, 2000, 2027, 3000, 3021}) {
         EXPECT_EQ(find_message_row(beyond), nullptr) << beyond;
     }
 }

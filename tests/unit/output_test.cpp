@@ -248,6 +248,17 @@ TEST_F(BinTest, ImagesOfSectionLayouts) {
     }
 }
 
+TEST_F(BinTest, LargeGapsAndFillsAreWrittenWhole) {
+    // Several write blocks each: a 3-byte pattern does not divide the block,
+    // and the gap is not a multiple of it either.
+    address_mask = 0xffffff;
+    bytes pattern_run;
+    for (int i = 0; i < 70001; i++) pattern_run.insert(pattern_run.end(), {0x12, 0x34, 0x56});
+    EXPECT_EQ(run_bin(chain({sec_builder(0).data({1}).space(70001, {0x12, 0x34, 0x56}),
+                             sec_builder(0x123457).data({2})})),
+              concat({{1}, pattern_run, zeros(0x123457 - 1 - pattern_run.size()), {2}}));
+}
+
 TEST_F(BinTest, OriginsAreMaskedToTheAddressWidth) {
     // org -0x10 is 0xfff0 in a 16-bit space, so it sorts after 0xffe0.
     section* sections = chain({sec_builder(-0x10).data({1}), sec_builder(0x10000 - 0x20).data({2})});
@@ -314,7 +325,51 @@ INSTANTIATE_TEST_SUITE_P(
                      "s1->org=0xABCD s1->end=0xABED s2->org=0xABD0 s2->end=0xABD1"}),
     [](const ::testing::TestParamInfo<overlap_case>& info) { return "case" + std::to_string(info.index); });
 
-TEST_F(OutputTest, ImportedSymbolsAreReportedAndWritingGoesOn) {
+TEST_F(OutputTest, SectionsPastTheTopOfTheAddressSpaceAreRefused) {
+    struct top_case {
+        const char* name;
+        uint64_t mask;
+        std::function<section*()> build;
+        const char* message;  // nullptr: within the address space
+    };
+    const top_case cases[] = {
+        {"ends exactly at the top", 0xffff, [] { return chain({sec_builder(0xfff0).data(zeros(16))}); }, nullptr},
+        {"one byte beyond", 0xffff, [] { return chain({sec_builder(0xfff0, "up").data(zeros(17))}); },
+         "error 3012: section <up> runs past the end of the address space, up to 0x10000\n"},
+        {"an alignment far beyond", 0xffff,
+         [] { return chain({sec_builder(0, "al").data({1}).data({2}, 0x40000000)}); },
+         "error 3012: section <al> runs past the end of the address space, up to 0x40000000\n"},
+        {"a space of 2^31-1 bytes", 0xffff,
+         [] { return chain({sec_builder(0, "ds").space(0x7fffffff, {0})}); },
+         "error 3012: section <ds> runs past the end of the address space, up to 0x7FFFFFFE\n"},
+        {"24-bit addresses: one byte beyond", 0xffffff,
+         [] { return chain({sec_builder(0x10000).data({1}), sec_builder(0xffffff, "hi").data({1, 2})}); },
+         "error 3012: section <hi> runs past the end of the address space, up to 0x1000000\n"},
+        {"24-bit addresses: beyond 16 bits is fine", 0xffffff,
+         [] { return chain({sec_builder(0xfff0).data(zeros(0x20))}); }, nullptr},
+    };
+    for (const top_case& c : cases) {
+        for (kind k : {kind::bin, kind::hex, kind::srec}) {
+            address_mask = c.mask;
+            options.output_file_name = "top.out";
+            const int errors_before = error_count;
+            ::testing::internal::CaptureStderr();
+            const std::string out = run_text(k, c.build());
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            const std::string where = std::string(c.name) + " / module " + std::to_string(static_cast<int>(k));
+            if (c.message) {
+                EXPECT_EQ(err, std::string("\n") + c.message) << where;
+                EXPECT_EQ(error_count, errors_before + 1) << where;
+                EXPECT_EQ(out, "") << where;
+            } else {
+                EXPECT_EQ(err, "") << where;
+                EXPECT_NE(out, "") << where;
+            }
+        }
+    }
+}
+
+TEST_F(OutputTest, ImportedSymbolsAreReportedAndNothingIsWritten) {
     symbol* symbols = make_symbol("ext", IMP, make_symbol("here", LAB, make_symbol("other", IMP)));
     symbols->flags = EXPORT;  // exported or not, an import is undefined here
     for (kind k : {kind::bin, kind::hex}) {
@@ -326,7 +381,8 @@ TEST_F(OutputTest, ImportedSymbolsAreReportedAndWritingGoesOn) {
         EXPECT_NE(err.find("error 3007: undefined symbol <ext>"), std::string::npos) << err;
         EXPECT_NE(err.find("error 3007: undefined symbol <other>"), std::string::npos) << err;
         EXPECT_EQ(err.find("<here>"), std::string::npos) << err;
-        EXPECT_FALSE(out.empty());
+        // The run fails and its output is not kept.
+        EXPECT_EQ(out, "");
     }
     // Without sections nothing is checked and nothing is written.
     int errors_before = error_count;
@@ -437,8 +493,11 @@ TEST_F(HexTest, RecordTexts) {
         {"space pattern repeated with -write-space",
          [] { return chain({sec_builder(0).space(2, {0xaa, 0xbb})}); }, {"-write-space"},
          ":04000000AABBAABB32\n:00000001FF\n"},
-        {"alignment zero in the same record",
+        {"alignment gap skipped like a space",
          [] { return chain({sec_builder(0).data({1, 2, 3}).data({0xaa}, 4)}); }, {},
+         ":03000000010203F7\n:01000400AA51\n:00000001FF\n"},
+        {"alignment zero in the same record with -write-space",
+         [] { return chain({sec_builder(0).data({1, 2, 3}).data({0xaa}, 4)}); }, {"-write-space"},
          ":0500000001020300AA4B\n:00000001FF\n"},
         {"sections of size zero give only the end record", [] { return chain({sec_builder(0x10), sec_builder(0)}); },
          {}, ":00000001FF\n"},
@@ -515,6 +574,7 @@ decoded_hex decode_hex(const std::string& text) {
 }
 
 TEST_F(HexTest, LongRunsSplitIntoRecordsAndCrossTheLinearBoundary) {
+    address_mask = 0xffffff;
     // 3 bytes first so the 70000-byte atom does not fit the buffer: the 3
     // bytes are flushed on their own, then the atom is written straight.
     bytes big(70000);
@@ -568,14 +628,22 @@ TEST_F(HexTest, BufferFlushesAtItsCapacity) {
 
 TEST_F(HexTest, AlignmentGapLargerThanTheBufferKeepsLaterAddresses) {
     address_mask = 0xffffff;
-    decoded_hex hex = decode_hex(run_text(kind::hex, chain({sec_builder(0).data({0x77}).data({0xee}, 0x10000)})));
-    // Rebuild the image: the gap is zero data and 0xEE lands at 0x10000.
+    auto build = [] { return chain({sec_builder(0).data({0x77}).data({0xee}, 0x10000)}); };
+    // With -write-space the gap is zero data, written buffer by buffer, and
+    // 0xEE lands at 0x10000.
+    decoded_hex hex = decode_hex(run_text(kind::hex, build(), {"-write-space"}));
     bytes image;
     for (const hex_record& r : hex.records) {
         ASSERT_EQ(r.address, image.size());
         image.insert(image.end(), r.data.begin(), r.data.end());
     }
     EXPECT_EQ(image, concat({{0x77}, zeros(0xffff), {0xee}}));
+    // Without it the gap gives no record at all.
+    hex = decode_hex(run_text(kind::hex, build()));
+    ASSERT_EQ(hex.records.size(), 2u);
+    EXPECT_EQ(hex.records[0].address, 0u);
+    EXPECT_EQ(hex.records[1].address, 0x10000u);
+    EXPECT_EQ(hex.records[1].data, bytes{0xee});
 }
 
 // ---------------------------------------------------------------- srec
