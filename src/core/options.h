@@ -19,6 +19,11 @@ namespace quom {
 // endless repeat or a runaway expansion. -maxlines=<n> changes it.
 constexpr int32_t DEFAULT_MAX_SOURCE_LINES = 4000000;
 
+// How messages are printed: the assembler's own form ("error 31 in line 4 of
+// \"x.asm\": ...", the default), or the form of GNU tools that editors parse
+// ("x.asm:4: error 31: ...", with "note:" lines for the call chain).
+enum class message_format { classic, gnu };
+
 struct run_options {
     std::string output_module_name = "test";  // -F<name>
     bool quiet = false;                       // -quiet
@@ -31,6 +36,8 @@ struct run_options {
     bool ignore_multiple_includes = false;    // -ignore-mult-inc
     bool nocase = false;                      // -nocase
     bool no_warnings = false;                 // -w
+    bool warnings_as_errors = false;          // -Werror: every warning shown counts as an error
+    message_format message_style = message_format::classic;  // -msgformat=gnu
     int32_t max_errors = 5;                   // -maxerrors=<n>
     bool pic_check = false;                   // -pic
     int32_t max_macro_recursions = 1000;      // -maxmacrecurs=<n>

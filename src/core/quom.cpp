@@ -201,6 +201,11 @@ bool set_flag(option_cursor&) {
     return true;
 }
 
+bool take_gnu_messages(option_cursor&) {
+    options.message_style = message_format::gnu;
+    return true;
+}
+
 bool offer_cpu(option_cursor& c) { return cpu_options(c.arg().c_str()) != 0; }
 bool offer_syntax(option_cursor& c) { return syntax_options(c.arg().c_str()) != 0; }
 bool offer_output(option_cursor& c) { return output_options && output_options(c.arg().c_str()) != 0; }
@@ -220,6 +225,8 @@ constexpr option_entry option_table[] = {
     {"-nosym", option_match::exact, accept_ignored},
     {"-nowarn=", option_match::prefix, take_nowarn},
     {"-w", option_match::exact, set_flag<&run_options::no_warnings, true>},
+    {"-Werror", option_match::exact, set_flag<&run_options::warnings_as_errors, true>},
+    {"-msgformat=gnu", option_match::exact, take_gnu_messages},
     {"-maxerrors=", option_match::prefix, take_max_errors},
     {"-pic", option_match::exact, set_flag<&run_options::pic_check, true>},
     {"-maxmacrecurs=", option_match::prefix, take_max_macro_recursions},

@@ -1,6 +1,7 @@
 // Source records, the include search, file reading and the line reader with
 // its backslash substitutions and the block scan.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -52,12 +53,25 @@ bool same_name_nocase(const std::string& a, const std::string& b) {
            });
 }
 
-std::FILE* try_open(const std::string& path, const char* mode, bool pipe_allowed) {
+// Why the last candidate could not be opened, as errno says; a file that
+// exists but cannot be read (EACCES, EISDIR) says more than the ENOENT of
+// the other include paths, so it is kept.
+struct open_failure {
+    int error = 0;
+    void note(int e) {
+        if (error == 0 || error == ENOENT) error = e;
+    }
+};
+
+std::FILE* try_open(const std::string& path, const char* mode, bool pipe_allowed, open_failure& failure) {
     // A directory opens as a stream on this host but cannot be read: it is
     // never a candidate.
     std::error_code ignored;
     const std::filesystem::file_status status = std::filesystem::status(path, ignored);
-    if (std::filesystem::is_directory(status)) return nullptr;
+    if (std::filesystem::is_directory(status)) {
+        failure.note(EISDIR);
+        return nullptr;
+    }
     // A device never ends (/dev/zero, /dev/urandom) or waits for a terminal,
     // and opening a FIFO blocks until someone writes to it: only regular
     // files are read, the main source may also be a pipe.
@@ -65,7 +79,10 @@ std::FILE* try_open(const std::string& path, const char* mode, bool pipe_allowed
         !(pipe_allowed && std::filesystem::is_fifo(status))) {
         report(general_msg::not_a_regular_file, path.c_str());
     }
-    return std::fopen(path.c_str(), mode);
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), mode);
+    if (file == nullptr) failure.note(errno != 0 ? errno : ENOENT);
+    return file;
 }
 
 // The line of the first NUL byte in the text, counted as the line reader
@@ -250,6 +267,8 @@ struct finished_repeat {
     const char* body = nullptr;
     const char* end = nullptr;
     int32_t count = 0;
+    std::string file_name;  // where the repeat directive stands
+    int32_t file_line = 0;
 };
 
 // Swallows the recorded block from the start of the current line; returns
@@ -273,7 +292,8 @@ const char* block_scan(source* s, finished_repeat* repeat) {
                 return p + w->length;
             }
             if (--nesting == 0) {
-                *repeat = finished_repeat{recording.body, p, recording.repeat_count};
+                *repeat = finished_repeat{recording.body, p, recording.repeat_count, recording.file_name,
+                                          recording.file_line};
                 recording = recording_state{};
                 return p + w->length;
             }
@@ -341,17 +361,20 @@ void add_include_path(const char* directory) {
 std::FILE* open_in_include_paths(const char* name, const char* mode, bool pipe_allowed) {
     std::string plain(name);
     std::FILE* file = nullptr;
+    open_failure failure;
     if (plain.empty() || plain[0] == '.' || plain[0] == '/' || plain[0] == '\\' ||
         plain.find(':') != std::string::npos) {
-        file = try_open(plain, mode, pipe_allowed);
+        file = try_open(plain, mode, pipe_allowed, failure);
     } else {
         for (const std::string& prefix : include_paths) {
             if (prefix.size() + plain.size() + 1 > MAX_PATH_LENGTH) continue;
-            file = try_open(prefix + plain, mode, pipe_allowed);
+            file = try_open(prefix + plain, mode, pipe_allowed, failure);
             if (file != nullptr) break;
         }
     }
-    if (file == nullptr) report(general_msg::cannot_open_input, name);
+    if (file == nullptr) {
+        report(general_msg::cannot_open_input, name, std::strerror(failure.error != 0 ? failure.error : ENOENT));
+    }
     return file;
 }
 
@@ -416,6 +439,7 @@ source* new_source(const char* name, const char* text, uint32_t size) {
     s->args[0] = "";
     s->arg_len[0] = 0;
     s->id = source_id_counter++;
+    s->file_name = s->name;
     if (current_source != nullptr) s->include_depth = current_source->include_depth;
     s->line_buffer.assign(LINE_BUFFER_SIZE, '\0');
     return s;
@@ -482,7 +506,9 @@ char* read_next_line() {
     s->pos = static_cast<uint32_t>(p - text);
 
     if (listing_on) record_listing(s, out.text, out.length);
-    if (repeat.end != nullptr) start_repeat_source(repeat.body, repeat.end, repeat.count);
+    if (repeat.end != nullptr) {
+        start_repeat_source(repeat.body, repeat.end, repeat.count, repeat.file_name, repeat.file_line);
+    }
     return out.text;
 }
 

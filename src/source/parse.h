@@ -24,6 +24,8 @@ constexpr int LINE_BUFFER_SIZE = 4096;
 // itself stops long before memory runs out.
 constexpr int MAX_INCLUDE_DEPTH = 100;
 
+enum class source_kind : uint8_t { file, macro, repeat };
+
 struct source {
     source* parent = nullptr;
     int32_t parent_line = 0;
@@ -42,7 +44,17 @@ struct source {
     int32_t line = 0;
     std::vector<char> line_buffer;  // LINE_BUFFER_SIZE bytes while readable
     std::string owned_text;         // a file's text
+    source_kind kind = source_kind::file;
+    // Where the text was written: a macro body or a repeat block is read in
+    // place from the file that holds it. file_line_offset is the number of
+    // that file's line just before the text's first line (0 for a file), so
+    // that line n of this source is line file_line_offset + n of file_name.
+    std::string file_name;
+    int32_t file_line_offset = 0;
 };
+
+// The line of the file in which the current line of s was written.
+inline int32_t file_line(const source* s) { return s->file_line_offset + s->line; }
 
 struct macro {
     macro* next = nullptr;
@@ -51,6 +63,9 @@ struct macro {
     int32_t size = 0;
     std::vector<std::string> param_names;
     uint32_t recursions = 0;
+    // The file and line of the definition line; the body follows it.
+    std::string file_name;
+    int32_t file_line = 0;
 };
 
 // One entry of a block-word table.

@@ -29,7 +29,7 @@ const char* const catalogue = R"(
 10|error|number or identifier expected
 11|fatal error, no position|could not initialize %s module
 12|error, no position|multiple input files
-13|fatal error, no position|could not open <%s> for input
+13|fatal error|could not open <%s> for input: %s
 14|fatal error, no position|could not open <%s> for output
 15|error, no position|unknown option <%s>
 16|fatal error, no position|no input file specified
@@ -489,8 +489,9 @@ TEST_F(Messages, ListingLineKeepsTheLastMessage) {
 using MessagesDeathTest = Messages;
 
 TEST_F(MessagesDeathTest, FatalMessagesEndTheRunWithStatus1) {
-    EXPECT_EXIT(report(general_msg::cannot_open_input, "nofile.asm"), ::testing::ExitedWithCode(1),
-                "\nfatal error 13: could not open <nofile.asm> for input\naborting...\n$");
+    EXPECT_EXIT(report(general_msg::cannot_open_input, "nofile.asm", "No such file or directory"),
+                ::testing::ExitedWithCode(1),
+                "\nfatal error 13: could not open <nofile.asm> for input: No such file or directory\naborting...\n$");
     // Fatal without error: not counted, printed with an empty severity word,
     // but the run still fails.
     EXPECT_EXIT(report(general_msg::internal_symbol_redefined, "__QUOM"), ::testing::ExitedWithCode(1),
