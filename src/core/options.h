@@ -45,6 +45,9 @@ struct run_options {
     bool unsigned_shift = false;              // -unsshift
     bool escapes_enabled = false;             // -esc, -noesc
     bool report_undefined = false;            // -x
+    std::string dependency_file_name;         // -M <file>; empty for none
+    std::string symbol_file_name;             // -sym <file>; empty for none
+    bool output_to_stdout = false;            // -o - (messages and statistics then go to stderr)
     bool dotdir = false;                      // -dotdir (syntax module)
     bool autoexp = false;                     // -autoexp (syntax module)
 };

@@ -132,6 +132,12 @@ bool take_listing_name(option_cursor& c) {
 
 bool accept_ignored(option_cursor&) { return true; }
 
+template <std::string run_options::*setting>
+bool take_file_name(option_cursor& c) {
+    options.*setting = c.take_next();
+    return true;
+}
+
 bool take_lines_per_page(option_cursor& c) {
     int32_t lines = 40;  // read for compatibility; the listing has no pages
     read_number(c.arg().c_str() + 3, &lines);
@@ -214,6 +220,8 @@ bool offer_output(option_cursor& c) { return output_options && output_options(c.
 constexpr option_entry option_table[] = {
     {"-o", option_match::exact_not_last, take_output_name},
     {"-L", option_match::exact_not_last, take_listing_name},
+    {"-M", option_match::exact_not_last, take_file_name<&run_options::dependency_file_name>},
+    {"-sym", option_match::exact_not_last, take_file_name<&run_options::symbol_file_name>},
     {"-Lnf", option_match::exact, accept_ignored},
     {"-Lns", option_match::exact, accept_ignored},
     {"-Ll", option_match::prefix, take_lines_per_page},
@@ -252,6 +260,11 @@ bool entry_matches(const option_entry& entry, const option_cursor& c) {
 // -F<name>, -quiet and -debug are needed before anything is initialised;
 // the main loop skips the arguments emptied here.
 void early_scan(std::vector<std::string>& args) {
+    // With the output on standard output ("-o -"), the identification lines
+    // and statistics go to standard error, so that the output stays clean.
+    for (size_t i = 0; i + 1 < args.size(); i++) {
+        if (args[i] == "-o" && args[i + 1] == "-") options.output_to_stdout = true;
+    }
     for (std::string& arg : args) {
         if (starts_with(arg, "-F")) {
             options.output_module_name = arg.substr(2);
@@ -270,7 +283,7 @@ void parse_options(std::vector<std::string>& args) {
     for (option_cursor c{args, 0}; c.index < args.size(); c.index++) {
         const std::string arg = c.arg();
         if (arg.empty()) continue;
-        if (arg[0] != '-') {
+        if (arg[0] != '-' || arg == "-") {
             if (!options.input_file_name.empty()) report(general_msg::multiple_input_files);
             options.input_file_name = arg;
             continue;
@@ -305,6 +318,10 @@ void report_undefined_symbols() {
 }
 
 void open_output_file() {
+    if (options.output_file_name == "-") {
+        output_file = stdout;
+        return;
+    }
     output_file = std::fopen(options.output_file_name.c_str(), "wb");
     if (!output_file) report(general_msg::cannot_open_output, options.output_file_name.c_str());
     std::error_code ec;
@@ -342,8 +359,8 @@ void run_phases(int argc, char** argv) {
     if (!init_main_module()) report(general_msg::module_init_failed, "main");
     if (!symbol_init()) report(general_msg::module_init_failed, "symbol");
     if (!options.quiet) {
-        std::printf("%s\n%s\n%s\n%s\n", core_identification, cpu_identification, syntax_identification,
-                    output_identification);
+        std::fprintf(information_stream(), "%s\n%s\n%s\n%s\n", core_identification, cpu_identification,
+                     syntax_identification, output_identification);
     }
     parse_options(args);
     compute_address_mask();
@@ -376,6 +393,8 @@ void run_phases(int argc, char** argv) {
         if (!options.quiet) print_statistics();
         open_output_file();
         write_output(output_file, first_section, symbol_list);
+        if (!options.dependency_file_name.empty()) write_dependency_file(options.dependency_file_name.c_str());
+        if (!options.symbol_file_name.empty()) write_symbol_file(options.symbol_file_name.c_str());
     }
 }
 
@@ -417,13 +436,16 @@ void run(int argc, char** argv) {
     terminate_run();
 }
 
+std::FILE* information_stream() { return options.output_to_stdout ? stderr : stdout; }
+
 void print_statistics() {
-    std::printf("\n");
+    std::FILE* stream = information_stream();
+    std::fprintf(stream, "\n");
     for (section* sec = first_section; sec; sec = sec->next) {
         const uint64_t size = (masked_address(sec->pc) - masked_address(sec->org)) & address_mask;
-        std::printf("%s(%s%lu):\t%12llu byte%c\n", sec->name.c_str(), sec->attributes.c_str(),
-                    static_cast<unsigned long>(sec->alignment), static_cast<unsigned long long>(size),
-                    size == 1 ? ' ' : 's');
+        std::fprintf(stream, "%s(%s%lu):\t%12llu byte%c\n", sec->name.c_str(), sec->attributes.c_str(),
+                     static_cast<unsigned long>(sec->alignment), static_cast<unsigned long long>(size),
+                     size == 1 ? ' ' : 's');
     }
 }
 
@@ -432,7 +454,9 @@ void terminate_run() {
     if (output_file) {
         std::FILE* file = std::exchange(output_file, nullptr);
         // Buffered bytes are written only now; losing them is a write error.
-        if (std::fclose(file) != 0 && !failed_before_close) report(output_msg::write_error);
+        // Standard output stays open for whatever the run still prints.
+        const bool lost = file == stdout ? std::fflush(file) != 0 || std::ferror(file) : std::fclose(file) != 0;
+        if (lost && !failed_before_close) report(output_msg::write_error);
     }
     if (output_removable && (error_count != 0 || fatal_message_seen)) {
         output_removable = false;

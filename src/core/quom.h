@@ -31,7 +31,20 @@ bool select_output_module(const char* name);
 // computes address_mask; always succeeds.
 bool init_main_module();
 [[noreturn]] void terminate_run();
+// Where identification lines and statistics go: standard output, or
+// standard error when the output itself goes to standard output.
+std::FILE* information_stream();
 void print_statistics();
+
+// The files written beside the output after a successful run.
+// A make rule: the output depends on the main source and on every file
+// included or binary-included, with an empty rule for each included file
+// so that make does not stop when one of them is deleted.
+void write_dependency_file(const char* file_name);
+// Every label and equate with its final value, one per line, sorted by
+// value: "AAAA name" (six digits with 24-bit addresses), or "BB:AAAA name"
+// with the ROM bank for the Game Boy.
+void write_symbol_file(const char* file_name);
 
 void resolve();
 void assemble_final();

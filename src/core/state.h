@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/options.h"
 
@@ -54,6 +55,10 @@ extern section* last_section;
 // passes point it at each atom's source) and core/quom.cpp (cleared after
 // the final pass).
 extern source* current_source;
+// Every file opened for reading (sources, includes, binary includes), once
+// each, in the order of first opening, by the path that was opened; for the
+// dependency file. Written by source/parse.cpp.
+extern std::vector<std::string> opened_files;
 // Macros and structures by name, and the macros in definition order:
 // source/parse.cpp (parse_init) and source/macro.cpp.
 extern hashtable* macro_table;

@@ -344,7 +344,43 @@ void record_listing(source* s, char* text, int length) {
     text[LISTING_TEXT_LENGTH] = kept;
 }
 
+// The whole text of an open stream; a failed read ends the run.
+std::string read_whole_stream(std::FILE* file, const std::string& name) {
+    std::string contents;
+    for (;;) {
+        size_t have = contents.size();
+        contents.resize(have + CHUNK_SIZE);
+        size_t got = std::fread(contents.data() + have, 1, CHUNK_SIZE, file);
+        contents.resize(have + got);
+        if (got < CHUNK_SIZE) break;
+    }
+    if (!std::feof(file) || std::ferror(file)) {
+        if (file != stdin) std::fclose(file);
+        report(general_msg::read_error, name.c_str());
+    }
+    return contents;
+}
+
+// Makes a file's text the current source.
+void push_file_source(const std::string& name, std::string contents, int32_t depth) {
+    // A NUL byte ends the file's text; said aloud, since what follows it is
+    // lost. The text is cut there so that no block scan runs on beyond it.
+    const size_t nul = contents.find('\0');
+    if (nul != std::string::npos) {
+        report(general_msg::nul_byte_ends_file, static_cast<int>(line_of(contents, nul)), name.c_str());
+    }
+    contents += '\n';
+    source* s = new_source(name.c_str(), nullptr, 0);
+    s->owned_text = std::move(contents);
+    s->text = s->owned_text.data();
+    s->size = static_cast<uint32_t>(nul != std::string::npos ? nul : s->owned_text.size());
+    s->include_depth = depth + 1;
+    current_source = s;
+}
+
 }  // namespace
+
+std::vector<std::string> opened_files;
 
 int parse_init() {
     macro_table = new_hashtable(2048);
@@ -361,19 +397,27 @@ void add_include_path(const char* directory) {
 std::FILE* open_in_include_paths(const char* name, const char* mode, bool pipe_allowed) {
     std::string plain(name);
     std::FILE* file = nullptr;
+    std::string found;  // the path that was opened
     open_failure failure;
     if (plain.empty() || plain[0] == '.' || plain[0] == '/' || plain[0] == '\\' ||
         plain.find(':') != std::string::npos) {
         file = try_open(plain, mode, pipe_allowed, failure);
+        found = plain;
     } else {
         for (const std::string& prefix : include_paths) {
             if (prefix.size() + plain.size() + 1 > MAX_PATH_LENGTH) continue;
-            file = try_open(prefix + plain, mode, pipe_allowed, failure);
+            found = prefix + plain;
+            file = try_open(found, mode, pipe_allowed, failure);
             if (file != nullptr) break;
         }
     }
     if (file == nullptr) {
         report(general_msg::cannot_open_input, name, std::strerror(failure.error != 0 ? failure.error : ENOENT));
+    }
+    // The current directory's prefix adds nothing to a name.
+    if (found.compare(0, 2, "./") == 0 && plain.compare(0, 2, "./") != 0) found.erase(0, 2);
+    if (file != nullptr && std::find(opened_files.begin(), opened_files.end(), found) == opened_files.end()) {
+        opened_files.push_back(found);
     }
     return file;
 }
@@ -391,37 +435,20 @@ void include_source(const char* name) {
     const int32_t depth = current_source != nullptr ? current_source->include_depth : 0;
     if (depth >= MAX_INCLUDE_DEPTH) report(general_msg::include_depth_exceeded, MAX_INCLUDE_DEPTH);
     std::FILE* file = open_in_include_paths(path.c_str(), "r", current_source == nullptr);
-    std::string contents;
-    for (;;) {
-        size_t have = contents.size();
-        contents.resize(have + CHUNK_SIZE);
-        size_t got = std::fread(contents.data() + have, 1, CHUNK_SIZE, file);
-        contents.resize(have + got);
-        if (got < CHUNK_SIZE) break;
-    }
-    if (!std::feof(file) || std::ferror(file)) {
-        std::fclose(file);
-        report(general_msg::read_error, path.c_str());
-    }
+    std::string contents = read_whole_stream(file, path);
     std::fclose(file);
-    // A NUL byte ends the file's text; said aloud, since what follows it is
-    // lost. The text is cut there so that no block scan runs on beyond it.
-    const size_t nul = contents.find('\0');
-    if (nul != std::string::npos) {
-        report(general_msg::nul_byte_ends_file, static_cast<int>(line_of(contents, nul)), path.c_str());
-    }
-    contents += '\n';
-    source* s = new_source(path.c_str(), nullptr, 0);
-    s->owned_text = std::move(contents);
-    s->text = s->owned_text.data();
-    s->size = static_cast<uint32_t>(nul != std::string::npos ? nul : s->owned_text.size());
-    s->include_depth = depth + 1;
-    current_source = s;
+    push_file_source(path, std::move(contents), depth);
 }
 
 void include_main_source() {
     if (options.input_file_name.empty()) report(general_msg::no_input_file);
     const std::string& name = options.input_file_name;
+    // "-" is the conventional name of standard input; include files are
+    // then searched from the current directory only.
+    if (name == "-") {
+        push_file_source(STANDARD_INPUT_NAME, read_whole_stream(stdin, STANDARD_INPUT_NAME), 0);
+        return;
+    }
     size_t cut = name.rfind('/');
     if (cut == std::string::npos) cut = name.rfind('\\');
     if (cut == std::string::npos) cut = name.rfind(':');

@@ -74,6 +74,8 @@ struct block_word {
     const char* text;
 };
 
+// The name of the main source when it is read from standard input ("-").
+inline constexpr const char* STANDARD_INPUT_NAME = "<stdin>";
 
 int parse_init();
 void include_main_source();
