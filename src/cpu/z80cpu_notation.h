@@ -115,17 +115,19 @@ constexpr bool name_at(std::string_view text, size_t at, const char* name, size_
     return written == end || !is_lower_or_digit(*written);
 }
 
+// The index in names of the longest name at `at`, -1 when none. An index
+// and not a pointer: GCC's sanitizers make a pointer test against null
+// non-constant, and the table is read while compiling.
 template <size_t Size>
-constexpr const operand_name* longest_name_at(std::string_view text, size_t at, const operand_name (&names)[Size],
-                                              size_t& length) {
-    const operand_name* best = nullptr;
+constexpr int longest_name_at(std::string_view text, size_t at, const operand_name (&names)[Size], size_t& length) {
+    int best = -1;
     length = 0;
-    if (at >= text.size()) return nullptr;
+    if (at >= text.size()) return -1;
     const char first = text.data()[at];
-    for (const operand_name& n : names) {
+    for (size_t i = 0; i < Size; ++i) {
         size_t n_length = 0;
-        if (n.text[0] == first && name_at(text, at, n.text, n_length) && n_length > length) {
-            best = &n;
+        if (names[i].text[0] == first && name_at(text, at, names[i].text, n_length) && n_length > length) {
+            best = static_cast<int>(i);
             length = n_length;
         }
     }
@@ -136,20 +138,20 @@ constexpr const operand_name* longest_name_at(std::string_view text, size_t at, 
 // parentheses: hl*!, (sp+d), (p+hl), (hl+).
 constexpr problem read_operand(std::string_view text, uint32_t& word) {
     size_t at = 0, length = 0;
-    const operand_name* name = longest_name_at(text, at, operand_names, length);
-    const bool parenthesised = !name && !text.empty() && text[0] == '(';
+    int name = longest_name_at(text, at, operand_names, length);
+    const bool parenthesised = name < 0 && !text.empty() && text[0] == '(';
     if (parenthesised) name = longest_name_at(text, ++at, operand_names, length);
-    if (!name || (parenthesised && name->text[0] == '(')) return problem::unknown_operand;
-    word = name->word | (parenthesised ? OPND_PAREN : 0);
+    if (name < 0 || (parenthesised && operand_names[name].text[0] == '(')) return problem::unknown_operand;
+    word = operand_names[name].word | (parenthesised ? OPND_PAREN : 0);
     at += length;
     for (uint32_t mark; at < text.size() && (mark = mark_word(text[at])) != 0; ++at) {
         if (word & mark) return problem::malformed_operand;
         word |= mark;
     }
     if (at < text.size() && text[at] == '+') {
-        const operand_name* plus = longest_name_at(text, ++at, plus_names, length);
-        if (!plus) return problem::malformed_operand;
-        word |= plus->word;
+        const int plus = longest_name_at(text, ++at, plus_names, length);
+        if (plus < 0) return problem::malformed_operand;
+        word |= plus_names[plus].word;
         at += length;
     }
     if (parenthesised) {
@@ -244,12 +246,15 @@ constexpr problem read_mask(std::string_view text, uint8_t& mask) {
         const char* const start = p;
         while (p != end && *p != ' ') ++p;
         const std::string_view word(start, static_cast<size_t>(p - start));
-        const processor_name* found = nullptr;
+        // A flag and not a pointer to the row: see longest_name_at.
+        bool found = false;
         for (const processor_name& name : processor_names) {
-            if (name.text.size() == word.size() && *name.text.data() == *start && name.text == word) found = &name;
+            if (name.text.size() == word.size() && *name.text.data() == *start && name.text == word) {
+                mask |= name.mask;
+                found = true;
+            }
         }
         if (!found) return problem::unknown_processor;
-        mask |= found->mask;
         while (p != end && *p == ' ') ++p;
     }
     return mask ? problem::none : problem::mask_expected;
