@@ -461,9 +461,9 @@ TEST_F(Messages, NoWarningsDropsWarningsWithoutRememberingThem) {
     current_listing_line = &line;
     ::testing::internal::CaptureStderr();
     report(general_msg::expression_not_constant);
-    no_warnings = true;
+    options.no_warnings = true;
     report(general_msg::symbol_redefined, "s");  // dropped, not remembered, no mark
-    no_warnings = false;
+    options.no_warnings = false;
     report(general_msg::expression_not_constant);  // still the same as the last printed message
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "\nerror 31 in line 1 of \"a.asm\": expression must be constant\n>x\n");
@@ -512,7 +512,7 @@ TEST_F(MessagesDeathTest, FatalMessageShowsPositionBeforeAborting) {
 }
 
 TEST_F(MessagesDeathTest, ErrorLimitEndsTheRun) {
-    max_errors = 2;
+    options.max_errors = 2;
     EXPECT_EXIT(
         {
             report(general_msg::symbol_redefined, "w");  // warnings do not count
@@ -524,7 +524,7 @@ TEST_F(MessagesDeathTest, ErrorLimitEndsTheRun) {
         ::testing::ExitedWithCode(1),
         "\nwarning 6: symbol <w> redefined\n\nerror 1: illegal operand types\n\nerror 2: unknown mnemonic <xyz>\n"
         "\\*\\*\\*maximum number of errors reached!\\*\\*\\*\n$");
-    max_errors = 0;
+    options.max_errors = 0;
     EXPECT_EXIT(report(general_msg::illegal_operand_types), ::testing::ExitedWithCode(1),
                 "maximum number of errors reached");
 }
