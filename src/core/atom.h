@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "core/supp.h"
 #include "expr/expr.h"
 #include "symbols/reloc.h"
@@ -116,10 +117,6 @@ struct atom {
     // passed a small limit matters.
     uint8_t changes = 0;
 };
-
-extern section* current_section;
-extern section* first_section;
-extern section* last_section;
 
 section* lookup_section(const char* name);
 section* create_section(const char* name, const char* attributes, int32_t alignment);

@@ -56,7 +56,7 @@ void write_line_bytes(std::FILE* file, const listing_line& line) {
 }  // namespace
 
 void set_listing(bool on) {
-    listing_on = on && listing_requested;
+    listing_on = on && options.listing_requested;
 }
 
 void record_listing_line(source* src, int32_t line, const char* text) {

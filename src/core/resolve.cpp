@@ -78,7 +78,9 @@ void resolve_section(section* sec) {
         if (pass >= max_passes) report(general_msg::cannot_resolve_section, sec->name.c_str());
         const bool fast = pass <= fast_limit;
         bool no_growth = fast;
-        if (debug) std::printf("resolve_section(%s) pass %d%s", sec->name.c_str(), pass, fast ? " (fast)\n" : "\n");
+        if (options.debug) {
+            std::printf("resolve_section(%s) pass %d%s", sec->name.c_str(), pass, fast ? " (fast)\n" : "\n");
+        }
 
         sec->pc = sec->org;
         for (atom* a = sec->first; a; a = a->next) {
@@ -99,7 +101,7 @@ void resolve_section(section* sec) {
                 if (sym->type == EXPR) break;
                 if (sym->type != LAB) internal_error(__LINE__, "quom");
                 if (sym->pc != sec->pc) {
-                    if (debug) {
+                    if (options.debug) {
                         std::printf("moving label %s from %lu to %lu\n", sym->name.c_str(), trace_value(sym->pc),
                                     trace_value(sec->pc));
                     }
@@ -121,7 +123,7 @@ void resolve_section(section* sec) {
 
             const bool unstable = a->changes > unstable_changes;
             if (unstable) {
-                if (debug) {
+                if (options.debug) {
                     std::printf("setting resolve-warning flag for atom type %d at %lu\n", a->kind,
                                 trace_value(sec->pc));
                 }
@@ -131,7 +133,7 @@ void resolve_section(section* sec) {
             if (unstable) sec->flags &= ~SECTION_RESOLVE_WARN;
 
             if (size != a->last_size) {
-                if (debug) {
+                if (options.debug) {
                     std::printf("modify size of atom type %d at %lu from %lu to %lu\n", a->kind, trace_value(sec->pc),
                                 trace_value(a->last_size), trace_value(size));
                 }
@@ -168,8 +170,8 @@ void warn_auto_aligned(const atom* a) {
 void encode_instruction(atom* a, section* sec) {
     instruction* inst = a->inst;
     data_block* block = cpu_encode_instruction(inst, sec, sec->pc);
-    if (pic_check) check_pic_relocs(block->relocs);
-    if (debug) {
+    if (options.pic_check) check_pic_relocs(block->relocs);
+    if (options.debug) {
         const int32_t expected = inst->index < 0 ? 0 : cpu_instruction_size(inst, sec, sec->pc);
         if (static_cast<size_t>(expected) != block->bytes.size()) internal_error(__LINE__, "quom");
     }
@@ -181,7 +183,7 @@ void encode_instruction(atom* a, section* sec) {
 
 void encode_datadef(atom* a, section* sec) {
     data_block* block = cpu_encode_data(a->datadef->op, a->datadef->bits, sec, sec->pc);
-    if (pic_check) check_pic_relocs(block->relocs);
+    if (options.pic_check) check_pic_relocs(block->relocs);
     a->datadef = nullptr;
     a->data = block;
     a->kind = ATOM_DATA;
@@ -198,8 +200,24 @@ void check_assertion(const atom* a, section* sec) {
     if (value == 0) report(general_msg::assertion_failed, info->text.c_str(), info->message.c_str());
 }
 
+// The first atom that carries a section's location counter past the top of
+// the address space warns, once per section: its bytes would wrap to the
+// bottom (or be refused by the image writers).
+// The counter is measured from its start (the org, or the address of an
+// active rorg) as the image writers place it, masked, so that 'org -2' is
+// the top two bytes and not a counter already past the top.
+void check_section_top(const section* sec, bool* warned) {
+    if (*warned) return;
+    const target_addr start = rorg_state.active ? rorg_state.start : sec->org;
+    const uint64_t end = masked_address(start) + static_cast<uint32_t>(wrap_sub(sec->pc, start));
+    if (end <= address_mask + 1) return;
+    *warned = true;
+    report(general_msg::section_past_top, sec->name.c_str(), static_cast<unsigned long long>(end - 1));
+}
+
 void assemble_section(section* sec) {
     sec->pc = sec->org;
+    bool past_top = false;
     const bool uninitialised = sec->attributes.find('u') != std::string::npos;
     // Where the last "initialized data in bss" was reported: once per line.
     bool warned = false;
@@ -251,7 +269,9 @@ void assemble_section(section* sec) {
             warned_line = a->line;
         }
 
-        sec->pc = wrap_add(sec->pc, compute_atom_size(a, sec, sec->pc));
+        const int32_t size = compute_atom_size(a, sec, sec->pc);
+        sec->pc = wrap_add(sec->pc, size);
+        if (size > 0) check_section_top(sec, &past_top);
         sec->flags &= ~SECTION_RESOLVE_WARN;
         current_listing_line = nullptr;
     }
@@ -267,7 +287,7 @@ public:
     pass_context() : saved_source_(current_source), saved_section_(current_section) {}
     ~pass_context() {
         current_source = saved_source_;
-        current_section = saved_section_;
+        set_current_section(saved_section_);
     }
     pass_context(const pass_context&) = delete;
     pass_context& operator=(const pass_context&) = delete;
@@ -282,10 +302,10 @@ private:
 void resolve() {
     final_pass = false;
     org_labels_fixed = true;
-    if (debug) std::printf("resolve()\n");
+    if (options.debug) std::printf("resolve()\n");
     pass_context context;
     for (section* sec = first_section; sec; sec = sec->next) {
-        current_section = sec;
+        set_current_section(sec);
         resolve_section(sec);
     }
 }
@@ -319,7 +339,7 @@ void assemble_final() {
     org_labels_fixed = true;
     pass_context context;
     for (section* sec = first_section; sec; sec = sec->next) {
-        current_section = sec;
+        set_current_section(sec);
         assemble_section(sec);
     }
 }

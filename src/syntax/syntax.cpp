@@ -5,6 +5,7 @@
 
 #include "core/atom.h"
 #include "core/error.h"
+#include "core/options.h"
 #include "cpu/z80cpu.h"
 #include "expr/expr.h"
 #include "source/parse.h"
@@ -47,7 +48,7 @@ const char* label_keyword(const char* p, const char* word, bool may_end_line) {
 }
 
 void mark_autoexport(symbol* sym, bool plain_identifier) {
-    if (autoexp && plain_identifier && sym) sym->flags |= EXPORT;
+    if (options.autoexp && plain_identifier && sym) sym->flags |= EXPORT;
 }
 
 void parse_statement(char* text) {

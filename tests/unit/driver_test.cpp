@@ -69,13 +69,13 @@ protected:
         saved_symbols = std::exchange(symbol_list, nullptr);
         saved_sections = std::exchange(first_section, nullptr);
         reset_message_state();
-        listing_requested = true;
+        options.listing_requested = true;
         set_listing(true);
         path = ::testing::TempDir() + "quom_listing_test.lst";
     }
     void TearDown() override {
         reset_message_state();
-        listing_requested = false;
+        options.listing_requested = false;
         set_listing(false);
         current_listing_line = nullptr;
         first_section = saved_sections;
@@ -226,7 +226,7 @@ TEST_F(Listing, RecordingFollowsTheListingSwitch) {
     record_listing_line(&file, 2, "two");
     set_listing(true);  // list
     record_listing_line(&file, 3, "three");
-    listing_requested = false;
+    options.listing_requested = false;
     set_listing(true);  // list without -L does nothing
     EXPECT_FALSE(listing_on);
     record_listing_line(&file, 4, "four");
@@ -264,16 +264,8 @@ TEST(TerminateRunDeathTest, ExitStatusFollowsErrorsAndFatalMessages) {
 // The settings as a fresh process has them: other suites in this binary
 // change some of them, and a death test inherits them.
 void default_settings() {
-    output_module_name = "test";
-    quiet = debug = false;
-    input_file_name.clear();
-    output_file_name.clear();
-    listing_file_name.clear();
-    listing_requested = listing_on = false;
-    unnamed_sections = ignore_multiple_includes = nocase = no_warnings = false;
-    max_errors = 5;
-    pic_check = unsigned_shift = escapes_enabled = report_undefined = false;
-    max_macro_recursions = 1000;
+    options = run_options{};
+    listing_on = false;
     current_source = nullptr;
     current_listing_line = nullptr;
     reset_message_state();

@@ -84,6 +84,7 @@ const char* const catalogue = R"(
 64|fatal error|maximum number of source lines (%d) reached, counting every repeat and macro expansion
 65|warning, no position|NUL byte in line %d of "%s": the rest of the file is ignored
 66|fatal error|<%s> is not a regular file
+67|warning|section <%s> runs past the top of the address space, up to 0x%llX
 1001|error|syntax error
 1002|error|invalid extension
 1003|warning|no space before operands
@@ -135,6 +136,7 @@ const char* const catalogue = R"(
 2024|error|Operations between different index registers are forbidden
 2025|error|Operations between ix/iy/hl are forbidden
 2026|error|Double indirection forbidden
+2027|warning|out of range for %d bit expression (%d)
 3001|fatal error, no position|sections must not overlap
 3002|error, no position|output module doesn't support cpu %s
 3003|fatal error, no position|write error
@@ -242,7 +244,7 @@ protected:
 
 TEST_F(Messages, EveryRowHasItsCatalogueTextAndSeverity) {
     const std::vector<catalogue_row> rows = read_catalogue();
-    ASSERT_EQ(rows.size(), 66u + 25u + 26u + 20u);
+    ASSERT_EQ(rows.size(), 67u + 25u + 27u + 20u);
     for (const catalogue_row& row : rows) {
         SCOPED_TRACE(row.number);
         const message_row* found = find_message_row(row.number);
@@ -251,7 +253,7 @@ TEST_F(Messages, EveryRowHasItsCatalogueTextAndSeverity) {
         EXPECT_EQ(found->flags, flags_for(row.severity));
     }
     // Each table ends right after its last catalogue row.
-    for (int beyond : {0, -1, 67, 1000, 1026, 2000, 2027, 3000, 3021}) {
+    for (int beyond : {0, -1, 68, 1000, 1026, 2000, 2028, 3000, 3021}) {
         EXPECT_EQ(find_message_row(beyond), nullptr) << beyond;
     }
 }
@@ -428,9 +430,9 @@ TEST_F(Messages, DisableWarningAcceptsOnlyWarningRows) {
         bool complaint;  // message 34 expected
     } cases[] = {
         {6, false},    {1003, false}, {1012, false}, {2013, false}, {29, false}, {3020, false},  // warnings
-        {62, false},
+        {62, false},   {67, false},   {2027, false},
         {5, true},     {1, true},     {1001, true},  {3001, true},                 // not warnings
-        {63, true},    {1026, true},  {2027, true},  {3021, true},  {999, true},   // no such row
+        {68, true},    {1026, true},  {2028, true},  {3021, true},  {999, true},   // no such row
         {0, false},    {-4, false},                                                // ignored
     };
     for (const auto& c : cases) {
@@ -468,9 +470,9 @@ TEST_F(Messages, NoWarningsDropsWarningsWithoutRememberingThem) {
     current_listing_line = &line;
     ::testing::internal::CaptureStderr();
     report(general_msg::expression_not_constant);
-    no_warnings = true;
+    options.no_warnings = true;
     report(general_msg::symbol_redefined, "s");  // dropped, not remembered, no mark
-    no_warnings = false;
+    options.no_warnings = false;
     report(general_msg::expression_not_constant);  // still the same as the last printed message
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "\nerror 31 in line 1 of \"a.asm\": expression must be constant\n>x\n");
@@ -519,7 +521,7 @@ TEST_F(MessagesDeathTest, FatalMessageShowsPositionBeforeAborting) {
 }
 
 TEST_F(MessagesDeathTest, ErrorLimitEndsTheRun) {
-    max_errors = 2;
+    options.max_errors = 2;
     EXPECT_EXIT(
         {
             report(general_msg::symbol_redefined, "w");  // warnings do not count
@@ -531,7 +533,7 @@ TEST_F(MessagesDeathTest, ErrorLimitEndsTheRun) {
         ::testing::ExitedWithCode(1),
         "\nwarning 6: symbol <w> redefined\n\nerror 1: illegal operand types\n\nerror 2: unknown mnemonic <xyz>\n"
         "\\*\\*\\*maximum number of errors reached!\\*\\*\\*\n$");
-    max_errors = 0;
+    options.max_errors = 0;
     EXPECT_EXIT(report(general_msg::illegal_operand_types), ::testing::ExitedWithCode(1),
                 "maximum number of errors reached");
 }
