@@ -71,7 +71,10 @@ protected:
         reset_message_state();
         options.listing_requested = true;
         set_listing(true);
-        path = ::testing::TempDir() + "quom_listing_test.lst";
+        // ctest runs the tests of this fixture in parallel processes: each
+        // writes a file of its own.
+        path = ::testing::TempDir() + "quom_listing_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".lst";
     }
     void TearDown() override {
         reset_message_state();
