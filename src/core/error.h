@@ -152,13 +152,6 @@ void report(message_detail::checked_message<std::type_identity_t<Values>...> mes
     message_detail::emit(message.number, values...);
 }
 
-// The numeric entry points, unchecked: the values must match the
-// conversions exactly. They remain for the cpu module, which still reports
-// by number.
-void report_error(int number, ...);
-void report_syntax_error(int number, ...);
-void report_cpu_error(int number, ...);
-
 // Internal consistency failure: fatal general message 5 naming the module.
 [[noreturn]] void internal_error(int line, const char* module);
 

@@ -557,7 +557,7 @@ bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
             return true;
 
         default:
-            report_cpu_error(2021, static_cast<unsigned>(wanted), static_cast<unsigned>(written));
+            report(cpu_msg::unhandled_operand_type, static_cast<unsigned>(wanted), static_cast<unsigned>(written));
             return false;
     }
 }
