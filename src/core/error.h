@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "core/chars.h"
 #include "core/messages.h"
 #include "core/state.h"
 
@@ -39,8 +40,6 @@ struct conversion_list {
     int count = 0;
     bool valid = true;  // every conversion supported, no more than capacity
 };
-
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr conversion_list conversions_of(const char* text) {
     conversion_list list;

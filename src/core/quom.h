@@ -19,10 +19,6 @@ struct symbol;
 struct source;
 struct atom;
 
-// The old names of two settings, still used by the cpu module and its tests.
-inline bool& escapes_enabled = options.escapes_enabled;
-inline int32_t& max_errors = options.max_errors;
-
 // The program entry; never returns.
 [[noreturn]] void run(int argc, char** argv);
 // Selects "test", "bin", "hex", "srec" or "tap" (exact names); false for any
