@@ -575,6 +575,14 @@ int cpu_init() {
     return 1;
 }
 
+std::vector<processor_option> processor_options() {
+    std::vector<processor_option> list;
+    for (const cpu_option& o : option_table) {
+        if (o.effect == SELECT_CPU) list.push_back({o.text, o.name});
+    }
+    return list;
+}
+
 int cpu_options(const char* option) {
     if (!option) return 0;
     for (const cpu_option& o : option_table) {
