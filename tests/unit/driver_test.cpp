@@ -288,7 +288,8 @@ TEST(RunDeathTest, StartOfRunFailures) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"quom"}, "^\nfatal error 16: no input file specified\naborting...\n$"},
+        // Without any argument, a hint to --help comes first.
+        {{"quom"}, "^usage: quom .*--help.*\n\nfatal error 16: no input file specified\naborting...\n$"},
         {{"quom", "-quiet"}, "^\nfatal error 16: no input file specified\naborting...\n$"},
         // The last -F wins, wherever it stands.
         {{"quom", "-Fbin", "x.asm", "-Fxyz"}, "^\nfatal error 17: could not initialize output module <xyz>\naborting...\n$"},
