@@ -96,7 +96,7 @@ void add_macro_param(macro* m, const char* name, int length);
 bool execute_macro(const char* name, int length, char* args);
 void start_repeat_block(int32_t count, const block_word* start_words, const block_word* end_words);
 
-// Operand text helpers.
+// Operand text helpers (source/scan.cpp).
 const char* skip_blanks(const char* position);
 void check_end_of_line(const char* position);
 int trimmed_length(const char* end, const char* start);
@@ -107,6 +107,9 @@ bool parse_name_or_string(const char** cursor, std::string* out);
 const char* parse_escape(const char* position, uint8_t* byte);
 const char* scan_string(const char* position, char delimiter, int* count);
 data_block* parse_string_bytes(const char** cursor, char delimiter, int bits);
+
+// The bodies of the data, text and binary-include directives
+// (source/data_directives.cpp).
 void data_directive(const char* text, int bits, int byte_offset);
 void text_directive(const char* text);
 void include_binary(const char* name, int32_t offset, int32_t length);

@@ -10,6 +10,9 @@
 
 namespace quom {
 
+// At the end of a statement: the line's end or a comment.
+bool at_line_end(const char* p);
+
 // parse_escape with the warning optional, so that a string converted after
 // being counted warns only once.
 const char* read_escape(const char* position, uint8_t* byte, bool report_faults);
