@@ -21,6 +21,12 @@ section* current_section{};
 section* first_section{};
 section* last_section{};
 
+void reset_section_state() {
+    current_section = nullptr;
+    first_section = nullptr;
+    last_section = nullptr;
+}
+
 namespace {
 
 const char* effective_name(const char* name) { return unnamed_sections ? "" : name; }

@@ -114,6 +114,9 @@ extern section* current_section;
 extern section* first_section;
 extern section* last_section;
 
+// Back to the state before a run: no section.
+void reset_section_state();
+
 section* lookup_section(const char* name);
 section* create_section(const char* name, const char* attributes, int32_t alignment);
 section* ensure_default_section();

@@ -1,4 +1,4 @@
-// The driver: the command line, the run from start to end and its one exit.
+// The driver: the command line and the run from start to end.
 #include "core/quom.h"
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 
 #include "core/atom.h"
 #include "core/error.h"
+#include "core/output_file.h"
 #include "cpu/z80cpu.h"
 #include "expr/expr.h"
 #include "output/dump.h"
@@ -60,10 +61,6 @@ const char* output_identification = "";
 write_output_fn write_output = nullptr;
 output_options_fn output_options = nullptr;
 
-std::FILE* output_file = nullptr;
-// Set once the output file has been created as a regular file; only such a
-// file is removed after errors (never a device such as /dev/null).
-bool output_removable = false;
 
 using output_init_fn = int (*)(const char**, write_output_fn*, output_options_fn*);
 struct output_module_entry {
@@ -212,6 +209,10 @@ bool take_max_macro_recursions(option_cursor& c) {
     return true;
 }
 
+bool take_max_source_lines(option_cursor& c) {
+    return read_number(c.arg().c_str() + 10, &max_source_lines);
+}
+
 template <bool* setting, bool value>
 bool set_flag(option_cursor&) {
     *setting = value;
@@ -240,6 +241,7 @@ constexpr option_entry option_table[] = {
     {"-maxerrors=", option_match::prefix, take_max_errors},
     {"-pic", option_match::exact, set_flag<&pic_check, true>},
     {"-maxmacrecurs=", option_match::prefix, take_max_macro_recursions},
+    {"-maxlines=", option_match::prefix, take_max_source_lines},
     {"-unsshift", option_match::exact, set_flag<&unsigned_shift, true>},
     {nullptr, option_match::hook, offer_cpu},
     {nullptr, option_match::hook, offer_syntax},
@@ -314,11 +316,25 @@ void report_undefined_symbols() {
     }
 }
 
-void open_output_file() {
-    output_file = std::fopen(output_file_name.c_str(), "wb");
-    if (!output_file) report(general_msg::cannot_open_output, output_file_name.c_str());
-    std::error_code ec;
-    output_removable = std::filesystem::is_regular_file(output_file_name, ec);
+// Neither the output nor the listing may replace a file the run has read:
+// "quom -o prog.asm prog.asm" would lose the source.
+void refuse_inputs_as_outputs() {
+    for (const std::string* name : {&output_file_name, &listing_file_name}) {
+        if (!name->empty() && is_one_of(*name, files_read())) {
+            report(general_msg::output_is_an_input, name->c_str());
+        }
+    }
+}
+
+void write_output_file() {
+    output_file file;
+    if (!file.open(output_file_name, true)) report(general_msg::cannot_open_output, output_file_name.c_str());
+    write_output(file.stream(), first_section, symbol_list);
+    // A writer that reported an error has refused the program: its file is
+    // not kept, the previous one stays.
+    if (error_count != 0) return;
+    // Buffered bytes are written only now; losing them is a write error.
+    if (!file.commit()) report(output_msg::write_error);
 }
 
 void print_debug_dump() {
@@ -380,13 +396,65 @@ void run_phases(int argc, char** argv) {
         report_undefined_symbols();
     }
     convert_relative_equates();
-    if (listing_requested) write_listing(listing_file_name.c_str());
     if (output_file_name.empty()) output_file_name = "a.out";
+    refuse_inputs_as_outputs();
+    if (listing_requested) write_listing(listing_file_name.c_str());
     if (error_count == 0) {
         if (!quiet) print_statistics();
-        open_output_file();
-        write_output(output_file, first_section, symbol_list);
+        write_output_file();
     }
+}
+
+// Every run-wide setting and record back to where a new process starts.
+void reset_run_state() {
+    output_module_name = "test";
+    quiet = false;
+    debug = false;
+    input_file_name.clear();
+    output_file_name.clear();
+    listing_file_name.clear();
+    listing_requested = false;
+    unnamed_sections = false;
+    ignore_multiple_includes = false;
+    nocase = false;
+    no_warnings = false;
+    max_errors = 5;
+    pic_check = false;
+    max_macro_recursions = 1000;
+    max_source_lines = DEFAULT_MAX_SOURCE_LINES;
+    unsigned_shift = false;
+    escapes_enabled = false;
+    report_undefined = false;
+    address_mask = 0xffff;
+    mnemonic_hash = nullptr;
+    output_identification = "";
+    write_output = nullptr;
+    output_options = nullptr;
+    output_represents_imports = true;
+    output_name_given = false;
+    listing_name_given = false;
+    current_pc_symbol = nullptr;
+    reset_message_state();
+    reset_cpu_state();
+    reset_syntax_state();
+    reset_source_state();
+    reset_symbol_state();
+    reset_section_state();
+    reset_resolve_state();
+    reset_listing_state();
+}
+
+// Returns the memory of the run; the settings stay for whoever looks at
+// them after the run.
+void release_run_state() {
+    reset_listing_state();
+    reset_source_state();
+    reset_symbol_state();
+    reset_section_state();
+    mnemonic_hash = nullptr;
+    current_pc_symbol = nullptr;
+    release_records();
+    release_hash_entries();
 }
 
 }  // namespace
@@ -418,13 +486,28 @@ bool init_main_module() {
     return true;
 }
 
-void run(int argc, char** argv) {
+int run(int argc, char** argv) {
+    reset_run_state();
     try {
-        run_phases(argc, argv);
-    } catch (const std::bad_alloc&) {
-        report(general_msg::out_of_memory);
+        try {
+            run_phases(argc, argv);
+        } catch (const std::bad_alloc&) {
+            report(general_msg::out_of_memory);
+        }
+    } catch (const run_stopped&) {
     }
-    terminate_run();
+    const bool failed = error_count != 0 || fatal_message_seen;
+    if (debug) {
+        // Sizing the atoms for the dump evaluates their expressions again
+        // and can report an error anew; one that ends the run ends the dump.
+        try {
+            print_debug_dump();
+        } catch (const run_stopped&) {
+        }
+    }
+    std::fflush(stdout);
+    release_run_state();
+    return failed ? 1 : 0;
 }
 
 void print_statistics() {
@@ -437,26 +520,6 @@ void print_statistics() {
     }
 }
 
-void terminate_run() {
-    const bool failed_before_close = error_count != 0 || fatal_message_seen;
-    if (output_file) {
-        std::FILE* file = std::exchange(output_file, nullptr);
-        // Buffered bytes are written only now; losing them is a write error.
-        if (std::fclose(file) != 0 && !failed_before_close) report(output_msg::write_error);
-    }
-    if (output_removable && (error_count != 0 || fatal_message_seen)) {
-        output_removable = false;
-        std::remove(output_file_name.c_str());
-    }
-    // Sizing the atoms for the dump evaluates their expressions again and can
-    // report an error anew; one that ends the run comes back here and must
-    // end it without dumping afresh.
-    static bool dumping = false;
-    if (debug && !dumping) {
-        dumping = true;
-        print_debug_dump();
-    }
-    std::exit(error_count != 0 || fatal_message_seen ? 1 : 0);
-}
+void terminate_run() { throw run_stopped{}; }
 
 }  // namespace quom

@@ -42,16 +42,30 @@ extern hashtable* mnemonic_hash;
 // Set for the whole final pass and after it.
 extern bool final_pass;
 
-// The program entry; never returns.
-[[noreturn]] void run(int argc, char** argv);
+// One run of the assembler with a command line (argv[0], the program's
+// name, is skipped): reads the source, writes the output and the listing,
+// and returns the exit status, 0 for success and 1 when the run failed.
+// Every setting and record of a previous run is forgotten first and the
+// memory of the run is returned at its end, so that one process can run
+// the assembler any number of times.
+int run(int argc, char** argv);
 // Selects "test", "bin", "hex", "srec" or "tap" (exact names); false for any
 // other name.
 bool select_output_module(const char* name);
 // Builds the mnemonic hash, registers "." as the first include path and
 // computes address_mask; always succeeds.
 bool init_main_module();
+// Ends the run at once (a fatal message, or the error limit reached): it
+// throws run_stopped, the stack unwinds to run, which returns the failed
+// status.
+struct run_stopped {};
 [[noreturn]] void terminate_run();
 void print_statistics();
+
+// Back to the state before a run: not in the final pass, no relocated
+// origin; no listing line.
+void reset_resolve_state();
+void reset_listing_state();
 
 void resolve();
 void assemble_final();

@@ -554,6 +554,17 @@ bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
 
 }  // namespace
 
+void reset_cpu_state() {
+    cpu_type = CPU_Z80;
+    cpu_name = "z80";
+    swap_ixiy = false;
+    emulate_missing = false;
+    pindle_mode = false;
+    pending_prefixes = instruction_ext{};
+    byte_select = 0;
+    bytes_per_address = 2;
+}
+
 int cpu_init() {
     current_pc_char = '$';
     return 1;

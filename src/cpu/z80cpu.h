@@ -65,6 +65,8 @@ extern instruction_ext pending_prefixes;
 extern int byte_select;  // 0, OP_LOW_BYTE or OP_HIGH_BYTE
 extern int bytes_per_address;
 
+// Back to the settings before a run: the Z80, no option.
+void reset_cpu_state();
 int cpu_init();
 int cpu_options(const char* option);
 const char* cpu_parse_special(char* text);

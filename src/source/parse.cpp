@@ -39,6 +39,7 @@ constexpr size_t LISTING_TEXT_LENGTH = 120;
 
 std::vector<std::string> include_paths;
 std::vector<std::string> included_files;
+std::vector<std::string> opened_files;  // as opened, each once
 uint32_t source_id_counter = 0;
 int32_t lines_read = 0;
 uint32_t macro_id_stack[MACRO_ID_STACK_SIZE];
@@ -65,7 +66,11 @@ std::FILE* try_open(const std::string& path, const char* mode, bool pipe_allowed
         !(pipe_allowed && std::filesystem::is_fifo(status))) {
         report(general_msg::not_a_regular_file, path.c_str());
     }
-    return std::fopen(path.c_str(), mode);
+    std::FILE* file = std::fopen(path.c_str(), mode);
+    if (file != nullptr && std::find(opened_files.begin(), opened_files.end(), path) == opened_files.end()) {
+        opened_files.push_back(path);
+    }
+    return file;
 }
 
 // The line of the first NUL byte in the text, counted as the line reader
@@ -325,6 +330,24 @@ void record_listing(source* s, char* text, int length) {
 }
 
 }  // namespace
+
+void reset_source_state() {
+    current_source = nullptr;
+    macro_table = nullptr;
+    structure_table = nullptr;
+    macro_list = nullptr;
+    max_macro_args = 0;
+    named_macro_params = false;
+    recording = recording_state{};
+    include_paths.clear();
+    included_files.clear();
+    opened_files.clear();
+    source_id_counter = 0;
+    lines_read = 0;
+    macro_id_depth = 0;
+}
+
+const std::vector<std::string>& files_read() { return opened_files; }
 
 int parse_init() {
     macro_table = new_hashtable(2048);

@@ -70,7 +70,12 @@ extern macro* macro_list;
 extern int max_macro_args;
 extern bool named_macro_params;
 
+// Back to the state before a run: no source, no macro, no include path.
+void reset_source_state();
 int parse_init();
+// Every file the run has opened for reading (sources and binary includes),
+// as opened, each once.
+const std::vector<std::string>& files_read();
 void include_main_source();
 void add_include_path(const char* directory);
 // The file found by the include search, or the fatal 13 when there is none

@@ -41,6 +41,8 @@ extern symbol* symbol_list;  // newest first
 extern hashtable* symbol_table;
 extern std::string last_global_label;
 
+// Back to the state before a run: no symbol, every record released.
+void reset_symbol_state();
 int symbol_init();
 symbol* lookup_symbol(const char* name);
 symbol* reference_import(const char* name);

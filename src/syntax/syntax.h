@@ -25,6 +25,8 @@ extern bool if_stack[64];
 extern int if_depth;
 extern int skip_nesting;
 
+// Back to the state before a run, settings included.
+void reset_syntax_state();
 int syntax_init();
 int syntax_options(const char* option);
 void syntax_parse();
