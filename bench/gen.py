@@ -99,7 +99,6 @@ class Program:
         self.ramvars = []
         self.ports = []
         self.late = []              # equates used before their definition
-        self.macros = []
 
     # -- tokens: pairs (quom, gas) --------------------------------------
 
@@ -199,7 +198,8 @@ class Program:
         if r < 0.32 and self.late:
             return self.sym(self.r.choice(self.late)[0])
         if r < 0.38:
-            return f"'{self.r.choice('ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789')}'", None
+            c = f"'{self.r.choice('ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789')}'"
+            return (c, c)
         return self.num(self.r.randint(0, 255))
 
     def imm16(self):
@@ -217,11 +217,6 @@ class Program:
         if r < 0.6:
             return self.target_label()
         return self.num(self.r.randint(0, 65535), 16)
-
-    def fix_char(self, tok):
-        if tok[1] is None:      # character constant: the same in both
-            return (tok[0], tok[0])
-        return tok
 
     def mem(self):
         if self.ramvars and self.r.random() < 0.8:
@@ -263,7 +258,7 @@ class Program:
             a, b = r.choice(R8), r.choice(R8)
             return ("ld", self.kw(a), self.kw(b)), 1
         if k < 0.17:
-            return ("ld", R(), self.fix_char(self.imm8())), 2
+            return ("ld", R(), self.imm8()), 2
         if k < 0.21:
             if r.random() < 0.5:
                 return ("ld", R(), self.kw("(hl)")), 1
@@ -274,7 +269,7 @@ class Program:
                 return ("ld", R(), self.idx()), 3
             if x < 0.85:
                 return ("ld", self.idx(), R()), 3
-            return ("ld", self.idx(), self.fix_char(self.imm8())), 4
+            return ("ld", self.idx(), self.imm8()), 4
         if k < 0.34:
             if r.random() < 0.5:
                 return ("ld", self.kw("a"), self.mem()), 3
@@ -302,7 +297,7 @@ class Program:
             if x < 0.45:
                 return (op,) + acc + (R(),), 1
             if x < 0.75:
-                return (op,) + acc + (self.fix_char(self.imm8()),), 2
+                return (op,) + acc + (self.imm8(),), 2
             if x < 0.85:
                 return (op,) + acc + (self.kw("(hl)"),), 1
             return (op,) + acc + (self.idx(),), 3
@@ -513,7 +508,7 @@ class Program:
                     size += 1
                 out.append(self.directive(("db", "db", "defb", "byte"), ".db", items))
             elif x < 0.6:
-                items = [self.fix_char(self.imm8()) if r.random() < 0.2 else self.num(r.randint(0, 255))
+                items = [self.imm8() if r.random() < 0.2 else self.num(r.randint(0, 255))
                          for _ in range(r.randint(2, 16))]
                 size += len(items)
                 out.append(self.directive(("db", "defb"), ".db", items))
@@ -672,7 +667,7 @@ class Program:
     def macro_arg(self, kind):
         r = self.r
         if kind == "imm8":
-            tok = self.fix_char(self.imm8())
+            tok = self.imm8()
             return tok if "'" not in tok[0] else self.num(r.randint(1, 255))
         if kind == "imm16":
             return self.num(r.randint(1, 4096), 16) if r.random() < 0.6 else self.sym(

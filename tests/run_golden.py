@@ -2,13 +2,17 @@
 """Runs one end-to-end case: tests/asm/NAME.asm beside NAME.expect.
 
 The fixture's first line may hold the command line as "; quom: ARGS".
-{src} stands for the fixture, {out} for the output file and {lst} for a
-listing file; without {src} the fixture name is appended, without -o the
-output goes to {out}. Without such a line the arguments are "-quiet".
+{src} stands for the fixture, {out} for the output file, {lst} for a
+listing file and {aux} for one more file written beside the output (a
+dependency or symbol file); without {src} the fixture name is appended,
+without -o the output goes to {out}. Without such a line the arguments are
+"-quiet". A lone "-" as the input name feeds the fixture on standard input;
+with "-o -" the output part is what the run wrote to standard output.
 
 NAME.expect holds the exit status, standard output, standard error, the
 output file (bytes as a hex dump for -Fbin and -Ftap, else text) and the listing, each
-after a "--- <part>" line. --update rewrites it from the current run.
+after a "--- <part>" line, then the {aux} file when the command line names
+it. --update rewrites it from the current run.
 """
 import argparse
 import os
@@ -39,27 +43,42 @@ def run_case(quom, fixture):
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "out")
         lst = os.path.join(tmp, "listing")
-        subst = {"{src}": name, "{out}": out, "{lst}": lst}
+        aux = os.path.join(tmp, "aux")
+        subst = {"{src}": name, "{out}": out, "{lst}": lst, "{aux}": aux}
         argv = [a for a in args]
         for key, value in subst.items():
             argv = [a.replace(key, value) for a in argv]
-        if not any("{src}" in a for a in args):
+        to_stdout = any(a == "-o" and b == "-" for a, b in zip(args, args[1:]))
+        from_stdin = any(a == "-" and (i == 0 or args[i - 1] != "-o") for i, a in enumerate(args))
+        if not from_stdin and not any("{src}" in a for a in args):
             argv.append(name)
         if "-o" not in args:
             argv += ["-o", out]
-        proc = subprocess.run([quom] + argv, cwd=directory, capture_output=True, timeout=120)
+        stdin_data = None
+        if from_stdin:
+            with open(fixture, "rb") as f:
+                stdin_data = f.read()
+        proc = subprocess.run([quom] + argv, cwd=directory, capture_output=True, timeout=120, input=stdin_data)
+        binary = any(a in ("-Fbin", "-Ftap") for a in argv)
         result = {
             "status": "%d\n" % proc.returncode,
-            "stdout": proc.stdout.decode("latin-1").replace(tmp, "TMP"),
+            "stdout": "" if to_stdout else proc.stdout.decode("latin-1").replace(tmp, "TMP"),
             "stderr": proc.stderr.decode("latin-1").replace(tmp, "TMP"),
         }
-        if os.path.exists(out):
+        if to_stdout:
+            result["output"] = hexdump(proc.stdout) if binary else proc.stdout.decode("latin-1")
+        elif os.path.exists(out):
             with open(out, "rb") as f:
                 data = f.read()
-            binary = any(a in ("-Fbin", "-Ftap") for a in argv)
             result["output"] = hexdump(data) if binary else data.decode("latin-1")
         else:
             result["output"] = "(none)\n"
+        if any("{aux}" in a for a in args):
+            if os.path.exists(aux):
+                with open(aux, "rb") as f:
+                    result["aux"] = f.read().decode("latin-1").replace(tmp, "TMP")
+            else:
+                result["aux"] = "(none)\n"
         if os.path.exists(lst):
             with open(lst, "rb") as f:
                 result["listing"] = f.read().decode("latin-1")
@@ -70,7 +89,9 @@ def run_case(quom, fixture):
 
 def render(result):
     text = []
-    for part in PARTS:
+    for part in PARTS + ("aux",):
+        if part not in result:
+            continue
         body = result[part]
         if body and not body.endswith("\n"):
             body += "\n(no line end)\n"

@@ -75,6 +75,39 @@ void print_call_chain(std::FILE* stream) {
     }
 }
 
+// The chain from the current source to the main file as GNU-style notes,
+// each at the place in a file where the step was taken: the line that
+// included a file or called a macro, the line of a repeat directive.
+void print_gnu_call_chain(std::FILE* stream) {
+    const source* s = current_source;
+    const source* p = s->parent;
+    while (p) {
+        if (s->kind == source_kind::repeat) {
+            std::fprintf(stream, "%s:%d: note: in the repeat block started here\n", s->file_name.c_str(),
+                         static_cast<int>(s->file_line_offset));
+        } else {
+            const int at = static_cast<int>(p->file_line_offset + s->parent_line);
+            int k = 1;
+            const std::string& callee = s->name;
+            while (s->kind == source_kind::macro && p->parent && p->parent_line == s->parent_line &&
+                   p->name == p->parent->name) {
+                p = p->parent;
+                k++;
+            }
+            std::fprintf(stream, "%s:%d: note: ", p->file_name.c_str(), at);
+            if (s->kind == source_kind::macro) {
+                std::fprintf(stream, "in macro \"%s\" called from here", callee.c_str());
+                if (k > 1) std::fprintf(stream, " %d times", k);
+            } else {
+                std::fputs("included from here", stream);
+            }
+            std::fputs("\n", stream);
+        }
+        s = p;
+        p = p->parent;
+    }
+}
+
 void emit_message(int position, std::va_list values, const message_table& table) {
     const message_row& row = table.rows[position];
     const int number = position + table.base;
@@ -86,26 +119,40 @@ void emit_message(int position, std::va_list values, const message_table& table)
         }
         last_printed = {current_source, current_source->line, number};
     }
-    std::fputs("\n", stderr);
+    const bool gnu = message_style == message_format::gnu;
+    if (!gnu) std::fputs("\n", stderr);
     if (current_listing_line) current_listing_line->error_number = number;
-    if (row.flags & MSG_FATAL) std::fputs("fatal ", stderr);
-    if (row.flags & MSG_ERROR) {
-        error_count++;
-        std::fputs("error", stderr);
-    } else if (row.flags & MSG_WARNING) {
-        std::fputs("warning", stderr);
-    }
-    std::fprintf(stderr, " %d", number);
+    const bool promoted = (row.flags & MSG_WARNING) && !(row.flags & MSG_ERROR) && warnings_as_errors;
+    const bool counted = (row.flags & MSG_ERROR) || promoted;
+    if (counted) error_count++;
+    const char* severity = counted ? "error" : (row.flags & MSG_WARNING) ? "warning" : "";
+    const char* fatal = (row.flags & MSG_FATAL) ? "fatal " : "";
     const bool positioned = !(row.flags & MSG_NO_LINE) && current_source;
-    if (positioned) {
-        std::fprintf(stderr, " in line %d of \"%s\"", static_cast<int>(current_source->line),
-                     current_source->name.c_str());
+    if (gnu) {
+        if (positioned) {
+            std::fprintf(stderr, "%s:%d: ", current_source->file_name.c_str(),
+                         static_cast<int>(file_line(current_source)));
+        } else {
+            std::fputs("quom: ", stderr);
+        }
+        std::fprintf(stderr, "%s%s %d: ", fatal, severity, number);
+    } else {
+        std::fprintf(stderr, "%s%s %d", fatal, severity, number);
+        if (positioned) {
+            std::fprintf(stderr, " in line %d of \"%s\"", static_cast<int>(current_source->line),
+                         current_source->name.c_str());
+        }
+        std::fputs(": ", stderr);
     }
-    std::fputs(": ", stderr);
     std::vfprintf(stderr, row.text, values);
+    if (promoted) std::fputs(" [-Werror]", stderr);
     std::fputs("\n", stderr);
     if (positioned) {
-        print_call_chain(stderr);
+        if (gnu) {
+            print_gnu_call_chain(stderr);
+        } else {
+            print_call_chain(stderr);
+        }
         print_source_line(stderr);
     }
     if (row.flags & MSG_FATAL) {
@@ -113,7 +160,7 @@ void emit_message(int position, std::va_list values, const message_table& table)
         fatal_message_seen = true;
         terminate_run();
     }
-    if ((row.flags & MSG_ERROR) && error_count >= max_errors) {
+    if (counted && error_count >= max_errors) {
         std::fputs("***maximum number of errors reached!***\n", stderr);
         terminate_run();
     }
@@ -129,6 +176,8 @@ void report_in(const message_table& table, int number, std::va_list values) {
 
 int error_count = 0;
 bool fatal_message_seen = false;
+message_format message_style = message_format::classic;
+bool warnings_as_errors = false;
 
 void message_detail::emit(int number, ...) {
     std::va_list values;
@@ -198,6 +247,8 @@ void print_source_line(std::FILE* stream) {
 void reset_message_state() {
     error_count = 0;
     fatal_message_seen = false;
+    message_style = message_format::classic;
+    warnings_as_errors = false;
     last_printed = {};
     general_disabled.fill(false);
     syntax_disabled.fill(false);

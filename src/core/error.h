@@ -167,6 +167,15 @@ void disable_warning(int n);
 // Echoes the current source line (">%s\n") to the stream.
 void print_source_line(std::FILE* stream);
 
+// How messages are printed: the assembler's own form ("error 31 in line 4 of
+// \"x.asm\": ...", the default), or the form of GNU tools that editors parse
+// ("x.asm:4: error 31: ...", with "note:" lines for the call chain).
+enum class message_format { classic, gnu };
+extern message_format message_style;
+
+// -Werror: every warning that is shown counts as an error.
+extern bool warnings_as_errors;
+
 // Number of errors counted so far.
 extern int error_count;
 

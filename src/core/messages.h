@@ -197,7 +197,7 @@ inline constexpr message_row general_messages[] = {
     {general_msg::number_or_identifier_expected, "number or identifier expected", MSG_ERROR},
     {general_msg::module_init_failed, "could not initialize %s module", MSG_FATAL | MSG_ERROR | MSG_NO_LINE},
     {general_msg::multiple_input_files, "multiple input files", MSG_ERROR | MSG_NO_LINE},
-    {general_msg::cannot_open_input, "could not open <%s> for input", MSG_FATAL | MSG_ERROR | MSG_NO_LINE},
+    {general_msg::cannot_open_input, "could not open <%s> for input: %s", MSG_FATAL | MSG_ERROR},
     {general_msg::cannot_open_output, "could not open <%s> for output", MSG_FATAL | MSG_ERROR | MSG_NO_LINE},
     {general_msg::unknown_option, "unknown option <%s>", MSG_ERROR | MSG_NO_LINE},
     {general_msg::no_input_file, "no input file specified", MSG_FATAL | MSG_ERROR | MSG_NO_LINE},

@@ -105,6 +105,11 @@ std::string random_suffix() {
 
 bool output_file::open(const std::string& name, bool binary) {
     discard();
+    if (name == "-") {
+        standard_output_ = true;
+        file_ = stdout;
+        return true;
+    }
     const fs::path target = final_target(name);
     std::error_code ec;
     const fs::file_status status = fs::status(target, ec);
@@ -145,6 +150,13 @@ bool output_file::open(const std::string& name, bool binary) {
 
 bool output_file::commit() {
     if (!file_) return true;
+    if (standard_output_) {
+        // Standard output stays open for whatever the run still prints.
+        const bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+        file_ = nullptr;
+        standard_output_ = false;
+        return ok;
+    }
     bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
@@ -163,6 +175,12 @@ bool output_file::commit() {
 }
 
 void output_file::discard() {
+    if (standard_output_) {
+        std::fflush(file_);
+        file_ = nullptr;
+        standard_output_ = false;
+        return;
+    }
     if (file_) {
         std::fclose(file_);
         file_ = nullptr;

@@ -5,7 +5,7 @@
 // once it is complete, so that a run that fails, or is stopped by SIGINT or
 // SIGTERM while writing, leaves the previous file exactly as it was and no
 // temporary file behind. Devices and pipes (/dev/null, /dev/full, a FIFO)
-// are written directly.
+// are written directly, and "-" is standard output.
 #pragma once
 
 #include <cstdio>
@@ -21,8 +21,9 @@ public:
     output_file& operator=(const output_file&) = delete;
     ~output_file() { discard(); }
 
-    // Opens the file of this name for writing, in binary or text mode;
-    // false when it cannot be opened (nothing is changed then).
+    // Opens the file of this name ("-": standard output) for writing, in
+    // binary or text mode; false when it cannot be opened (nothing is
+    // changed then).
     bool open(const std::string& name, bool binary);
     std::FILE* stream() const { return file_; }
     bool is_open() const { return file_ != nullptr; }
@@ -43,6 +44,7 @@ private:
     std::string temporary_;  // empty: written directly
     std::FILE* file_ = nullptr;
     bool remove_on_discard_ = false;
+    bool standard_output_ = false;  // flushed, never closed
     int slot_ = -1;  // the interrupt cleanup's entry for the temporary
 };
 

@@ -47,6 +47,9 @@ int32_t max_source_lines = DEFAULT_MAX_SOURCE_LINES;
 bool unsigned_shift = false;
 bool escapes_enabled = false;
 bool report_undefined = false;
+std::string dependency_file_name;
+std::string symbol_file_name;
+bool output_to_stdout = false;
 
 uint64_t address_mask = 0xffff;
 hashtable* mnemonic_hash = nullptr;
@@ -146,6 +149,12 @@ bool take_listing_name(option_cursor& c) {
 
 bool accept_ignored(option_cursor&) { return true; }
 
+template <std::string* setting>
+bool take_file_name(option_cursor& c) {
+    *setting = c.take_next();
+    return true;
+}
+
 bool take_lines_per_page(option_cursor& c) {
     int32_t lines = 40;  // read for compatibility; the listing has no pages
     read_number(c.arg().c_str() + 3, &lines);
@@ -219,6 +228,11 @@ bool set_flag(option_cursor&) {
     return true;
 }
 
+bool take_gnu_messages(option_cursor&) {
+    message_style = message_format::gnu;
+    return true;
+}
+
 bool offer_cpu(option_cursor& c) { return cpu_options(c.arg().c_str()) != 0; }
 bool offer_syntax(option_cursor& c) { return syntax_options(c.arg().c_str()) != 0; }
 bool offer_output(option_cursor& c) { return output_options && output_options(c.arg().c_str()) != 0; }
@@ -227,6 +241,8 @@ bool offer_output(option_cursor& c) { return output_options && output_options(c.
 constexpr option_entry option_table[] = {
     {"-o", option_match::exact_not_last, take_output_name},
     {"-L", option_match::exact_not_last, take_listing_name},
+    {"-M", option_match::exact_not_last, take_file_name<&dependency_file_name>},
+    {"-sym", option_match::exact_not_last, take_file_name<&symbol_file_name>},
     {"-Lnf", option_match::exact, accept_ignored},
     {"-Lns", option_match::exact, accept_ignored},
     {"-Ll", option_match::prefix, take_lines_per_page},
@@ -238,6 +254,8 @@ constexpr option_entry option_table[] = {
     {"-nosym", option_match::exact, accept_ignored},
     {"-nowarn=", option_match::prefix, take_nowarn},
     {"-w", option_match::exact, set_flag<&no_warnings, true>},
+    {"-Werror", option_match::exact, set_flag<&warnings_as_errors, true>},
+    {"-msgformat=gnu", option_match::exact, take_gnu_messages},
     {"-maxerrors=", option_match::prefix, take_max_errors},
     {"-pic", option_match::exact, set_flag<&pic_check, true>},
     {"-maxmacrecurs=", option_match::prefix, take_max_macro_recursions},
@@ -264,6 +282,11 @@ bool entry_matches(const option_entry& entry, const option_cursor& c) {
 // -F<name>, -quiet and -debug are needed before anything is initialised;
 // the main loop skips the arguments emptied here.
 void early_scan(std::vector<std::string>& args) {
+    // With the output on standard output ("-o -"), the identification lines
+    // and statistics go to standard error, so that the output stays clean.
+    for (size_t i = 0; i + 1 < args.size(); i++) {
+        if (args[i] == "-o" && args[i + 1] == "-") output_to_stdout = true;
+    }
     for (std::string& arg : args) {
         if (starts_with(arg, "-F")) {
             output_module_name = arg.substr(2);
@@ -282,7 +305,7 @@ void parse_options(std::vector<std::string>& args) {
     for (option_cursor c{args, 0}; c.index < args.size(); c.index++) {
         const std::string arg = c.arg();
         if (arg.empty()) continue;
-        if (arg[0] != '-') {
+        if (arg[0] != '-' || arg == "-") {
             if (!input_file_name.empty()) report(general_msg::multiple_input_files);
             input_file_name = arg;
             continue;
@@ -316,11 +339,11 @@ void report_undefined_symbols() {
     }
 }
 
-// Neither the output nor the listing may replace a file the run has read:
-// "quom -o prog.asm prog.asm" would lose the source.
+// No file the run writes may replace a file it has read: "quom -o prog.asm
+// prog.asm" would lose the source.
 void refuse_inputs_as_outputs() {
-    for (const std::string* name : {&output_file_name, &listing_file_name}) {
-        if (!name->empty() && is_one_of(*name, files_read())) {
+    for (const std::string* name : {&output_file_name, &listing_file_name, &dependency_file_name, &symbol_file_name}) {
+        if (!name->empty() && is_one_of(*name, opened_files)) {
             report(general_msg::output_is_an_input, name->c_str());
         }
     }
@@ -368,8 +391,8 @@ void run_phases(int argc, char** argv) {
     if (!init_main_module()) report(general_msg::module_init_failed, "main");
     if (!symbol_init()) report(general_msg::module_init_failed, "symbol");
     if (!quiet) {
-        std::printf("%s\n%s\n%s\n%s\n", core_identification, cpu_identification, syntax_identification,
-                    output_identification);
+        std::fprintf(information_stream(), "%s\n%s\n%s\n%s\n", core_identification, cpu_identification,
+                     syntax_identification, output_identification);
     }
     parse_options(args);
     compute_address_mask();
@@ -402,6 +425,8 @@ void run_phases(int argc, char** argv) {
     if (error_count == 0) {
         if (!quiet) print_statistics();
         write_output_file();
+        if (!dependency_file_name.empty()) write_dependency_file(dependency_file_name.c_str());
+        if (!symbol_file_name.empty()) write_symbol_file(symbol_file_name.c_str());
     }
 }
 
@@ -425,6 +450,9 @@ void reset_run_state() {
     unsigned_shift = false;
     escapes_enabled = false;
     report_undefined = false;
+    dependency_file_name.clear();
+    symbol_file_name.clear();
+    output_to_stdout = false;
     address_mask = 0xffff;
     mnemonic_hash = nullptr;
     output_identification = "";
@@ -510,13 +538,16 @@ int run(int argc, char** argv) {
     return failed ? 1 : 0;
 }
 
+std::FILE* information_stream() { return output_to_stdout ? stderr : stdout; }
+
 void print_statistics() {
-    std::printf("\n");
+    std::FILE* stream = information_stream();
+    std::fprintf(stream, "\n");
     for (section* sec = first_section; sec; sec = sec->next) {
         const uint64_t size = (masked_address(sec->pc) - masked_address(sec->org)) & address_mask;
-        std::printf("%s(%s%lu):\t%12llu byte%c\n", sec->name.c_str(), sec->attributes.c_str(),
-                    static_cast<unsigned long>(sec->alignment), static_cast<unsigned long long>(size),
-                    size == 1 ? ' ' : 's');
+        std::fprintf(stream, "%s(%s%lu):\t%12llu byte%c\n", sec->name.c_str(), sec->attributes.c_str(),
+                     static_cast<unsigned long>(sec->alignment), static_cast<unsigned long long>(size),
+                     size == 1 ? ' ' : 's');
     }
 }
 

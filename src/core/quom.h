@@ -35,6 +35,9 @@ extern int32_t max_source_lines;
 extern bool unsigned_shift;
 extern bool escapes_enabled;
 extern bool report_undefined;
+extern std::string dependency_file_name;  // -M: empty for none
+extern std::string symbol_file_name;      // -sym: empty for none
+extern bool output_to_stdout;             // -o -
 
 extern uint64_t address_mask;
 extern hashtable* mnemonic_hash;
@@ -60,12 +63,25 @@ bool init_main_module();
 // status.
 struct run_stopped {};
 [[noreturn]] void terminate_run();
+// Where identification lines and statistics go: standard output, or
+// standard error when the output itself goes to standard output.
+std::FILE* information_stream();
 void print_statistics();
 
 // Back to the state before a run: not in the final pass, no relocated
 // origin; no listing line.
 void reset_resolve_state();
 void reset_listing_state();
+
+// The files written beside the output after a successful run.
+// A make rule: the output depends on the main source and on every file
+// included or binary-included, with an empty rule for each included file
+// so that make does not stop when one of them is deleted.
+void write_dependency_file(const char* file_name);
+// Every label and equate with its final value, one per line, sorted by
+// value: "AAAA name" (six digits with 24-bit addresses), or "BB:AAAA name"
+// with the ROM bank for the Game Boy.
+void write_symbol_file(const char* file_name);
 
 void resolve();
 void assemble_final();

@@ -53,43 +53,6 @@ constexpr cpu_option option_table[] = {
 
 // ---------------------------------------------------------------- tables
 
-// Bits of an operand type word.
-constexpr uint32_t W_CLASS = 0x3f;
-constexpr uint32_t W_PAREN = 0x40;
-constexpr uint32_t W_INDEX = 0x80;
-constexpr uint32_t W_ALT = 0x100;
-constexpr uint32_t W_DISP = 0x200;
-constexpr uint32_t W_GROUP_SS = 0x400;
-constexpr uint32_t W_GROUP_QQ = 0x800;
-constexpr uint32_t W_GROUP_RR = 0x1000;
-constexpr uint32_t W_ALT_OK = 0x2000;
-constexpr uint32_t W_SECOND = 0x1f8000;  // one of the "+register" requirements
-
-// Operand classes.
-constexpr uint32_t CLASS_N = 1;
-constexpr uint32_t CLASS_NN = 2;
-constexpr uint32_t CLASS_R = 4;
-constexpr uint32_t CLASS_HL = 7;
-constexpr uint32_t CLASS_A = 13;
-constexpr uint32_t CLASS_PORT_C = 17;
-constexpr uint32_t CLASS_CC = 18;
-constexpr uint32_t CLASS_CC4 = 19;
-constexpr uint32_t CLASS_MEM = 20;
-constexpr uint32_t CLASS_K = 21;
-constexpr uint32_t CLASS_PORT = 22;
-constexpr uint32_t CLASS_N24 = 25;
-constexpr uint32_t CLASS_N32 = 32;
-constexpr uint32_t CLASS_MEM24 = 33;
-constexpr uint32_t CLASS_IX = 35;
-constexpr uint32_t CLASS_IY = 36;
-constexpr uint32_t CLASS_HIGH_PAGE = 41;    // Game Boy ldh (n): 0-255 or $FF00-$FFFF
-constexpr uint32_t CLASS_HL_INCREMENT = 42; // Game Boy (hl+), also (hli)
-constexpr uint32_t CLASS_HL_DECREMENT = 43; // Game Boy (hl-), also (hld)
-constexpr uint32_t CLASS_ANY = 62;
-
-// Register code bits.
-enum : int { REG_NUMBER = 0x1f, REG_IX = 0x20, REG_IY = 0x40, REG_INDEXED = 0x100 };
-
 struct register_name {
     const char* name;
     int length;
@@ -97,27 +60,70 @@ struct register_name {
     int code;
 };
 
+// Type words of the register pairs. A pair belongs to the groups that
+// list it: bc, de and hl to all three, sp only to ss, af only to qq, the
+// primed pairs not to ss, ix and iy not to rr.
+constexpr uint32_t PAIR_ALL_GROUPS = OPND_GROUP_SS | OPND_GROUP_QQ | OPND_GROUP_RR;
+constexpr uint32_t PAIR_PRIMED = OPND_ALT | OPND_GROUP_QQ | OPND_GROUP_RR;
+constexpr uint32_t PAIR_INDEX = OPND_INDEX | OPND_GROUP_SS | OPND_GROUP_QQ;
+
 // The Rabbit's eir runs with the opcodes of the Z80's i (ld a,eir is ED 57)
-// and its iir with those of r (ld a,iir is ED 5F).
+// and its iir with those of r (ld a,iir is ED 5F). Register codes: see
+// z80cpu_codes.h.
 constexpr register_name register_table[] = {
-    {"b", 1, 0x4, 0},         {"c", 1, 0x4, 1},         {"d", 1, 0x4, 2},
-    {"e", 1, 0x4, 3},         {"h", 1, 0x4, 4},         {"l", 1, 0x4, 5},
-    {"a", 1, 0xd, 7},         {"b'", 2, 0x104, 0x80},   {"c'", 2, 0x104, 0x81},
-    {"d'", 2, 0x104, 0x82},   {"e'", 2, 0x104, 0x83},   {"h'", 2, 0x104, 0x84},
-    {"l'", 2, 0x104, 0x85},   {"a'", 2, 0x10d, 0x87},   {"ixh", 3, 0x84, 0x24},
-    {"ixl", 3, 0x84, 0x25},   {"iyh", 3, 0x84, 0x44},   {"iyl", 3, 0x84, 0x45},
-    {"bc", 2, 0x1c09, 0},     {"de", 2, 0x1c08, 1},     {"hl", 2, 0x1c07, 2},
-    {"sp", 2, 0x406, 3},      {"af", 2, 0x805, 4},      {"bc'", 3, 0x1909, 0x80},
-    {"de'", 3, 0x1908, 0x81}, {"hl'", 3, 0x1907, 0x82}, {"af'", 3, 0x905, 0x84},
-    {"ix", 2, 0xc87, 0x22},   {"iy", 2, 0xc87, 0x42},   {"i", 1, 0xf, 8},
-    {"iir", 3, 0xe, 9},       {"r", 1, 0xe, 9},         {"eir", 3, 0xf, 8},
-    {"f", 1, 0x10, 10},       {"ip", 2, 0x17, 12},      {"xpc", 3, 0x18, 13},
-    {"jk", 2, 0xa, 13},       {"jk'", 3, 0x10a, 0x8d},  {"bcde", 4, 0xb, 14},
-    {"bcde'", 5, 0x10b, 0x8e}, {"jkhl", 4, 0xc, 15},    {"jkhl'", 5, 0x10c, 0x8f},
-    {"pw", 2, 0x25, 0x10},    {"px", 2, 0x25, 0x11},    {"py", 2, 0x25, 0x12},
-    {"pz", 2, 0x25, 0x13},    {"pw'", 3, 0x125, 0x90},  {"px'", 3, 0x125, 0x91},
-    {"py'", 3, 0x125, 0x92},  {"pz'", 3, 0x125, 0x93},  {"su", 2, 0x26, 0x14},
-    {"htr", 3, 0x27, 0x15},   {"lxpc", 4, 0x28, 0x16},
+    {"b", 1, OPND_R, 0},
+    {"c", 1, OPND_R, 1},
+    {"d", 1, OPND_R, 2},
+    {"e", 1, OPND_R, 3},
+    {"h", 1, OPND_R, 4},
+    {"l", 1, OPND_R, 5},
+    {"a", 1, OPND_A, 7},
+    {"b'", 2, OPND_R | OPND_ALT, 0x80},
+    {"c'", 2, OPND_R | OPND_ALT, 0x81},
+    {"d'", 2, OPND_R | OPND_ALT, 0x82},
+    {"e'", 2, OPND_R | OPND_ALT, 0x83},
+    {"h'", 2, OPND_R | OPND_ALT, 0x84},
+    {"l'", 2, OPND_R | OPND_ALT, 0x85},
+    {"a'", 2, OPND_A | OPND_ALT, 0x87},
+    {"ixh", 3, OPND_R | OPND_INDEX, 0x24},
+    {"ixl", 3, OPND_R | OPND_INDEX, 0x25},
+    {"iyh", 3, OPND_R | OPND_INDEX, 0x44},
+    {"iyl", 3, OPND_R | OPND_INDEX, 0x45},
+    {"bc", 2, OPND_BC | PAIR_ALL_GROUPS, 0},
+    {"de", 2, OPND_DE | PAIR_ALL_GROUPS, 1},
+    {"hl", 2, OPND_HL | PAIR_ALL_GROUPS, 2},
+    {"sp", 2, OPND_SP | OPND_GROUP_SS, 3},
+    {"af", 2, OPND_AF | OPND_GROUP_QQ, 4},
+    {"bc'", 3, OPND_BC | PAIR_PRIMED, 0x80},
+    {"de'", 3, OPND_DE | PAIR_PRIMED, 0x81},
+    {"hl'", 3, OPND_HL | PAIR_PRIMED, 0x82},
+    {"af'", 3, OPND_AF | OPND_ALT | OPND_GROUP_QQ, 0x84},
+    {"ix", 2, OPND_HL | PAIR_INDEX, 0x22},
+    {"iy", 2, OPND_HL | PAIR_INDEX, 0x42},
+    {"i", 1, OPND_INTERRUPT, 8},
+    {"iir", 3, OPND_REFRESH, 9},
+    {"r", 1, OPND_REFRESH, 9},
+    {"eir", 3, OPND_INTERRUPT, 8},
+    {"f", 1, OPND_F, 10},
+    {"ip", 2, OPND_IP, 12},
+    {"xpc", 3, OPND_XPC, 13},
+    {"jk", 2, OPND_JK, 13},
+    {"jk'", 3, OPND_JK | OPND_ALT, 0x8d},
+    {"bcde", 4, OPND_BCDE, 14},
+    {"bcde'", 5, OPND_BCDE | OPND_ALT, 0x8e},
+    {"jkhl", 4, OPND_JKHL, 15},
+    {"jkhl'", 5, OPND_JKHL | OPND_ALT, 0x8f},
+    {"pw", 2, OPND_POINTER, 0x10},
+    {"px", 2, OPND_POINTER, 0x11},
+    {"py", 2, OPND_POINTER, 0x12},
+    {"pz", 2, OPND_POINTER, 0x13},
+    {"pw'", 3, OPND_POINTER | OPND_ALT, 0x90},
+    {"px'", 3, OPND_POINTER | OPND_ALT, 0x91},
+    {"py'", 3, OPND_POINTER | OPND_ALT, 0x92},
+    {"pz'", 3, OPND_POINTER | OPND_ALT, 0x93},
+    {"su", 2, OPND_SU, 0x14},
+    {"htr", 3, OPND_HTR, 0x15},
+    {"lxpc", 4, OPND_LXPC, 0x16},
 };
 static_assert(sizeof register_table / sizeof register_table[0] == 53);
 
@@ -129,9 +135,10 @@ struct condition_name {
 };
 
 constexpr condition_name condition_table[] = {
-    {"nz", 2, 18, 0}, {"z", 1, 18, 1},  {"nc", 2, 18, 2},  {"c", 1, 18, 3},  {"po", 2, 18, 4},
-    {"pe", 2, 18, 5}, {"p", 1, 18, 6},  {"m", 1, 18, 7},   {"lz", 2, 18, 4}, {"lo", 2, 18, 5},
-    {"gt", 2, 19, 0}, {"gtu", 3, 19, 1}, {"lt", 2, 19, 2}, {"v", 1, 19, 3},
+    {"nz", 2, OPND_CC, 0},  {"z", 1, OPND_CC, 1},  {"nc", 2, OPND_CC, 2},   {"c", 1, OPND_CC, 3},
+    {"po", 2, OPND_CC, 4},  {"pe", 2, OPND_CC, 5}, {"p", 1, OPND_CC, 6},    {"m", 1, OPND_CC, 7},
+    {"lz", 2, OPND_CC, 4},  {"lo", 2, OPND_CC, 5}, {"gt", 2, OPND_CC4, 0},  {"gtu", 3, OPND_CC4, 1},
+    {"lt", 2, OPND_CC4, 2}, {"v", 1, OPND_CC4, 3},
 };
 static_assert(sizeof condition_table / sizeof condition_table[0] == 14);
 
@@ -320,24 +327,24 @@ uint32_t parse_parenthesised(const char* open, const char* last, operand* op, bo
         // name memory addresses.
         const bool alone = skip_spaces(word_end) == last;
         if (alone && (word_is(p, word_end, "hli") || word_is(p, word_end, "hld"))) {
-            op->reg = 2;
+            op->reg = REG_PAIR_HL;
             *ok = true;
-            return (std::tolower(static_cast<unsigned char>(p[2])) == 'i' ? CLASS_HL_INCREMENT : CLASS_HL_DECREMENT) |
-                   W_PAREN;
+            return (std::tolower(static_cast<unsigned char>(p[2])) == 'i' ? OPND_HL_INC : OPND_HL_DEC) |
+                   OPND_PAREN;
         }
         if (is_high_page_c(p, last)) {
-            op->reg = 1;
+            op->reg = REG_C;
             *ok = true;
-            return CLASS_R | W_PAREN;  // as (c)
+            return OPND_R | OPND_PAREN;  // as (c)
         }
     }
     const register_name* reg = find_register(p, static_cast<size_t>(word_end - p));
     if (!reg) {
         if (!parse_value_until(p, last, op)) return 0;
         *ok = true;
-        return CLASS_NN | W_PAREN;
+        return OPND_NN | OPND_PAREN;
     }
-    uint32_t type = reg->type | W_PAREN;
+    uint32_t type = reg->type | OPND_PAREN;
     op->reg = reg->code;
     p = skip_spaces(word_end);
     if (p == last) {
@@ -345,25 +352,25 @@ uint32_t parse_parenthesised(const char* open, const char* last, operand* op, bo
         return type;
     }
     // (hl+) and (hl-): the Game Boy's loads that step hl.
-    if ((*p == '+' || *p == '-') && reg->code == 2 && (reg->type & W_CLASS) == CLASS_HL && !(reg->type & W_ALT) &&
+    if ((*p == '+' || *p == '-') && reg->code == REG_PAIR_HL && (reg->type & OPND_CLASS) == OPND_HL && !(reg->type & OPND_ALT) &&
         skip_spaces(p + 1) == last) {
         *ok = true;
-        return (*p == '+' ? CLASS_HL_INCREMENT : CLASS_HL_DECREMENT) | W_PAREN;
+        return (*p == '+' ? OPND_HL_INC : OPND_HL_DEC) | OPND_PAREN;
     }
     if (*p == '+' && read_second_register(p, last, op, ok)) return type;
     // Any other text after the register must be a displacement.
     if (*p != '+' && *p != '-') return 0;
     if (!parse_value_until(p, last, op)) return 0;
     *ok = true;
-    return type | W_DISP;
+    return type | OPND_DISP;
 }
 
 uint32_t parse_plain(const char* p, const char* end, operand* op, uint32_t wanted, bool* ok) {
     *ok = false;
     if (p == end) return 0;
     size_t length = static_cast<size_t>(end - p);
-    uint32_t wanted_class = wanted & W_CLASS;
-    if (wanted_class == CLASS_CC || wanted_class == CLASS_CC4) {
+    uint32_t wanted_class = wanted & OPND_CLASS;
+    if (wanted_class == OPND_CC || wanted_class == OPND_CC4) {
         if (const condition_name* c = find_condition(p, length)) {
             op->condition = c->number;
             *ok = true;
@@ -381,7 +388,7 @@ uint32_t parse_plain(const char* p, const char* end, operand* op, uint32_t wante
         if (pindle_mode && *p == '#') ++p;
         if (!parse_value_until(p, end, op)) return 0;
         *ok = true;
-        return CLASS_NN;
+        return OPND_NN;
     }
     op->reg = reg->code;
     const char* q = skip_spaces(word_end);
@@ -390,7 +397,7 @@ uint32_t parse_plain(const char* p, const char* end, operand* op, uint32_t wante
     if (*q != '+' && *q != '-') return 0;
     if (!parse_value_until(q, end, op)) return 0;
     *ok = true;
-    return reg->type | W_DISP;
+    return reg->type | OPND_DISP;
 }
 
 // The register code that each "+register" requirement stands for.
@@ -398,7 +405,8 @@ constexpr struct {
     uint32_t flag;
     int code;
 } second_register_table[] = {
-    {0x8000, 7}, {0x10000, 2}, {0x20000, 0}, {0x40000, 1}, {0x80000, 0x22}, {0x100000, 0x42},
+    {OPND_PLUS_A, REG_A},  {OPND_PLUS_HL, REG_PAIR_HL}, {OPND_PLUS_BC, 0},
+    {OPND_PLUS_DE, 1},     {OPND_PLUS_IX, REG_CODE_IX}, {OPND_PLUS_IY, REG_CODE_IY},
 };
 
 bool second_register_fits(uint32_t wanted, int reg2) {
@@ -411,15 +419,15 @@ bool second_register_fits(uint32_t wanted, int reg2) {
 // Second half of cpu_parse_operand: whether the written operand of type
 // written fits the wanted word; op->type is set on success.
 bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
-    const bool index_ok = (wanted & W_INDEX) || !(written & W_INDEX);
-    const bool parens_agree = ((wanted ^ written) & W_PAREN) == 0;
+    const bool index_ok = (wanted & OPND_INDEX) || !(written & OPND_INDEX);
+    const bool parens_agree = ((wanted ^ written) & OPND_PAREN) == 0;
     const bool has_value = op->value != nullptr;
     const bool has_second = op->reg2 >= 0;
-    const uint32_t written_class = written & W_CLASS;
+    const uint32_t written_class = written & OPND_CLASS;
 
     // A group word names several pairs. It is never parenthesised and takes
     // no displacement, so push (hl) or push hl+1 fit no group slot.
-    for (uint32_t group : {W_GROUP_SS, W_GROUP_QQ, W_GROUP_RR}) {
+    for (uint32_t group : {OPND_GROUP_SS, OPND_GROUP_QQ, OPND_GROUP_RR}) {
         if (!(wanted & group)) continue;
         if (!(written & group) || !index_ok || !parens_agree || has_value || has_second) return false;
         if (!alternate_check(wanted, written, op->reg)) return false;
@@ -427,31 +435,31 @@ bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
         return true;
     }
 
-    const uint32_t wanted_class = wanted & W_CLASS;
+    const uint32_t wanted_class = wanted & OPND_CLASS;
     switch (wanted_class) {
-        case CLASS_N:
-        case CLASS_NN:
-        case CLASS_K:
-        case CLASS_N24:
-        case CLASS_N32:
+        case OPND_N:
+        case OPND_NN:
+        case OPND_K:
+        case OPND_N24:
+        case OPND_N32:
             // Only an expression: b+1 is a register with a displacement, not
             // the number 1.
-            if (!has_value || written_class != CLASS_NN) return false;
-            if (!(wanted & W_PAREN) && (written & W_PAREN)) return false;
+            if (!has_value || written_class != OPND_NN) return false;
+            if (!(wanted & OPND_PAREN) && (written & OPND_PAREN)) return false;
             op->type = static_cast<int>(wanted);
             return true;
 
-        case CLASS_R: {
+        case OPND_R: {
             uint32_t type = written;
-            if ((written & W_PAREN) && written_class == CLASS_HL) {
+            if ((written & OPND_PAREN) && written_class == OPND_HL) {
                 // (hl), (ix+d), (iy+d): the memory slot, register number 6.
-                op->reg = (op->reg & ~REG_NUMBER) | 6;
-                type = CLASS_R | (written & (W_INDEX | W_ALT | W_DISP));
+                op->reg = (op->reg & ~REG_NUMBER) | REG_HL_SLOT;
+                type = OPND_R | (written & (OPND_INDEX | OPND_ALT | OPND_DISP));
                 if (op->reg & (REG_IX | REG_IY)) {
                     op->reg |= REG_INDEXED;
                     if (!has_value) {
                         op->value = number_zero();
-                        type |= W_DISP;
+                        type |= OPND_DISP;
                     }
                 } else if (has_value) {
                     return false;
@@ -459,35 +467,37 @@ bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
             } else {
                 if (has_value) return false;
                 // (c) or (b) is no 8-bit register operand.
-                if (written & W_PAREN) return false;
-                if (written == CLASS_A) type = CLASS_R;  // a fits every 8-bit slot
+                if (written & OPND_PAREN) return false;
+                if (written == OPND_A) type = OPND_R;  // a fits every 8-bit slot
             }
-            if ((type & W_CLASS) != CLASS_R || has_second) return false;
+            if ((type & OPND_CLASS) != OPND_R || has_second) return false;
             // ixh or (ix+d) only where the form has an indexed variant: tst,
             // in and out have none, and a prefix before their ED opcode
             // would be trapped or ignored by the processor.
-            if ((type & W_INDEX) && !(wanted & W_INDEX)) return false;
+            if ((type & OPND_INDEX) && !(wanted & OPND_INDEX)) return false;
             if (!alternate_check(wanted, type, op->reg)) return false;
             op->type = static_cast<int>(type);
             return true;
         }
 
-        case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14:
-        case 15: case 16: case 23: case 24: case 37: case 38: case 39: case 40:
-        case CLASS_HL_INCREMENT: case CLASS_HL_DECREMENT: {
+        case OPND_AF: case OPND_SP: case OPND_HL: case OPND_DE: case OPND_BC: case OPND_JK:
+        case OPND_BCDE: case OPND_JKHL: case OPND_A: case OPND_REFRESH: case OPND_INTERRUPT:
+        case OPND_F: case OPND_IP: case OPND_XPC: case OPND_POINTER: case OPND_SU: case OPND_HTR:
+        case OPND_LXPC:
+        case OPND_HL_INC: case OPND_HL_DEC: {
             if (written_class != wanted_class || !index_ok || !parens_agree) return false;
             if (!alternate_check(wanted, written, op->reg)) return false;
             uint32_t type = written;
-            if (wanted & W_SECOND) {
+            if (wanted & OPND_PLUS_ANY) {
                 if (!has_second || has_value || !second_register_fits(wanted, op->reg2)) return false;
-            } else if (wanted & W_DISP) {
+            } else if (wanted & OPND_DISP) {
                 // (sp+hl) must not pass for (sp+d) with a displacement 0.
                 if (has_second) return false;
                 // The Game Boy's ld hl,sp+e has no form ld hl,sp.
-                if (!has_value && wanted_class == 6 && !(wanted & W_PAREN)) return false;
+                if (!has_value && wanted_class == OPND_SP && !(wanted & OPND_PAREN)) return false;
                 if (!has_value) {
                     op->value = number_zero();
-                    type |= W_DISP;
+                    type |= OPND_DISP;
                 }
             } else if (has_value || has_second) {
                 return false;
@@ -496,41 +506,41 @@ bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
             return true;
         }
 
-        case CLASS_PORT_C:
-            if (written != (CLASS_R | W_PAREN) || op->reg != 1 || has_second) return false;
+        case OPND_PORT_C:
+            if (written != (OPND_R | OPND_PAREN) || op->reg != REG_C || has_second) return false;
             op->type = static_cast<int>(written);
             return true;
 
-        case CLASS_CC:
-        case CLASS_CC4:
+        case OPND_CC:
+        case OPND_CC4:
             if (written != wanted) return false;
             op->type = static_cast<int>(written);
             return true;
 
-        case CLASS_MEM:
-        case CLASS_PORT:
-        case CLASS_MEM24:
-        case CLASS_HIGH_PAGE:
-            if (written != (CLASS_NN | W_PAREN) || !has_value) return false;
-            op->type = wanted_class == CLASS_MEM    ? CLASS_NN | W_PAREN
-                       : wanted_class == CLASS_PORT ? CLASS_N
-                       : wanted_class == CLASS_MEM24 ? CLASS_N24
-                                                     : CLASS_HIGH_PAGE;
+        case OPND_MEM:
+        case OPND_PORT:
+        case OPND_MEM24:
+        case OPND_HIGH_PAGE:
+            if (written != (OPND_NN | OPND_PAREN) || !has_value) return false;
+            op->type = wanted_class == OPND_MEM    ? OPND_NN | OPND_PAREN
+                       : wanted_class == OPND_PORT ? OPND_N
+                       : wanted_class == OPND_MEM24 ? OPND_N24
+                                                     : OPND_HIGH_PAGE;
             return true;
 
-        case CLASS_IX:
-        case CLASS_IY: {
-            const int code = wanted_class == CLASS_IX ? 0x22 : 0x42;
-            if (written_class != CLASS_HL || !parens_agree || op->reg != code) return false;
-            if (wanted & W_SECOND) {
+        case OPND_IX:
+        case OPND_IY: {
+            const int code = wanted_class == OPND_IX ? REG_CODE_IX : REG_CODE_IY;
+            if (written_class != OPND_HL || !parens_agree || op->reg != code) return false;
+            if (wanted & OPND_PLUS_ANY) {
                 // (ix+a) on the Rabbit 4000.
                 if (!has_second || has_value || !second_register_fits(wanted, op->reg2)) return false;
                 op->type = static_cast<int>(wanted);
                 return true;
             }
             if (has_second) return false;
-            if (wanted & W_DISP) {
-                op->reg = code | 6;
+            if (wanted & OPND_DISP) {
+                op->reg = code | REG_HL_SLOT;
                 if (!has_value) op->value = number_zero();
             } else if (has_value) {
                 return false;
@@ -539,11 +549,11 @@ bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
             return true;
         }
 
-        case CLASS_ANY:
+        case OPND_ANY:
             // Data operands are values; a bare register (db a) or a register
             // with a displacement is none.
-            if (written != CLASS_NN || !has_value) return false;
-            op->type = CLASS_ANY;
+            if (written != OPND_NN || !has_value) return false;
+            op->type = OPND_ANY;
             return true;
 
         default:
@@ -673,7 +683,7 @@ int cpu_parse_operand(const char* text, int length, operand* op, uint32_t requir
     uint32_t written = 0;
     if (refused_unbalanced(p)) {
         // no operand
-    } else if (*p == '(' && (required & W_CLASS) != CLASS_ANY && closes_at(p, end - 1)) {
+    } else if (*p == '(' && (required & OPND_CLASS) != OPND_ANY && closes_at(p, end - 1)) {
         written = parse_parenthesised(p, end - 1, op, &ok);
     } else {
         written = parse_plain(p, end, op, required, &ok);
@@ -719,11 +729,11 @@ int cpu_unary_eval(int kind, target_addr value, target_addr* result, int constan
 }
 
 bool alternate_check(uint32_t wanted, uint32_t written, int reg) {
-    if ((cpu_type & CPU_RABBIT) && (wanted & W_ALT_OK) && (written & W_ALT)) {
-        if ((reg & REG_NUMBER) == 6) return (wanted & 0x4000) != 0;
+    if ((cpu_type & CPU_RABBIT) && (wanted & OPND_ALT_OK) && (written & OPND_ALT)) {
+        if ((reg & REG_NUMBER) == REG_HL_SLOT) return (wanted & OPND_ALT_HL_OK) != 0;
         return true;
     }
-    return ((wanted ^ written) & W_ALT) == 0;
+    return ((wanted ^ written) & OPND_ALT) == 0;
 }
 
 }  // namespace quom

@@ -6,27 +6,12 @@
 
 #include "core/atom.h"
 #include "core/supp.h"
+#include "cpu/z80cpu_codes.h"
 #include "expr/expr.h"
 
 namespace quom {
 
 struct symbol;
-
-enum : uint8_t {
-    CPU_8080 = 0x01,
-    CPU_Z80 = 0x02,
-    CPU_R2000 = 0x04,
-    CPU_R3000 = 0x08,
-    CPU_R4000 = 0x10,
-    CPU_Z180 = 0x20,
-    CPU_Z180_EXTRA = 0x40,  // set beside CPU_Z180 on most entries; never selected
-    CPU_GBZ80 = 0x80,
-    CPU_ALL = 0xff,
-    CPU_RABBIT = 0x1c,
-    CPU_RABBIT_OR_GB = 0x9c,
-    CPU_RABBIT_OR_Z180 = 0x3c,
-    CPU_NO_INDEX = 0x81,
-};
 
 struct operand {
     int reg = 0;        // register code

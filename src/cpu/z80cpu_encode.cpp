@@ -16,32 +16,6 @@
 namespace quom {
 namespace {
 
-// Operand type word bits (shared with the operand parser and the table).
-constexpr uint32_t TYPE_CLASS = 0x3f;
-constexpr uint32_t TYPE_PARENTHESISED = 0x40;
-constexpr uint32_t TYPE_INDEX = 0x80;
-constexpr uint32_t TYPE_ALTERNATE = 0x100;
-constexpr uint32_t TYPE_DISPLACEMENT = 0x200;
-constexpr uint32_t TYPE_PAIR_GROUP = 0x400;
-constexpr uint32_t TYPE_RABBIT_ALTERNATE = 0x2000;
-
-constexpr int CLASS_REG8 = 4;
-constexpr int CLASS_PORT_C = 17;
-constexpr int CLASS_CONDITION = 18;
-constexpr int CLASS_CONDITION_R4 = 19;
-constexpr int CLASS_PORT = 22;
-constexpr int CLASS_IX_ONLY = 35;
-constexpr int CLASS_IY_ONLY = 36;
-constexpr int CLASS_POINTER = 37;
-// The Game Boy's ldh address: 0-255, or $FF00-$FFFF for its low byte.
-constexpr int TYPE_HIGH_PAGE = 41;
-
-constexpr int REG_IX = 0x20;
-constexpr int REG_IY = 0x40;
-constexpr int REG_SP = 3;
-constexpr int REG_NUMBER_HL_SLOT = 6;
-constexpr int REG_NUMBER_A = 7;
-
 constexpr uint8_t PREFIX_ALTD = 0x76;
 constexpr uint8_t PREFIX_IOI = 0xd3;
 constexpr uint8_t PREFIX_IOE = 0xdb;
@@ -53,11 +27,11 @@ constexpr uint32_t OPCODE_CONDITIONAL_CALL = 0xc4;
 
 const char* const MODULE = "z80cpu";
 
-int type_class(uint32_t word) { return static_cast<int>(word & TYPE_CLASS); }
-int reg_number(const operand* op) { return op->reg & 0x1f; }
+uint32_t type_class(uint32_t word) { return word & OPND_CLASS; }
+int reg_number(const operand* op) { return op->reg & REG_NUMBER; }
 bool uses_index(const operand* op) { return (op->reg & (REG_IX | REG_IY)) != 0; }
 bool is_hl_slot(const operand* op) {
-    return type_class(op->type) == CLASS_REG8 && reg_number(op) == REG_NUMBER_HL_SLOT;
+    return type_class(op->type) == OPND_R && reg_number(op) == REG_HL_SLOT;
 }
 bool is_rabbit() { return (cpu_type & CPU_RABBIT) != 0; }
 
@@ -112,11 +86,11 @@ bool flag_conditions_only(const mnemonic_entry& e) {
 }
 
 bool is_conditional_call(const mnemonic_entry& e) {
-    return e.encoding_class == 5 && e.opcode == OPCODE_CONDITIONAL_CALL;
+    return e.encoding_class == ENC_CLASS_CONDITION && e.opcode == OPCODE_CONDITIONAL_CALL;
 }
 
 bool emulated_by_call(const mnemonic_entry& e) {
-    return (e.cpu_mask & cpu_type) && (cpu_type & CPU_RABBIT_OR_GB) && target_column(e) == 2;
+    return (e.cpu_mask & cpu_type) && (cpu_type & CPU_RABBIT_OR_GB) && target_column(e) == COLUMN_EMULATE;
 }
 
 // Forms whose slot names ix or iy alone carry the index register in their
@@ -128,13 +102,13 @@ void select_swapped_index_form(instruction* inst) {
     const mnemonic_entry& e = entry_of(inst);
     for (int slot = 0; slot < MAX_SLOTS; slot++) {
         uint32_t word = entry_word(e, slot);
-        int cls = type_class(word);
+        uint32_t cls = type_class(word);
         const operand* op = inst->op[slot];
-        if ((cls != CLASS_IX_ONLY && cls != CLASS_IY_ONLY) || !op) continue;
-        int written = (op->reg & REG_IX) ? CLASS_IX_ONLY : CLASS_IY_ONLY;
-        int wanted = written == CLASS_IX_ONLY ? CLASS_IY_ONLY : CLASS_IX_ONLY;
+        if ((cls != OPND_IX && cls != OPND_IY) || !op) continue;
+        uint32_t written = (op->reg & REG_IX) ? OPND_IX : OPND_IY;
+        uint32_t wanted = written == OPND_IX ? OPND_IY : OPND_IX;
         if (cls == wanted) return;
-        uint32_t sibling_word = (word & ~TYPE_CLASS) | static_cast<uint32_t>(wanted);
+        uint32_t sibling_word = (word & ~OPND_CLASS) | wanted;
         int first = inst->index;
         while (first > 0 && same_name(mnemonic_table[first - 1], e)) first--;
         for (int j = first; j < mnemonic_table_size && same_name(mnemonic_table[j], e); j++) {
@@ -154,13 +128,13 @@ void select_swapped_index_form(instruction* inst) {
 void resolve_for_target(instruction* inst) {
     if (swap_ixiy) select_swapped_index_form(inst);
     const mnemonic_entry& e = entry_of(inst);
-    if (!(e.cpu_mask & cpu_type) || !(cpu_type & CPU_RABBIT_OR_GB) || target_column(e) != 1) return;
+    if (!(e.cpu_mask & cpu_type) || !(cpu_type & CPU_RABBIT_OR_GB) || target_column(e) != COLUMN_NEXT) return;
     for (const operand* op : inst->op) {
         if (!op) continue;
-        if (op->type & TYPE_INDEX) return;
-        if (e.encoding_class == 3) {
+        if (op->type & OPND_INDEX) return;
+        if (e.encoding_class == ENC_CLASS_LD_R_R) {
             int n = reg_number(op);
-            if (n == REG_NUMBER_A || n == REG_NUMBER_HL_SLOT) return;
+            if (n == REG_A || n == REG_HL_SLOT) return;
         }
     }
     for (int j = inst->index + 1; j < mnemonic_table_size && same_name(mnemonic_table[j], e); j++) {
@@ -172,20 +146,20 @@ void resolve_for_target(instruction* inst) {
 }
 
 int condition_of(const instruction* inst, const mnemonic_entry& e) {
-    int cls = type_class(e.operand1);
-    if ((cls == CLASS_CONDITION || cls == CLASS_CONDITION_R4) && inst->op[0]) return inst->op[0]->condition;
+    uint32_t cls = type_class(e.operand1);
+    if ((cls == OPND_CC || cls == OPND_CC4) && inst->op[0]) return inst->op[0]->condition;
     return 0;
 }
 
 // Width in bytes of an immediate operand type, 0 for anything else.
 int immediate_width(int type) {
     switch (type) {
-    case 1:
-    case TYPE_HIGH_PAGE: return 1;
-    case 2:
-    case 0x42: return 2;
-    case 25: return 3;
-    case 32: return 4;
+    case OPND_N:
+    case OPND_HIGH_PAGE: return 1;
+    case OPND_NN:
+    case OPND_NN | OPND_PAREN: return 2;
+    case OPND_N24: return 3;
+    case OPND_N32: return 4;
     default: return 0;
     }
 }
@@ -193,8 +167,8 @@ int immediate_width(int type) {
 // Forms whose index identity is part of the opcode emit no index prefix.
 bool has_index_only_slot(const mnemonic_entry& e) {
     for (int slot = 0; slot < MAX_SLOTS; slot++) {
-        int cls = type_class(entry_word(e, slot));
-        if (cls == CLASS_IX_ONLY || cls == CLASS_IY_ONLY) return true;
+        uint32_t cls = type_class(entry_word(e, slot));
+        if (cls == OPND_IX || cls == OPND_IY) return true;
     }
     return false;
 }
@@ -321,28 +295,28 @@ bool check_rabbit_prefixes(const instruction* inst, const mnemonic_entry& e) {
         ok = false;
     }
     if (ext.altd) {
-        if (e.prefix_flags & 4) {
+        if (e.prefix_flags & PREFIX_FLAG_ALTD_REDUNDANT) {
             report_cpu_error(2018, "altd", e.name);
-        } else if (!(e.prefix_flags & 2)) {
+        } else if (!(e.prefix_flags & PREFIX_FLAG_ALTD)) {
             report_cpu_error(2017, "altd", e.name);
             ok = false;
         }
-        if (e.prefix_flags & 8) {
+        if (e.prefix_flags & PREFIX_FLAG_ALTD_HL_NO_EFFECT) {
             for (int slot = 0; slot < MAX_SLOTS; slot++) {
                 const operand* op = inst->op[slot];
-                if (op && (entry_word(e, slot) & TYPE_RABBIT_ALTERNATE) && is_hl_slot(op)) {
+                if (op && (entry_word(e, slot) & OPND_ALT_OK) && is_hl_slot(op)) {
                     report_cpu_error(2019, "altd", e.name);
                     break;
                 }
             }
         }
-        if (inst->op[0] && (inst->op[0]->reg == 0x22 || inst->op[0]->reg == 0x42)) report_cpu_error(2013);
+        if (inst->op[0] && (inst->op[0]->reg == REG_CODE_IX || inst->op[0]->reg == REG_CODE_IY)) report_cpu_error(2013);
     }
     bool memory_operand = false;
     for (const operand* op : inst->op) {
         if (op && is_hl_slot(op)) memory_operand = true;
     }
-    if (!(e.prefix_flags & 1) && !memory_operand) {
+    if (!(e.prefix_flags & PREFIX_FLAG_IO) && !memory_operand) {
         if (ext.ioe) report_cpu_error(2019, "ioe", e.name);
         if (ext.ioi) report_cpu_error(2019, "ioi", e.name);
     }
@@ -361,7 +335,7 @@ void check_register_pair_load(const operand* a, const operand* b) {
     }
     if (uses_index(a) && uses_index(b)) {
         bool different = ((a->reg ^ b->reg) & (REG_IX | REG_IY)) != 0;
-        bool displaced = ((a->type | b->type) & TYPE_DISPLACEMENT) != 0;
+        bool displaced = ((a->type | b->type) & OPND_DISP) != 0;
         if (different || displaced) report_cpu_error(2024);
         return;
     }
@@ -369,8 +343,8 @@ void check_register_pair_load(const operand* a, const operand* b) {
     if (!indexed) return;
     const operand* other = indexed == a ? b : a;
     int n = reg_number(other);
-    bool hl_memory = n == REG_NUMBER_HL_SLOT;
-    bool hl_half = (n == 4 || n == 5) && !(indexed->type & TYPE_DISPLACEMENT);
+    bool hl_memory = n == REG_HL_SLOT;
+    bool hl_half = (n == 4 || n == 5) && !(indexed->type & OPND_DISP);
     if (hl_memory || hl_half) report_cpu_error(2025);
 }
 
@@ -383,12 +357,12 @@ void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& 
     int width = immediate_width(immediate->type);
     uint32_t offset = out.bit_offset();
     expr* tree = immediate->value.get();
-    bool relative = e.encoding_class == 6;
+    bool relative = e.encoding_class == ENC_CLASS_RELATIVE;
     target_addr v = 0;
     if (!tree || evaluate_expr(tree, &v, sec, pc)) {
         if (relative) v -= size + pc;
         // ldh ($ff44),a: the processor adds $FF00 itself.
-        if (immediate->type == TYPE_HIGH_PAGE && v >= 0xff00 && v <= 0xffff) v &= 0xff;
+        if (immediate->type == OPND_HIGH_PAGE && v >= 0xff00 && v <= 0xffff) v &= 0xff;
     } else {
         byte_select = 0;
         symbol* base = nullptr;
@@ -430,11 +404,11 @@ int32_t cpu_instruction_size(instruction* inst, section*, target_addr) {
         const operand* op = inst->op[slot];
         if (!op) continue;
         int t = op->type;
-        if ((t & TYPE_INDEX) && e.encoding_class != 10) index = true;
-        if (t & TYPE_DISPLACEMENT) displacement = true;
+        if ((t & OPND_INDEX) && e.encoding_class != ENC_CLASS_LDP) index = true;
+        if (t & OPND_DISP) displacement = true;
         immediates += immediate_width(t);
         // A write to an alternate register on a Rabbit goes through ALTD.
-        if ((entry_word(e, slot) & TYPE_RABBIT_ALTERNATE) && (t & TYPE_ALTERNATE)) inst->ext.altd = true;
+        if ((entry_word(e, slot) & OPND_ALT_OK) && (t & OPND_ALT)) inst->ext.altd = true;
     }
     int32_t size = opcode_length(e.opcode) + index + displacement + immediates;
     return size + inst->ext.altd + inst->ext.ioi + inst->ext.ioe;
@@ -481,8 +455,8 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
     // Index registers the target lacks.
     bool index_half = false, index_register = false;
     for (const operand* op : inst->op) {
-        if (op && op->type == 0x84) index_half = true;
-        if (op && (op->type & TYPE_INDEX)) index_register = true;
+        if (op && op->type == (OPND_R | OPND_INDEX)) index_half = true;
+        if (op && (op->type & OPND_INDEX)) index_register = true;
     }
     if ((cpu_type & CPU_RABBIT_OR_Z180) && index_half) {
         report_cpu_error(is_rabbit() ? 2011 : 2012);
@@ -507,50 +481,51 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
     bool emulate_call = false;
     target_addr value = 0;
     switch (e.encoding_class) {
-    case 0:
-    case 10:
-    case 13:
+    case ENC_CLASS_PLAIN:
+    case ENC_CLASS_LDP:
+    case ENC_CLASS_INDEX_IN_OPCODE:
         break;
-    case 1: {
+    case ENC_CLASS_REG_LOW: {
         const operand* op = op2 ? op2 : op1;
         if (op) modifier = reg_number(op);
         break;
     }
-    case 2: {
-        const operand* op = type_class(e.operand1) == CLASS_REG8 ? op1 : op2;
+    case ENC_CLASS_REG_MID: {
+        const operand* op = type_class(e.operand1) == OPND_R ? op1 : op2;
         if (op) modifier = 8 * reg_number(op);
         // in (hl),(c) and out (c),(hl) would silently be in f,(c) and
         // out (c),0; the memory slot cannot meet a port.
-        bool port = type_class(e.operand1) == CLASS_PORT_C || type_class(e.operand2) == CLASS_PORT_C ||
-                    type_class(e.operand1) == CLASS_PORT || type_class(e.operand2) == CLASS_PORT;
+        bool port = type_class(e.operand1) == OPND_PORT_C || type_class(e.operand2) == OPND_PORT_C ||
+                    type_class(e.operand1) == OPND_PORT || type_class(e.operand2) == OPND_PORT;
         if (op && port && is_hl_slot(op)) {
             report_cpu_error(2026);
             failed = true;
         }
         break;
     }
-    case 3:
+    case ENC_CLASS_LD_R_R:
         if (!op1 || !op2) internal_error(__LINE__, MODULE);
         check_register_pair_load(op1, op2);
         modifier = 8 * reg_number(op1) + reg_number(op2);
         break;
-    case 4:
-        if (e.operand2 & TYPE_PAIR_GROUP) {
+    case ENC_CLASS_PAIR:
+        if (e.operand2 & OPND_GROUP_SS) {
             if (!op1 || !op2) internal_error(__LINE__, MODULE);
             modifier = 16 * reg_number(op2);
-            if (reg_number(op1) == 2 && reg_number(op2) == 2 &&
+            if (reg_number(op1) == REG_PAIR_HL && reg_number(op2) == REG_PAIR_HL &&
                 ((op1->reg ^ op2->reg) & (REG_IX | REG_IY)) != 0) {
                 report_cpu_error(2022, e.name);
             }
         } else if (op1) {
+            // af takes the place of sp: push af is F5, push sp none.
             int pair = reg_number(op1);
-            modifier = 16 * (pair == 4 ? 3 : pair);
+            modifier = 16 * (pair == REG_PAIR_AF ? REG_CODE_SP : pair);
         }
         break;
-    case 5:
-    case 6: {
-        int cls = type_class(e.operand1);
-        if (cls == CLASS_CONDITION || cls == CLASS_CONDITION_R4) {
+    case ENC_CLASS_CONDITION:
+    case ENC_CLASS_RELATIVE: {
+        uint32_t cls = type_class(e.operand1);
+        if (cls == OPND_CC || cls == OPND_CC4) {
             int cond = condition_of(inst, e);
             modifier = 8 * cond;
             if ((cpu_type == CPU_GBZ80 || flag_conditions_only(e)) && cond >= 4) {
@@ -567,7 +542,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         }
         break;
     }
-    case 7:
+    case ENC_CLASS_BIT:
         if (!op1 || !op2) internal_error(__LINE__, MODULE);
         if (!constant_operand(op1, e, sec, pc, false, &value)) {
             failed = true;
@@ -578,7 +553,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
             modifier = 8 * value + reg_number(op2);
         }
         break;
-    case 8:
+    case ENC_CLASS_RST:
         if (!op1) internal_error(__LINE__, MODULE);
         if (!constant_operand(op1, e, sec, pc, true, &value)) {
             failed = true;
@@ -593,11 +568,11 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
             modifier = value;
         }
         break;
-    case 9:
-    case 11: {
+    case ENC_CLASS_IM:
+    case ENC_CLASS_IPSET: {
         static constexpr int im_bits[3] = {0x00, 0x10, 0x18};
         static constexpr int ipset_bits[4] = {0x00, 0x10, 0x08, 0x18};
-        int limit = e.encoding_class == 9 ? 2 : 3;
+        int limit = e.encoding_class == ENC_CLASS_IM ? 2 : 3;
         if (!op1) internal_error(__LINE__, MODULE);
         if (!constant_operand(op1, e, sec, pc, false, &value)) {
             failed = true;
@@ -605,40 +580,40 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
             report_cpu_error(2007, e.name, static_cast<int>(value));
             failed = true;
         } else {
-            modifier = e.encoding_class == 9 ? im_bits[value] : ipset_bits[value];
+            modifier = e.encoding_class == ENC_CLASS_IM ? im_bits[value] : ipset_bits[value];
         }
         break;
     }
-    case 12: {
+    case ENC_CLASS_POINTER: {
         // Only a pointer register selects the opcode row: ld hl,(sp+hl) has
         // none, and hl's register number must not shift ED FE to ED 1E.
-        const operand* op = type_class(e.operand2) == CLASS_POINTER ? op2
-                            : type_class(e.operand1) == CLASS_POINTER ? op1
+        const operand* op = type_class(e.operand2) == OPND_POINTER ? op2
+                            : type_class(e.operand1) == OPND_POINTER ? op1
                                                                       : nullptr;
         if (op) modifier = 16 * (op->reg & 3);
         break;
     }
-    case 14: {
+    case ENC_CLASS_TWO_POINTERS: {
         // The base pointer (the one read through, or the source of a move)
         // goes to bits 4-5, the other to bits 6-7. A store names its base
         // first: ld (pw+hl),px is 6D 4B.
         const operand* base = op2;
         const operand* other = op1;
         uint32_t base_word = e.operand2, other_word = e.operand1;
-        if (e.operand1 & TYPE_PARENTHESISED) {
+        if (e.operand1 & OPND_PAREN) {
             std::swap(base, other);
             std::swap(base_word, other_word);
         }
-        if (type_class(base_word) == CLASS_POINTER && base) modifier += 16 * (base->reg & 3);
-        if (type_class(other_word) == CLASS_POINTER && other) modifier += 64 * (other->reg & 3);
+        if (type_class(base_word) == OPND_POINTER && base) modifier += 16 * (base->reg & 3);
+        if (type_class(other_word) == OPND_POINTER && other) modifier += 64 * (other->reg & 3);
         break;
     }
-    case 16:
-    case 17: {
+    case ENC_CLASS_SHIFT_COUNT:
+    case ENC_CLASS_ROTATE_COUNT: {
         // The Rabbit 4000's 32-bit shifts and rotates by 1, 2 or 4 bits (the
         // rotates rlc and rrc also by 8): the count less one in bits 0-2.
         if (!op1) internal_error(__LINE__, MODULE);
-        int most = e.encoding_class == 16 ? 4 : 8;
+        int most = e.encoding_class == ENC_CLASS_SHIFT_COUNT ? 4 : 8;
         if (!constant_operand(op1, e, sec, pc, false, &value)) {
             failed = true;
         } else if (value < 1 || value > most || (value & (value - 1)) != 0) {
@@ -649,7 +624,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         }
         break;
     }
-    case 15:
+    case ENC_CLASS_OUT_C_ZERO:
         if (!op2) internal_error(__LINE__, MODULE);
         if (!constant_operand(op2, e, sec, pc, false, &value)) {
             failed = true;
@@ -687,10 +662,10 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         else if (op->reg & REG_IY) index_prefix = swap_ixiy ? PREFIX_IX : PREFIX_IY;
     }
     int emitted_prefix = 0;
-    if (e.encoding_class == 10) {
+    if (e.encoding_class == ENC_CLASS_LDP) {
         out.put(static_cast<uint8_t>(index_prefix ? index_prefix : PREFIX_ED));
         emitted_prefix = 1;
-    } else if (index_prefix && e.encoding_class != 12 && e.encoding_class != 13 && !has_index_only_slot(e)) {
+    } else if (index_prefix && e.encoding_class != ENC_CLASS_POINTER && e.encoding_class != ENC_CLASS_INDEX_IN_OPCODE && !has_index_only_slot(e)) {
         out.put(static_cast<uint8_t>(index_prefix));
         emitted_prefix = 1;
     }
@@ -703,7 +678,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
     int immediate_count = 0, width = 0;
     for (const operand* op : inst->op) {
         if (!op) continue;
-        if ((op->type & TYPE_DISPLACEMENT) && !displaced) displaced = op;
+        if ((op->type & OPND_DISP) && !displaced) displaced = op;
         if (immediate_width(op->type)) {
             immediates[immediate_count++] = op;
             width += immediate_width(op->type);
@@ -726,7 +701,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         // (sp+n) and (hl+n) on the Rabbits take an unsigned offset as well;
         // the Game Boy's sp+e outside parentheses is signed.
         bool unsigned_too =
-            (displaced->type & TYPE_PARENTHESISED) && (displaced->reg == REG_SP || reg_number(displaced) == 2);
+            (displaced->type & OPND_PAREN) && (displaced->reg == REG_CODE_SP || reg_number(displaced) == REG_PAIR_HL);
         if (d < -128 || d > (unsigned_too ? 255 : 127)) {
             report_cpu_error(2001, static_cast<int>(d));
             return block;

@@ -72,7 +72,7 @@ bool at_line_end(const char* p) { return *p == '\0' || *p == comment_char; }
 // definition of the given width, the byte offset added in front.
 void append_data_operand(const char* start, const char* end, int bits, int byte_offset) {
     operand* op = cpu_new_operand();
-    if (!cpu_parse_operand(start, trimmed_length(end, start), op, 62)) {
+    if (!cpu_parse_operand(start, trimmed_length(end, start), op, OPND_ANY)) {
         report(syntax_msg::invalid_data_operand);
         return;
     }

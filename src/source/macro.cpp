@@ -99,6 +99,8 @@ void start_macro_definition(const char* name, const block_word* end_words, const
         report(general_msg::macro_name_is_directive);
     } else if (current_source != nullptr) {
         m->text = current_source->text + current_source->pos;
+        m->file_name = current_source->file_name;
+        m->file_line = file_line(current_source);
     }
     recording = recording_state{};
     recording.end_words = end_words;
@@ -168,6 +170,9 @@ bool execute_macro(const char* name, int length, char* args) {
     }
 
     s->mac = m;
+    s->kind = source_kind::macro;
+    s->file_name = m->file_name;
+    s->file_line_offset = m->file_line;
     s->num_args = count;
     s->param_names = &m->param_names;
     current_source = s;
@@ -184,10 +189,15 @@ void start_repeat_block(int32_t count, const block_word* start_words, const bloc
     recording.end_words = end_words;
     recording.start_words = start_words;
     recording.repeat_count = count;
-    if (current_source != nullptr) recording.body = current_source->text + current_source->pos;
+    if (current_source != nullptr) {
+        recording.body = current_source->text + current_source->pos;
+        recording.file_name = current_source->file_name;
+        recording.file_line = file_line(current_source);
+    }
 }
 
-void start_repeat_source(const char* body, const char* end_position, int32_t count) {
+void start_repeat_source(const char* body, const char* end_position, int32_t count, const std::string& file_name,
+                         int32_t file_line) {
     if (count <= 0) return;
     source* enclosing = current_source;
     std::string repeat_name = "REPEAT:" + enclosing->name + ":line " + std::to_string(enclosing->line);
@@ -195,6 +205,9 @@ void start_repeat_source(const char* body, const char* end_position, int32_t cou
     // Passes over an empty body read no line, so the line limit would never
     // stop them: one pass does the same nothing.
     s->repeat_count = body == end_position ? 1 : count;
+    s->kind = source_kind::repeat;
+    s->file_name = file_name;
+    s->file_line_offset = file_line;
     if (enclosing->num_args > 0) {
         s->num_args = enclosing->num_args;
         for (int i = 0; i <= enclosing->num_args && i < MAX_MACRO_SLOTS; i++) {

@@ -1,6 +1,7 @@
 // Source records, the include search, file reading and the line reader with
 // its backslash substitutions and the block scan.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -39,7 +40,6 @@ constexpr size_t LISTING_TEXT_LENGTH = 120;
 
 std::vector<std::string> include_paths;
 std::vector<std::string> included_files;
-std::vector<std::string> opened_files;  // as opened, each once
 uint32_t source_id_counter = 0;
 int32_t lines_read = 0;
 uint32_t macro_id_stack[MACRO_ID_STACK_SIZE];
@@ -53,12 +53,25 @@ bool same_name_nocase(const std::string& a, const std::string& b) {
            });
 }
 
-std::FILE* try_open(const std::string& path, const char* mode, bool pipe_allowed) {
+// Why the last candidate could not be opened, as errno says; a file that
+// exists but cannot be read (EACCES, EISDIR) says more than the ENOENT of
+// the other include paths, so it is kept.
+struct open_failure {
+    int error = 0;
+    void note(int e) {
+        if (error == 0 || error == ENOENT) error = e;
+    }
+};
+
+std::FILE* try_open(const std::string& path, const char* mode, bool pipe_allowed, open_failure& failure) {
     // A directory opens as a stream on this host but cannot be read: it is
     // never a candidate.
     std::error_code ignored;
     const std::filesystem::file_status status = std::filesystem::status(path, ignored);
-    if (std::filesystem::is_directory(status)) return nullptr;
+    if (std::filesystem::is_directory(status)) {
+        failure.note(EISDIR);
+        return nullptr;
+    }
     // A device never ends (/dev/zero, /dev/urandom) or waits for a terminal,
     // and opening a FIFO blocks until someone writes to it: only regular
     // files are read, the main source may also be a pipe.
@@ -66,10 +79,9 @@ std::FILE* try_open(const std::string& path, const char* mode, bool pipe_allowed
         !(pipe_allowed && std::filesystem::is_fifo(status))) {
         report(general_msg::not_a_regular_file, path.c_str());
     }
+    errno = 0;
     std::FILE* file = std::fopen(path.c_str(), mode);
-    if (file != nullptr && std::find(opened_files.begin(), opened_files.end(), path) == opened_files.end()) {
-        opened_files.push_back(path);
-    }
+    if (file == nullptr) failure.note(errno != 0 ? errno : ENOENT);
     return file;
 }
 
@@ -255,6 +267,8 @@ struct finished_repeat {
     const char* body = nullptr;
     const char* end = nullptr;
     int32_t count = 0;
+    std::string file_name;  // where the repeat directive stands
+    int32_t file_line = 0;
 };
 
 // Swallows the recorded block from the start of the current line; returns
@@ -278,7 +292,8 @@ const char* block_scan(source* s, finished_repeat* repeat) {
                 return p + w->length;
             }
             if (--nesting == 0) {
-                *repeat = finished_repeat{recording.body, p, recording.repeat_count};
+                *repeat = finished_repeat{recording.body, p, recording.repeat_count, recording.file_name,
+                                          recording.file_line};
                 recording = recording_state{};
                 return p + w->length;
             }
@@ -329,7 +344,43 @@ void record_listing(source* s, char* text, int length) {
     text[LISTING_TEXT_LENGTH] = kept;
 }
 
+// The whole text of an open stream; a failed read ends the run.
+std::string read_whole_stream(std::FILE* file, const std::string& name) {
+    std::string contents;
+    for (;;) {
+        size_t have = contents.size();
+        contents.resize(have + CHUNK_SIZE);
+        size_t got = std::fread(contents.data() + have, 1, CHUNK_SIZE, file);
+        contents.resize(have + got);
+        if (got < CHUNK_SIZE) break;
+    }
+    if (!std::feof(file) || std::ferror(file)) {
+        if (file != stdin) std::fclose(file);
+        report(general_msg::read_error, name.c_str());
+    }
+    return contents;
+}
+
+// Makes a file's text the current source.
+void push_file_source(const std::string& name, std::string contents, int32_t depth) {
+    // A NUL byte ends the file's text; said aloud, since what follows it is
+    // lost. The text is cut there so that no block scan runs on beyond it.
+    const size_t nul = contents.find('\0');
+    if (nul != std::string::npos) {
+        report(general_msg::nul_byte_ends_file, static_cast<int>(line_of(contents, nul)), name.c_str());
+    }
+    contents += '\n';
+    source* s = new_source(name.c_str(), nullptr, 0);
+    s->owned_text = std::move(contents);
+    s->text = s->owned_text.data();
+    s->size = static_cast<uint32_t>(nul != std::string::npos ? nul : s->owned_text.size());
+    s->include_depth = depth + 1;
+    current_source = s;
+}
+
 }  // namespace
+
+std::vector<std::string> opened_files;
 
 void reset_source_state() {
     current_source = nullptr;
@@ -347,8 +398,6 @@ void reset_source_state() {
     macro_id_depth = 0;
 }
 
-const std::vector<std::string>& files_read() { return opened_files; }
-
 int parse_init() {
     macro_table = new_hashtable(2048);
     structure_table = new_hashtable(2048);
@@ -364,17 +413,28 @@ void add_include_path(const char* directory) {
 std::FILE* open_in_include_paths(const char* name, const char* mode, bool pipe_allowed) {
     std::string plain(name);
     std::FILE* file = nullptr;
+    std::string found;  // the path that was opened
+    open_failure failure;
     if (plain.empty() || plain[0] == '.' || plain[0] == '/' || plain[0] == '\\' ||
         plain.find(':') != std::string::npos) {
-        file = try_open(plain, mode, pipe_allowed);
+        file = try_open(plain, mode, pipe_allowed, failure);
+        found = plain;
     } else {
         for (const std::string& prefix : include_paths) {
             if (prefix.size() + plain.size() + 1 > MAX_PATH_LENGTH) continue;
-            file = try_open(prefix + plain, mode, pipe_allowed);
+            found = prefix + plain;
+            file = try_open(found, mode, pipe_allowed, failure);
             if (file != nullptr) break;
         }
     }
-    if (file == nullptr) report(general_msg::cannot_open_input, name);
+    if (file == nullptr) {
+        report(general_msg::cannot_open_input, name, std::strerror(failure.error != 0 ? failure.error : ENOENT));
+    }
+    // The current directory's prefix adds nothing to a name.
+    if (found.compare(0, 2, "./") == 0 && plain.compare(0, 2, "./") != 0) found.erase(0, 2);
+    if (file != nullptr && std::find(opened_files.begin(), opened_files.end(), found) == opened_files.end()) {
+        opened_files.push_back(found);
+    }
     return file;
 }
 
@@ -391,37 +451,20 @@ void include_source(const char* name) {
     const int32_t depth = current_source != nullptr ? current_source->include_depth : 0;
     if (depth >= MAX_INCLUDE_DEPTH) report(general_msg::include_depth_exceeded, MAX_INCLUDE_DEPTH);
     std::FILE* file = open_in_include_paths(path.c_str(), "r", current_source == nullptr);
-    std::string contents;
-    for (;;) {
-        size_t have = contents.size();
-        contents.resize(have + CHUNK_SIZE);
-        size_t got = std::fread(contents.data() + have, 1, CHUNK_SIZE, file);
-        contents.resize(have + got);
-        if (got < CHUNK_SIZE) break;
-    }
-    if (!std::feof(file) || std::ferror(file)) {
-        std::fclose(file);
-        report(general_msg::read_error, path.c_str());
-    }
+    std::string contents = read_whole_stream(file, path);
     std::fclose(file);
-    // A NUL byte ends the file's text; said aloud, since what follows it is
-    // lost. The text is cut there so that no block scan runs on beyond it.
-    const size_t nul = contents.find('\0');
-    if (nul != std::string::npos) {
-        report(general_msg::nul_byte_ends_file, static_cast<int>(line_of(contents, nul)), path.c_str());
-    }
-    contents += '\n';
-    source* s = new_source(path.c_str(), nullptr, 0);
-    s->owned_text = std::move(contents);
-    s->text = s->owned_text.data();
-    s->size = static_cast<uint32_t>(nul != std::string::npos ? nul : s->owned_text.size());
-    s->include_depth = depth + 1;
-    current_source = s;
+    push_file_source(path, std::move(contents), depth);
 }
 
 void include_main_source() {
     if (input_file_name.empty()) report(general_msg::no_input_file);
     const std::string& name = input_file_name;
+    // "-" is the conventional name of standard input; include files are
+    // then searched from the current directory only.
+    if (name == "-") {
+        push_file_source(STANDARD_INPUT_NAME, read_whole_stream(stdin, STANDARD_INPUT_NAME), 0);
+        return;
+    }
     size_t cut = name.rfind('/');
     if (cut == std::string::npos) cut = name.rfind('\\');
     if (cut == std::string::npos) cut = name.rfind(':');
@@ -439,6 +482,7 @@ source* new_source(const char* name, const char* text, uint32_t size) {
     s->args[0] = "";
     s->arg_len[0] = 0;
     s->id = source_id_counter++;
+    s->file_name = s->name;
     if (current_source != nullptr) s->include_depth = current_source->include_depth;
     s->line_buffer.assign(LINE_BUFFER_SIZE, '\0');
     return s;
@@ -503,7 +547,9 @@ char* read_next_line() {
     s->pos = static_cast<uint32_t>(p - text);
 
     if (listing_on) record_listing(s, out.text, out.length);
-    if (repeat.end != nullptr) start_repeat_source(repeat.body, repeat.end, repeat.count);
+    if (repeat.end != nullptr) {
+        start_repeat_source(repeat.body, repeat.end, repeat.count, repeat.file_name, repeat.file_line);
+    }
     return out.text;
 }
 

@@ -24,9 +24,13 @@ constexpr int LINE_BUFFER_SIZE = 4096;
 constexpr int MAX_INCLUDE_DEPTH = 100;
 // Lines read in one run, every pass of a repeat block and every macro
 // expansion counted: ample for real programs (a 64 KiB image takes at most
-// 65536 lines producing bytes), and it bounds the time and memory of an
-// endless repeat or a runaway expansion. -maxlines=<n> changes it.
-constexpr int32_t DEFAULT_MAX_SOURCE_LINES = 4000000;
+// 65536 lines that produce bytes; a generated source of a million lines,
+// mostly macro calls and repeat blocks, reads some 4.3 million), and it
+// bounds the time and memory of an endless repeat or a runaway expansion to
+// about a minute and a few GB. -maxlines=<n> changes it.
+constexpr int32_t DEFAULT_MAX_SOURCE_LINES = 10000000;
+
+enum class source_kind : uint8_t { file, macro, repeat };
 
 struct source {
     source* parent = nullptr;
@@ -46,7 +50,17 @@ struct source {
     int32_t line = 0;
     std::vector<char> line_buffer;  // LINE_BUFFER_SIZE bytes while readable
     std::string owned_text;         // a file's text
+    source_kind kind = source_kind::file;
+    // Where the text was written: a macro body or a repeat block is read in
+    // place from the file that holds it. file_line_offset is the number of
+    // that file's line just before the text's first line (0 for a file), so
+    // that line n of this source is line file_line_offset + n of file_name.
+    std::string file_name;
+    int32_t file_line_offset = 0;
 };
+
+// The line of the file in which the current line of s was written.
+inline int32_t file_line(const source* s) { return s->file_line_offset + s->line; }
 
 struct macro {
     macro* next = nullptr;
@@ -55,6 +69,9 @@ struct macro {
     int32_t size = 0;
     std::vector<std::string> param_names;
     uint32_t recursions = 0;
+    // The file and line of the definition line; the body follows it.
+    std::string file_name;
+    int32_t file_line = 0;
 };
 
 // One entry of a block-word table.
@@ -64,6 +81,13 @@ struct block_word {
 };
 
 extern source* current_source;
+
+// The name of the main source when it is read from standard input ("-").
+inline constexpr const char* STANDARD_INPUT_NAME = "<stdin>";
+
+// Every file opened for reading (sources, includes, binary includes), once
+// each, in the order of first opening, by the path that was opened.
+extern std::vector<std::string> opened_files;
 extern hashtable* macro_table;
 extern hashtable* structure_table;
 extern macro* macro_list;
@@ -73,9 +97,7 @@ extern bool named_macro_params;
 // Back to the state before a run: no source, no macro, no include path.
 void reset_source_state();
 int parse_init();
-// Every file the run has opened for reading (sources and binary includes),
-// as opened, each once.
-const std::vector<std::string>& files_read();
+
 void include_main_source();
 void add_include_path(const char* directory);
 // The file found by the include search, or the fatal 13 when there is none

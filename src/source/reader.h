@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "source/parse.h"
 
@@ -30,12 +31,15 @@ struct recording_state {
     macro* defining = nullptr;  // the macro being defined (text none: refused)
     int32_t repeat_count = 0;
     const char* body = nullptr;  // repeat body start
+    std::string file_name;       // the file and line of the repeat directive
+    int32_t file_line = 0;
 };
 
 extern recording_state recording;
 
 void finish_macro_definition(const char* end_line_start);
 // Pushes the source of a finished repeat block (nothing for a count of 0).
-void start_repeat_source(const char* body, const char* end_position, int32_t count);
+void start_repeat_source(const char* body, const char* end_position, int32_t count, const std::string& file_name,
+                         int32_t file_line);
 
 }  // namespace quom

@@ -20,8 +20,6 @@ namespace {
 section* declared_structure = nullptr;  // the structure being declared
 section* section_before_structure = nullptr;
 
-constexpr uint32_t ANY_OPERAND = 62;
-
 // A byte field's new contents: a string by the fixed-field rule, else a
 // constant stored least significant byte first.
 void fill_byte_field(data_block* block, const char* text) {
@@ -49,7 +47,7 @@ void instantiate_field(const atom* field, const char* text, int length) {
     switch (field->kind) {
         case ATOM_DATADEF: {
             operand* op = cpu_new_operand();
-            if (!cpu_parse_operand(text, length, op, ANY_OPERAND)) {
+            if (!cpu_parse_operand(text, length, op, OPND_ANY)) {
                 report(syntax_msg::invalid_data_operand);
                 return;
             }

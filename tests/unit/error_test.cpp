@@ -30,7 +30,7 @@ const char* const catalogue = R"(
 10|error|number or identifier expected
 11|fatal error, no position|could not initialize %s module
 12|error, no position|multiple input files
-13|fatal error, no position|could not open <%s> for input
+13|fatal error|could not open <%s> for input: %s
 14|fatal error, no position|could not open <%s> for output
 15|error, no position|unknown option <%s>
 16|fatal error, no position|no input file specified
@@ -497,8 +497,8 @@ TEST_F(Messages, FatalMessagesEndTheRunAndFailIt) {
         int errors_counted;
     };
     const fatal_case cases[] = {
-        {[] { report(general_msg::cannot_open_input, "nofile.asm"); },
-         "\nfatal error 13: could not open <nofile.asm> for input\naborting...\n", 1},
+        {[] { report(general_msg::cannot_open_input, "nofile.asm", "No such file or directory"); },
+         "\nfatal error 13: could not open <nofile.asm> for input: No such file or directory\naborting...\n", 1},
         // Fatal without error: not counted, printed with an empty severity
         // word, but the run still fails.
         {[] { report(general_msg::internal_symbol_redefined, "__QUOM"); },

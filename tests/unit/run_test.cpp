@@ -4,6 +4,9 @@
 // that one run leaves behind changes a later case.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -75,16 +78,25 @@ std::string run_case(const fs::path& fixture, const fs::path& tmp) {
     }
     const std::string out = (tmp / "out").string();
     const std::string lst = (tmp / "listing").string();
+    const std::string aux = (tmp / "aux").string();
     std::vector<std::string> argv{"quom"};
     bool has_src = false;
     bool has_o = false;
-    for (const std::string& arg : args) {
+    bool has_aux = false;
+    bool to_stdout = false;
+    bool from_stdin = false;
+    for (size_t i = 0; i < args.size(); i++) {
+        const std::string& arg = args[i];
         has_src = has_src || arg.find("{src}") != std::string::npos;
+        has_aux = has_aux || arg.find("{aux}") != std::string::npos;
         has_o = has_o || arg == "-o";
-        argv.push_back(
-            replace_all(replace_all(replace_all(arg, "{src}", fixture.filename().string()), "{out}", out), "{lst}", lst));
+        to_stdout = to_stdout || (arg == "-o" && i + 1 < args.size() && args[i + 1] == "-");
+        from_stdin = from_stdin || (arg == "-" && (i == 0 || args[i - 1] != "-o"));
+        std::string value = replace_all(arg, "{src}", fixture.filename().string());
+        value = replace_all(replace_all(replace_all(value, "{out}", out), "{lst}", lst), "{aux}", aux);
+        argv.push_back(value);
     }
-    if (!has_src) argv.push_back(fixture.filename().string());
+    if (!has_src && !from_stdin) argv.push_back(fixture.filename().string());
     if (!has_o) {
         argv.push_back("-o");
         argv.push_back(out);
@@ -95,21 +107,43 @@ std::string run_case(const fs::path& fixture, const fs::path& tmp) {
 
     const fs::path before = fs::current_path();
     fs::current_path(fixture.parent_path());
+    // "-" reads the fixture from standard input.
+    const int saved_stdin = from_stdin ? dup(STDIN_FILENO) : -1;
+    if (from_stdin) {
+        const int fd = ::open(fixture.c_str(), O_RDONLY);
+        dup2(fd, STDIN_FILENO);
+        ::close(fd);
+        std::clearerr(stdin);
+    }
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const int status = quom::run(static_cast<int>(argv.size()), pointers.data());
     std::string err = ::testing::internal::GetCapturedStderr();
     std::string std_out = ::testing::internal::GetCapturedStdout();
+    if (from_stdin) {
+        dup2(saved_stdin, STDIN_FILENO);
+        ::close(saved_stdin);
+        std::clearerr(stdin);
+    }
     fs::current_path(before);
 
     const bool binary = std::find_if(argv.begin(), argv.end(), [](const std::string& a) {
                             return a == "-Fbin" || a == "-Ftap";
                         }) != argv.end();
     std::string output = "(none)\n";
-    if (fs::exists(out)) output = binary ? hexdump(read_file(out)) : read_file(out);
+    if (to_stdout) {
+        output = binary ? hexdump(std_out) : std_out;
+        std_out.clear();
+    } else if (fs::exists(out)) {
+        output = binary ? hexdump(read_file(out)) : read_file(out);
+    }
     const std::string listing = fs::exists(lst) ? read_file(lst) : "(none)\n";
-    return part("status", std::to_string(status) + "\n") + part("stdout", replace_all(std_out, tmp.string(), "TMP")) +
-           part("stderr", replace_all(err, tmp.string(), "TMP")) + part("output", output) + part("listing", listing);
+    std::string rendered = part("status", std::to_string(status) + "\n") +
+                           part("stdout", replace_all(std_out, tmp.string(), "TMP")) +
+                           part("stderr", replace_all(err, tmp.string(), "TMP")) + part("output", output) +
+                           part("listing", listing);
+    if (has_aux) rendered += part("aux", fs::exists(aux) ? replace_all(read_file(aux), tmp.string(), "TMP") : "(none)\n");
+    return rendered;
 }
 
 TEST(RunInOneProcess, EveryGoldenCaseAsInAFreshProcess) {
@@ -183,8 +217,8 @@ TEST(LineLimit, EveryPassAndEveryExpansionCounts) {
     EXPECT_EQ(lines_needed(calls(6)) - lines_needed(calls(2)), 4 * 4);
     // Skipped lines are read too.
     EXPECT_EQ(lines_needed("\tif 0\n\trept 50\n\tnop\nendr\n\tendif\n"), lines_needed("\n\n\n\n\n"));
-    // The default lets nearly four million lines through.
-    EXPECT_EQ(run_source("\trept 3990000\n;\nendr\n", {}), 0);
+    // The default lets nearly ten million lines through.
+    EXPECT_EQ(run_source("\trept 9990000\n;\nendr\n", {}), 0);
 }
 
 }  // namespace
