@@ -1,6 +1,6 @@
 # Entry points for people and CI; the real build is CMake.
 JOBS ?= 2
-PACKAGES = g++ cmake make python3 libgtest-dev binutils-z80 pasmo sdcc libz80ex-dev fuse-emulator-utils strace
+PACKAGES = g++ cmake make python3 libgtest-dev binutils-z80 pasmo sdcc libz80ex-dev fuse-emulator-utils groff-base man-db strace
 
 .PHONY: all deps example check clean
 

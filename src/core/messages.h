@@ -85,8 +85,9 @@ enum class general_msg : int {
     source_line_limit = 64,
     nul_byte_ends_file = 65,
     not_a_regular_file = 66,
-    output_is_an_input = 67,
-    write_error_on = 68,
+    section_past_top = 67,
+    output_is_an_input = 68,
+    write_error_on = 69,
 };
 
 enum class syntax_msg : int {
@@ -144,6 +145,7 @@ enum class cpu_msg : int {
     different_index_registers = 2024,
     index_and_hl_mixed = 2025,
     double_indirection = 2026,
+    out_of_range_wide = 2027,
 };
 
 enum class output_msg : int {
@@ -255,6 +257,7 @@ inline constexpr message_row general_messages[] = {
     {general_msg::nul_byte_ends_file, "NUL byte in line %d of \"%s\": the rest of the file is ignored",
      MSG_WARNING | MSG_NO_LINE},
     {general_msg::not_a_regular_file, "<%s> is not a regular file", MSG_FATAL | MSG_ERROR},
+    {general_msg::section_past_top, "section <%s> runs past the top of the address space, up to 0x%llX", MSG_WARNING},
     {general_msg::output_is_an_input, "output file is the same as an input: <%s>", MSG_FATAL | MSG_ERROR | MSG_NO_LINE},
     {general_msg::write_error_on, "write error on <%s>", MSG_FATAL | MSG_ERROR | MSG_NO_LINE},
 };
@@ -314,6 +317,7 @@ inline constexpr message_row cpu_messages[] = {
     {cpu_msg::different_index_registers, "Operations between different index registers are forbidden", MSG_ERROR},
     {cpu_msg::index_and_hl_mixed, "Operations between ix/iy/hl are forbidden", MSG_ERROR},
     {cpu_msg::double_indirection, "Double indirection forbidden", MSG_ERROR},
+    {cpu_msg::out_of_range_wide, "out of range for %d bit expression (%d)", MSG_WARNING},
 };
 
 inline constexpr message_row output_messages[] = {

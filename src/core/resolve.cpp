@@ -198,8 +198,24 @@ void check_assertion(const atom* a, section* sec) {
     if (value == 0) report(general_msg::assertion_failed, info->text.c_str(), info->message.c_str());
 }
 
+// The first atom that carries a section's location counter past the top of
+// the address space warns, once per section: its bytes would wrap to the
+// bottom (or be refused by the image writers).
+// The counter is measured from its start (the org, or the address of an
+// active rorg) as the image writers place it, masked, so that 'org -2' is
+// the top two bytes and not a counter already past the top.
+void check_section_top(const section* sec, bool* warned) {
+    if (*warned) return;
+    const target_addr start = rorg_state.active ? rorg_state.start : sec->org;
+    const uint64_t end = masked_address(start) + static_cast<uint32_t>(wrap_sub(sec->pc, start));
+    if (end <= address_mask + 1) return;
+    *warned = true;
+    report(general_msg::section_past_top, sec->name.c_str(), static_cast<unsigned long long>(end - 1));
+}
+
 void assemble_section(section* sec) {
     sec->pc = sec->org;
+    bool past_top = false;
     const bool uninitialised = sec->attributes.find('u') != std::string::npos;
     // Where the last "initialized data in bss" was reported: once per line.
     bool warned = false;
@@ -251,7 +267,9 @@ void assemble_section(section* sec) {
             warned_line = a->line;
         }
 
-        sec->pc = wrap_add(sec->pc, compute_atom_size(a, sec, sec->pc));
+        const int32_t size = compute_atom_size(a, sec, sec->pc);
+        sec->pc = wrap_add(sec->pc, size);
+        if (size > 0) check_section_top(sec, &past_top);
         sec->flags &= ~SECTION_RESOLVE_WARN;
         current_listing_line = nullptr;
     }

@@ -348,6 +348,16 @@ void check_register_pair_load(const operand* a, const operand* b) {
     if (hl_memory || hl_half) report_cpu_error(2025);
 }
 
+// A field wider than a byte keeps the low bits of a value it cannot hold,
+// as in every Z80 assembler; the warning names the value (the bytes stay).
+// A 32-bit field holds every value.
+void warn_if_truncated(target_addr value, int bits, bool relative) {
+    if (bits >= 32) return;
+    const int64_t low = -(int64_t{1} << (bits - 1));
+    const int64_t high = relative ? (int64_t{1} << (bits - 1)) - 1 : (int64_t{1} << bits) - 1;
+    if (value < low || value > high) report(cpu_msg::out_of_range_wide, bits, static_cast<int>(value));
+}
+
 // One immediate field at the emitter's position: a constant, or a
 // relocation against its base symbol; relative to the end of the
 // instruction for the relative jumps (class 6).
@@ -383,6 +393,7 @@ void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& 
         report_cpu_error(2004, static_cast<int>(v));
         out.put(0);
     } else {
+        if (width > 1) warn_if_truncated(v, 8 * width, relative);
         out.put_le(static_cast<uint32_t>(v), width);
     }
 }
@@ -740,6 +751,7 @@ data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_add
         }
     }
     if (bits == 8 && (value < -128 || value > 255)) report_cpu_error(2004, static_cast<int>(value));
+    if (bits > 8) warn_if_truncated(value, static_cast<int>(bits), false);
     put_bytes_le(block->bytes.data(), static_cast<uint32_t>(value), static_cast<int>(count < 4 ? count : 4));
     return block;
 }

@@ -139,7 +139,7 @@ def listing_cases(quom, tmp):
     first = run(base, tmp)
     check("listing: a good run writes it", first.returncode == 0 and os.path.getsize(lst) > LIMIT)
     previous = read(lst)
-    cases = [("write error", lambda: run(base, tmp, size_limit(True)), 1, "fatal error 68: write error on <%s>" % lst),
+    cases = [("write error", lambda: run(base, tmp, size_limit(True)), 1, "fatal error 69: write error on <%s>" % lst),
              ("file size limit SIGXFSZ", lambda: run(base, tmp, size_limit(False)), -signal.SIGXFSZ, "")]
     if STRACE:
         cases += [("SIGTERM while writing", lambda: interrupted(base, tmp, "SIGTERM", 3), -signal.SIGTERM, ""),
@@ -155,7 +155,7 @@ def listing_cases(quom, tmp):
     # Devices are written directly; their errors are reported.
     p = run([quom, "-quiet", "-o", os.devnull, "-L", "/dev/full", good], tmp)
     check("listing: /dev/full is a write error",
-          p.returncode == 1 and "fatal error 68: write error on </dev/full>" in p.stderr.decode(), p.stderr.decode())
+          p.returncode == 1 and "fatal error 69: write error on </dev/full>" in p.stderr.decode(), p.stderr.decode())
     p = run([quom, "-quiet", "-Fbin", "-o", os.devnull, "-L", os.devnull, good], tmp)
     check("output and listing to /dev/null", p.returncode == 0 and os.path.exists(os.devnull), p.stderr.decode())
     p = run([quom, "-quiet", "-Fbin", "-o", "/dev/full", good], tmp)
@@ -185,7 +185,7 @@ def same_file_cases(quom, tmp):
         p = run([quom, "-quiet", "-Fbin"] + args, d)
         err = p.stderr.decode()
         check("refused: %s" % label,
-              p.returncode == 1 and ("fatal error 67: output file is the same as an input: <%s>" % named) in err,
+              p.returncode == 1 and ("fatal error 68: output file is the same as an input: <%s>" % named) in err,
               err)
         check("refused: %s changes no file" % label,
               all(read(os.path.join(d, n)) == data for n, data in originals.items()))

@@ -84,8 +84,9 @@ const char* const catalogue = R"(
 64|fatal error|maximum number of source lines (%d) reached, counting every repeat and macro expansion
 65|warning, no position|NUL byte in line %d of "%s": the rest of the file is ignored
 66|fatal error|<%s> is not a regular file
-67|fatal error, no position|output file is the same as an input: <%s>
-68|fatal error, no position|write error on <%s>
+67|warning|section <%s> runs past the top of the address space, up to 0x%llX
+68|fatal error, no position|output file is the same as an input: <%s>
+69|fatal error, no position|write error on <%s>
 1001|error|syntax error
 1002|error|invalid extension
 1003|warning|no space before operands
@@ -137,6 +138,7 @@ const char* const catalogue = R"(
 2024|error|Operations between different index registers are forbidden
 2025|error|Operations between ix/iy/hl are forbidden
 2026|error|Double indirection forbidden
+2027|warning|out of range for %d bit expression (%d)
 3001|fatal error, no position|sections must not overlap
 3002|error, no position|output module doesn't support cpu %s
 3003|fatal error, no position|write error
@@ -230,7 +232,7 @@ protected:
 
 TEST_F(Messages, EveryRowHasItsCatalogueTextAndSeverity) {
     const std::vector<catalogue_row> rows = read_catalogue();
-    ASSERT_EQ(rows.size(), 68u + 25u + 26u + 21u);
+    ASSERT_EQ(rows.size(), 69u + 25u + 27u + 21u);
     for (const catalogue_row& row : rows) {
         SCOPED_TRACE(row.number);
         const message_row* found = find_message_row(row.number);
@@ -239,7 +241,7 @@ TEST_F(Messages, EveryRowHasItsCatalogueTextAndSeverity) {
         EXPECT_EQ(found->flags, flags_for(row.severity));
     }
     // Each table ends right after its last catalogue row.
-    for (int beyond : {0, -1, 69, 1000, 1026, 2000, 2027, 3000, 3022}) {
+    for (int beyond : {0, -1, 70, 1000, 1026, 2000, 2028, 3000, 3022}) {
         EXPECT_EQ(find_message_row(beyond), nullptr) << beyond;
     }
 }
@@ -423,9 +425,9 @@ TEST_F(Messages, DisableWarningAcceptsOnlyWarningRows) {
         bool complaint;  // message 34 expected
     } cases[] = {
         {6, false},    {1003, false}, {1012, false}, {2013, false}, {29, false}, {3020, false},  // warnings
-        {62, false},
+        {62, false},   {67, false},   {2027, false},
         {5, true},     {1, true},     {1001, true},  {3001, true},                 // not warnings
-        {63, true},    {1026, true},  {2027, true},  {3021, true},  {999, true},   // no such row
+        {68, true},    {1026, true},  {2028, true},  {3021, true},  {999, true},   // no such row
         {0, false},    {-4, false},                                                // ignored
     };
     for (const auto& c : cases) {
