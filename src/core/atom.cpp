@@ -17,19 +17,27 @@
 
 namespace quom {
 
-section* current_section{};
+namespace {
+// Written only here and through set_current_section; everyone else reads it
+// through the const view below.
+section* current_section_value{};
+}  // namespace
+
+section* const& current_section = current_section_value;
 section* first_section{};
 section* last_section{};
 
+void set_current_section(section* sec) { current_section_value = sec; }
+
 void reset_section_state() {
-    current_section = nullptr;
+    current_section_value = nullptr;
     first_section = nullptr;
     last_section = nullptr;
 }
 
 namespace {
 
-const char* effective_name(const char* name) { return unnamed_sections ? "" : name; }
+const char* effective_name(const char* name) { return options.unnamed_sections ? "" : name; }
 
 atom* make_atom(int kind, int32_t alignment = 1) {
     atom* a = make_record<atom>();
@@ -117,13 +125,13 @@ section* create_section(const char* name, const char* attributes, int32_t alignm
 section* ensure_default_section() {
     if (current_section) return current_section;
     if (!default_section_name) return nullptr;
-    current_section = create_section(default_section_name, default_section_attributes, 1);
+    current_section_value = create_section(default_section_name, default_section_attributes, 1);
     return current_section;
 }
 
 void switch_section(const char* name) {
     if (section* s = lookup_section(effective_name(name))) {
-        current_section = s;
+        current_section_value = s;
     } else {
         report(general_msg::unknown_section, name);
     }
@@ -136,13 +144,13 @@ void start_org_section(target_addr address) {
     s->flags |= SECTION_ABSOLUTE;
     s->org = address;
     s->pc = address;
-    current_section = s;
+    current_section_value = s;
 }
 
 void start_offset_section(const char* name) {
     section* s = create_section(name, "u", 1);
     s->flags |= SECTION_UNALLOCATED;
-    current_section = s;
+    current_section_value = s;
 }
 
 // ---------------------------------------------------------------- atoms

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "core/supp.h"
 #include "expr/expr.h"
 #include "symbols/reloc.h"
@@ -109,10 +110,6 @@ struct atom {
     target_addr rorg_address = 0;        // ATOM_RORG
     assertion* assert_info = nullptr;    // ATOM_ASSERT
 };
-
-extern section* current_section;
-extern section* first_section;
-extern section* last_section;
 
 // Back to the state before a run: no section.
 void reset_section_state();

@@ -111,7 +111,7 @@ void print_gnu_call_chain(std::FILE* stream) {
 void emit_message(int position, std::va_list values, const message_table& table) {
     const message_row& row = table.rows[position];
     const int number = position + table.base;
-    if (table.disabled[position] || ((row.flags & MSG_WARNING) && no_warnings)) return;
+    if (table.disabled[position] || ((row.flags & MSG_WARNING) && options.no_warnings)) return;
     if (current_source) {
         if (last_printed.src == current_source && last_printed.line == current_source->line &&
             last_printed.number == number) {
@@ -119,10 +119,10 @@ void emit_message(int position, std::va_list values, const message_table& table)
         }
         last_printed = {current_source, current_source->line, number};
     }
-    const bool gnu = message_style == message_format::gnu;
+    const bool gnu = options.message_style == message_format::gnu;
     if (!gnu) std::fputs("\n", stderr);
     if (current_listing_line) current_listing_line->error_number = number;
-    const bool promoted = (row.flags & MSG_WARNING) && !(row.flags & MSG_ERROR) && warnings_as_errors;
+    const bool promoted = (row.flags & MSG_WARNING) && !(row.flags & MSG_ERROR) && options.warnings_as_errors;
     const bool counted = (row.flags & MSG_ERROR) || promoted;
     if (counted) error_count++;
     const char* severity = counted ? "error" : (row.flags & MSG_WARNING) ? "warning" : "";
@@ -160,7 +160,7 @@ void emit_message(int position, std::va_list values, const message_table& table)
         fatal_message_seen = true;
         terminate_run();
     }
-    if (counted && error_count >= max_errors) {
+    if (counted && error_count >= options.max_errors) {
         std::fputs("***maximum number of errors reached!***\n", stderr);
         terminate_run();
     }
@@ -176,8 +176,6 @@ void report_in(const message_table& table, int number, std::va_list values) {
 
 int error_count = 0;
 bool fatal_message_seen = false;
-message_format message_style = message_format::classic;
-bool warnings_as_errors = false;
 
 void message_detail::emit(int number, ...) {
     std::va_list values;
@@ -247,8 +245,8 @@ void print_source_line(std::FILE* stream) {
 void reset_message_state() {
     error_count = 0;
     fatal_message_seen = false;
-    message_style = message_format::classic;
-    warnings_as_errors = false;
+    options.message_style = message_format::classic;
+    options.warnings_as_errors = false;
     last_printed = {};
     general_disabled.fill(false);
     syntax_disabled.fill(false);

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "core/messages.h"
+#include "core/state.h"
 
 namespace quom {
 
@@ -166,22 +167,6 @@ void disable_warning(int n);
 
 // Echoes the current source line (">%s\n") to the stream.
 void print_source_line(std::FILE* stream);
-
-// How messages are printed: the assembler's own form ("error 31 in line 4 of
-// \"x.asm\": ...", the default), or the form of GNU tools that editors parse
-// ("x.asm:4: error 31: ...", with "note:" lines for the call chain).
-enum class message_format { classic, gnu };
-extern message_format message_style;
-
-// -Werror: every warning that is shown counts as an error.
-extern bool warnings_as_errors;
-
-// Number of errors counted so far.
-extern int error_count;
-
-// Set once a fatal message has been printed; such a run fails even when the
-// message itself is not counted as an error.
-extern bool fatal_message_seen;
 
 // Back to the state at the start of a run: no errors, no remembered message,
 // every warning switched on (for tests).

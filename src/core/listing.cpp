@@ -63,7 +63,7 @@ void reset_listing_state() {
 }
 
 void set_listing(bool on) {
-    listing_on = on && listing_requested;
+    listing_on = on && options.listing_requested;
 }
 
 void record_listing_line(source* src, int32_t line, const char* text) {

@@ -29,27 +29,7 @@
 
 namespace quom {
 
-std::string output_module_name = "test";
-bool quiet = false;
-bool debug = false;
-std::string input_file_name;
-std::string output_file_name;
-std::string listing_file_name;
-bool listing_requested = false;
-bool unnamed_sections = false;
-bool ignore_multiple_includes = false;
-bool nocase = false;
-bool no_warnings = false;
-int32_t max_errors = 5;
-bool pic_check = false;
-int32_t max_macro_recursions = 1000;
-int32_t max_source_lines = DEFAULT_MAX_SOURCE_LINES;
-bool unsigned_shift = false;
-bool escapes_enabled = false;
-bool report_undefined = false;
-std::string dependency_file_name;
-std::string symbol_file_name;
-bool output_to_stdout = false;
+run_options options;
 
 uint64_t address_mask = 0xffff;
 hashtable* mnemonic_hash = nullptr;
@@ -134,24 +114,24 @@ bool listing_name_given = false;
 bool take_output_name(option_cursor& c) {
     if (output_name_given) report(general_msg::option_given_twice, 'o');
     output_name_given = true;
-    output_file_name = c.take_next();
+    options.output_file_name = c.take_next();
     return true;
 }
 
 bool take_listing_name(option_cursor& c) {
     if (listing_name_given) report(general_msg::option_given_twice, 'L');
     listing_name_given = true;
-    listing_file_name = c.take_next();
-    listing_requested = true;
+    options.listing_file_name = c.take_next();
+    options.listing_requested = true;
     listing_on = true;
     return true;
 }
 
 bool accept_ignored(option_cursor&) { return true; }
 
-template <std::string* setting>
+template <std::string run_options::*setting>
 bool take_file_name(option_cursor& c) {
-    *setting = c.take_next();
+    options.*setting = c.take_next();
     return true;
 }
 
@@ -209,27 +189,27 @@ bool take_nowarn(option_cursor& c) {
 }
 
 bool take_max_errors(option_cursor& c) {
-    read_number(c.arg().c_str() + 11, &max_errors);
+    read_number(c.arg().c_str() + 11, &options.max_errors);
     return true;
 }
 
 bool take_max_macro_recursions(option_cursor& c) {
-    read_number(c.arg().c_str() + 14, &max_macro_recursions);
+    read_number(c.arg().c_str() + 14, &options.max_macro_recursions);
     return true;
 }
 
 bool take_max_source_lines(option_cursor& c) {
-    return read_number(c.arg().c_str() + 10, &max_source_lines);
+    return read_number(c.arg().c_str() + 10, &options.max_source_lines);
 }
 
-template <bool* setting, bool value>
+template <bool run_options::*setting, bool value>
 bool set_flag(option_cursor&) {
-    *setting = value;
+    options.*setting = value;
     return true;
 }
 
 bool take_gnu_messages(option_cursor&) {
-    message_style = message_format::gnu;
+    options.message_style = message_format::gnu;
     return true;
 }
 
@@ -241,32 +221,32 @@ bool offer_output(option_cursor& c) { return output_options && output_options(c.
 constexpr option_entry option_table[] = {
     {"-o", option_match::exact_not_last, take_output_name},
     {"-L", option_match::exact_not_last, take_listing_name},
-    {"-M", option_match::exact_not_last, take_file_name<&dependency_file_name>},
-    {"-sym", option_match::exact_not_last, take_file_name<&symbol_file_name>},
+    {"-M", option_match::exact_not_last, take_file_name<&run_options::dependency_file_name>},
+    {"-sym", option_match::exact_not_last, take_file_name<&run_options::symbol_file_name>},
     {"-Lnf", option_match::exact, accept_ignored},
     {"-Lns", option_match::exact, accept_ignored},
     {"-Ll", option_match::prefix, take_lines_per_page},
     {"-D", option_match::prefix, take_define},
     {"-I", option_match::prefix, take_include_path},
-    {"-unnamed-sections", option_match::exact, set_flag<&unnamed_sections, true>},
-    {"-ignore-mult-inc", option_match::exact, set_flag<&ignore_multiple_includes, true>},
-    {"-nocase", option_match::exact, set_flag<&nocase, true>},
+    {"-unnamed-sections", option_match::exact, set_flag<&run_options::unnamed_sections, true>},
+    {"-ignore-mult-inc", option_match::exact, set_flag<&run_options::ignore_multiple_includes, true>},
+    {"-nocase", option_match::exact, set_flag<&run_options::nocase, true>},
     {"-nosym", option_match::exact, accept_ignored},
     {"-nowarn=", option_match::prefix, take_nowarn},
-    {"-w", option_match::exact, set_flag<&no_warnings, true>},
-    {"-Werror", option_match::exact, set_flag<&warnings_as_errors, true>},
+    {"-w", option_match::exact, set_flag<&run_options::no_warnings, true>},
+    {"-Werror", option_match::exact, set_flag<&run_options::warnings_as_errors, true>},
     {"-msgformat=gnu", option_match::exact, take_gnu_messages},
     {"-maxerrors=", option_match::prefix, take_max_errors},
-    {"-pic", option_match::exact, set_flag<&pic_check, true>},
+    {"-pic", option_match::exact, set_flag<&run_options::pic_check, true>},
     {"-maxmacrecurs=", option_match::prefix, take_max_macro_recursions},
     {"-maxlines=", option_match::prefix, take_max_source_lines},
-    {"-unsshift", option_match::exact, set_flag<&unsigned_shift, true>},
+    {"-unsshift", option_match::exact, set_flag<&run_options::unsigned_shift, true>},
     {nullptr, option_match::hook, offer_cpu},
     {nullptr, option_match::hook, offer_syntax},
     {nullptr, option_match::hook, offer_output},
-    {"-esc", option_match::exact, set_flag<&escapes_enabled, true>},
-    {"-noesc", option_match::exact, set_flag<&escapes_enabled, false>},
-    {"-x", option_match::prefix, set_flag<&report_undefined, true>},
+    {"-esc", option_match::exact, set_flag<&run_options::escapes_enabled, true>},
+    {"-noesc", option_match::exact, set_flag<&run_options::escapes_enabled, false>},
+    {"-x", option_match::prefix, set_flag<&run_options::report_undefined, true>},
 };
 
 bool entry_matches(const option_entry& entry, const option_cursor& c) {
@@ -285,17 +265,17 @@ void early_scan(std::vector<std::string>& args) {
     // With the output on standard output ("-o -"), the identification lines
     // and statistics go to standard error, so that the output stays clean.
     for (size_t i = 0; i + 1 < args.size(); i++) {
-        if (args[i] == "-o" && args[i + 1] == "-") output_to_stdout = true;
+        if (args[i] == "-o" && args[i + 1] == "-") options.output_to_stdout = true;
     }
     for (std::string& arg : args) {
         if (starts_with(arg, "-F")) {
-            output_module_name = arg.substr(2);
+            options.output_module_name = arg.substr(2);
             arg.clear();
         } else if (arg == "-quiet") {
-            quiet = true;
+            options.quiet = true;
             arg.clear();
         } else if (arg == "-debug") {
-            debug = true;
+            options.debug = true;
             arg.clear();
         }
     }
@@ -306,8 +286,8 @@ void parse_options(std::vector<std::string>& args) {
         const std::string arg = c.arg();
         if (arg.empty()) continue;
         if (arg[0] != '-' || arg == "-") {
-            if (!input_file_name.empty()) report(general_msg::multiple_input_files);
-            input_file_name = arg;
+            if (!options.input_file_name.empty()) report(general_msg::multiple_input_files);
+            options.input_file_name = arg;
             continue;
         }
         // A handler that declines may still have consumed the next argument
@@ -342,7 +322,8 @@ void report_undefined_symbols() {
 // No file the run writes may replace a file it has read: "quom -o prog.asm
 // prog.asm" would lose the source.
 void refuse_inputs_as_outputs() {
-    for (const std::string* name : {&output_file_name, &listing_file_name, &dependency_file_name, &symbol_file_name}) {
+    for (const std::string* name : {&options.output_file_name, &options.listing_file_name,
+                                     &options.dependency_file_name, &options.symbol_file_name}) {
         if (!name->empty() && is_one_of(*name, opened_files)) {
             report(general_msg::output_is_an_input, name->c_str());
         }
@@ -351,7 +332,9 @@ void refuse_inputs_as_outputs() {
 
 void write_output_file() {
     output_file file;
-    if (!file.open(output_file_name, true)) report(general_msg::cannot_open_output, output_file_name.c_str());
+    if (!file.open(options.output_file_name, true)) {
+        report(general_msg::cannot_open_output, options.output_file_name.c_str());
+    }
     write_output(file.stream(), first_section, symbol_list);
     // A writer that reported an error has refused the program: its file is
     // not kept, the previous one stays.
@@ -385,19 +368,19 @@ void print_debug_dump() {
 void run_phases(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     early_scan(args);
-    if (!select_output_module(output_module_name.c_str())) {
-        report(general_msg::output_module_init_failed, output_module_name.c_str());
+    if (!select_output_module(options.output_module_name.c_str())) {
+        report(general_msg::output_module_init_failed, options.output_module_name.c_str());
     }
     if (!init_main_module()) report(general_msg::module_init_failed, "main");
     if (!symbol_init()) report(general_msg::module_init_failed, "symbol");
-    if (!quiet) {
+    if (!options.quiet) {
         std::fprintf(information_stream(), "%s\n%s\n%s\n%s\n", core_identification, cpu_identification,
                      syntax_identification, output_identification);
     }
     parse_options(args);
     compute_address_mask();
 
-    if (input_file_name.empty()) report(general_msg::no_input_file);
+    if (options.input_file_name.empty()) report(general_msg::no_input_file);
     include_main_source();
     define_internal_symbol("__QUOM");
     if (!parse_init()) report(general_msg::module_init_failed, "parse");
@@ -407,52 +390,32 @@ void run_phases(int argc, char** argv) {
     syntax_parse();
     // Later messages belong to atoms, not to the last line that was read.
     current_listing_line = nullptr;
-    if (error_count == 0 || listing_requested) resolve();
-    if (error_count == 0 || listing_requested) assemble_final();
+    if (error_count == 0 || options.listing_requested) resolve();
+    if (error_count == 0 || options.listing_requested) assemble_final();
     current_source = nullptr;
     // An image cannot hold a reference to a name defined nowhere: each such
     // name is reported, also when errors at the lines that use it already
     // stop the run, so that a typo is named.
     if (!output_represents_imports) {
         report_unresolved_imports(symbol_list);
-    } else if (report_undefined) {
+    } else if (options.report_undefined) {
         report_undefined_symbols();
     }
     convert_relative_equates();
-    if (output_file_name.empty()) output_file_name = "a.out";
+    if (options.output_file_name.empty()) options.output_file_name = "a.out";
     refuse_inputs_as_outputs();
-    if (listing_requested) write_listing(listing_file_name.c_str());
+    if (options.listing_requested) write_listing(options.listing_file_name.c_str());
     if (error_count == 0) {
-        if (!quiet) print_statistics();
+        if (!options.quiet) print_statistics();
         write_output_file();
-        if (!dependency_file_name.empty()) write_dependency_file(dependency_file_name.c_str());
-        if (!symbol_file_name.empty()) write_symbol_file(symbol_file_name.c_str());
+        if (!options.dependency_file_name.empty()) write_dependency_file(options.dependency_file_name.c_str());
+        if (!options.symbol_file_name.empty()) write_symbol_file(options.symbol_file_name.c_str());
     }
 }
 
 // Every run-wide setting and record back to where a new process starts.
 void reset_run_state() {
-    output_module_name = "test";
-    quiet = false;
-    debug = false;
-    input_file_name.clear();
-    output_file_name.clear();
-    listing_file_name.clear();
-    listing_requested = false;
-    unnamed_sections = false;
-    ignore_multiple_includes = false;
-    nocase = false;
-    no_warnings = false;
-    max_errors = 5;
-    pic_check = false;
-    max_macro_recursions = 1000;
-    max_source_lines = DEFAULT_MAX_SOURCE_LINES;
-    unsigned_shift = false;
-    escapes_enabled = false;
-    report_undefined = false;
-    dependency_file_name.clear();
-    symbol_file_name.clear();
-    output_to_stdout = false;
+    options = run_options{};
     address_mask = 0xffff;
     mnemonic_hash = nullptr;
     output_identification = "";
@@ -506,7 +469,7 @@ bool init_main_module() {
         while (next < mnemonic_table_size && std::strcmp(mnemonic_table[next].name, mnemonic_table[i].name) == 0) next++;
         i = next;
     }
-    if (debug && mnemonic_hash->counter != 0) {
+    if (options.debug && mnemonic_hash->counter != 0) {
         std::printf("*** %d mnemonic collisions!!\n", static_cast<int>(mnemonic_hash->counter));
     }
     add_include_path(".");
@@ -525,7 +488,7 @@ int run(int argc, char** argv) {
     } catch (const run_stopped&) {
     }
     const bool failed = error_count != 0 || fatal_message_seen;
-    if (debug) {
+    if (options.debug) {
         // Sizing the atoms for the dump evaluates their expressions again
         // and can report an error anew; one that ends the run ends the dump.
         try {
@@ -538,7 +501,7 @@ int run(int argc, char** argv) {
     return failed ? 1 : 0;
 }
 
-std::FILE* information_stream() { return output_to_stdout ? stderr : stdout; }
+std::FILE* information_stream() { return options.output_to_stdout ? stderr : stdout; }
 
 void print_statistics() {
     std::FILE* stream = information_stream();

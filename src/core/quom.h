@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/options.h"
+#include "core/state.h"
 #include "core/supp.h"
 
 namespace quom {
@@ -16,34 +18,9 @@ struct symbol;
 struct source;
 struct atom;
 
-// Run settings, fixed once the command line has been read.
-extern std::string output_module_name;
-extern bool quiet;
-extern bool debug;
-extern std::string input_file_name;  // empty: none given
-extern std::string output_file_name; // empty: not given ("a.out" later)
-extern std::string listing_file_name;
-extern bool listing_requested;
-extern bool unnamed_sections;
-extern bool ignore_multiple_includes;
-extern bool nocase;
-extern bool no_warnings;
-extern int32_t max_errors;
-extern bool pic_check;
-extern int32_t max_macro_recursions;
-extern int32_t max_source_lines;
-extern bool unsigned_shift;
-extern bool escapes_enabled;
-extern bool report_undefined;
-extern std::string dependency_file_name;  // -M: empty for none
-extern std::string symbol_file_name;      // -sym: empty for none
-extern bool output_to_stdout;             // -o -
-
-extern uint64_t address_mask;
-extern hashtable* mnemonic_hash;
-
-// Set for the whole final pass and after it.
-extern bool final_pass;
+// The old names of two settings, still used by the cpu module and its tests.
+inline bool& escapes_enabled = options.escapes_enabled;
+inline int32_t& max_errors = options.max_errors;
 
 // One run of the assembler with a command line (argv[0], the program's
 // name, is skipped): reads the source, writes the output and the listing,
@@ -100,9 +77,6 @@ struct listing_line {
     std::string text;  // at most 120 characters
 };
 
-extern listing_line* current_listing_line;
-// True while listing lines are recorded.
-extern bool listing_on;
 void set_listing(bool on);
 // Records a read line (called by the line reader when listing_on).
 void record_listing_line(source* src, int32_t line, const char* text);

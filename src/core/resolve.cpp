@@ -78,7 +78,9 @@ void resolve_section(section* sec) {
         if (pass >= max_passes) report(general_msg::cannot_resolve_section, sec->name.c_str());
         const bool fast = pass <= fast_limit;
         bool no_growth = fast;
-        if (debug) std::printf("resolve_section(%s) pass %d%s", sec->name.c_str(), pass, fast ? " (fast)\n" : "\n");
+        if (options.debug) {
+            std::printf("resolve_section(%s) pass %d%s", sec->name.c_str(), pass, fast ? " (fast)\n" : "\n");
+        }
 
         sec->pc = sec->org;
         for (atom* a = sec->first; a; a = a->next) {
@@ -99,7 +101,7 @@ void resolve_section(section* sec) {
                 if (sym->type == EXPR) break;
                 if (sym->type != LAB) internal_error(__LINE__, "quom");
                 if (sym->pc != sec->pc) {
-                    if (debug) {
+                    if (options.debug) {
                         std::printf("moving label %s from %lu to %lu\n", sym->name.c_str(), trace_value(sym->pc),
                                     trace_value(sec->pc));
                     }
@@ -121,7 +123,7 @@ void resolve_section(section* sec) {
 
             const bool unstable = a->changes > unstable_changes;
             if (unstable) {
-                if (debug) {
+                if (options.debug) {
                     std::printf("setting resolve-warning flag for atom type %d at %lu\n", a->kind,
                                 trace_value(sec->pc));
                 }
@@ -131,7 +133,7 @@ void resolve_section(section* sec) {
             if (unstable) sec->flags &= ~SECTION_RESOLVE_WARN;
 
             if (size != a->last_size) {
-                if (debug) {
+                if (options.debug) {
                     std::printf("modify size of atom type %d at %lu from %lu to %lu\n", a->kind, trace_value(sec->pc),
                                 trace_value(a->last_size), trace_value(size));
                 }
@@ -168,8 +170,8 @@ void warn_auto_aligned(const atom* a) {
 void encode_instruction(atom* a, section* sec) {
     instruction* inst = a->inst;
     data_block* block = cpu_encode_instruction(inst, sec, sec->pc);
-    if (pic_check) check_pic_relocs(block->relocs);
-    if (debug) {
+    if (options.pic_check) check_pic_relocs(block->relocs);
+    if (options.debug) {
         const int32_t expected = inst->index < 0 ? 0 : cpu_instruction_size(inst, sec, sec->pc);
         if (static_cast<size_t>(expected) != block->bytes.size()) internal_error(__LINE__, "quom");
     }
@@ -181,7 +183,7 @@ void encode_instruction(atom* a, section* sec) {
 
 void encode_datadef(atom* a, section* sec) {
     data_block* block = cpu_encode_data(a->datadef->op, a->datadef->bits, sec, sec->pc);
-    if (pic_check) check_pic_relocs(block->relocs);
+    if (options.pic_check) check_pic_relocs(block->relocs);
     a->datadef = nullptr;
     a->data = block;
     a->kind = ATOM_DATA;
@@ -285,7 +287,7 @@ public:
     pass_context() : saved_source_(current_source), saved_section_(current_section) {}
     ~pass_context() {
         current_source = saved_source_;
-        current_section = saved_section_;
+        set_current_section(saved_section_);
     }
     pass_context(const pass_context&) = delete;
     pass_context& operator=(const pass_context&) = delete;
@@ -306,10 +308,10 @@ void reset_resolve_state() {
 void resolve() {
     final_pass = false;
     org_labels_fixed = true;
-    if (debug) std::printf("resolve()\n");
+    if (options.debug) std::printf("resolve()\n");
     pass_context context;
     for (section* sec = first_section; sec; sec = sec->next) {
-        current_section = sec;
+        set_current_section(sec);
         resolve_section(sec);
     }
 }
@@ -343,7 +345,7 @@ void assemble_final() {
     org_labels_fixed = true;
     pass_context context;
     for (section* sec = first_section; sec; sec = sec->next) {
-        current_section = sec;
+        set_current_section(sec);
         assemble_section(sec);
     }
 }

@@ -102,7 +102,7 @@ uint64_t gameboy_bank(const symbol* sym, uint64_t address,
 void write_dependency_file(const char* file_name) {
     output_file side;
     std::FILE* file = open_side_file(side, file_name);
-    std::fprintf(file, "%s:", make_quoted(output_file_name).c_str());
+    std::fprintf(file, "%s:", make_quoted(options.output_file_name).c_str());
     for (const std::string& input : opened_files) std::fprintf(file, " %s", make_quoted(input).c_str());
     std::fputs("\n", file);
     // The main source comes first; the others get empty rules.

@@ -439,7 +439,7 @@ int level_operator(int level) {
                 kind = OP_MOD;
                 after = second + 1;
             }
-        } else if (kind == OP_SHR && unsigned_shift) {
+        } else if (kind == OP_SHR && options.unsigned_shift) {
             kind = OP_SHR_UNSIGNED;
         }
         cursor = after;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/state.h"
 #include "core/supp.h"
 #include "expr/hugeint.h"
 
@@ -85,14 +86,5 @@ int evaluate_expr(const expr* tree, target_addr* value, section* sec, target_add
 // NO_BASE, ABSOLUTE_BASE or PC_RELATIVE_BASE; the base symbol goes to *base.
 int find_expr_base(expr* tree, symbol** base, section* sec, target_addr pc);
 
-// The symbol behind the current-location character (created on first use).
-extern symbol* current_pc_symbol;
-
-// Set when the passes begin to place labels: from then on a label of an org
-// section is a fixed address and evaluates as a constant, so that padding
-// such as 'ds 4000h-$' or 'ds end-start' works. While the source is read
-// (conditional assembly) nothing has been placed yet, and such labels are
-// not constant.
-extern bool org_labels_fixed;
 
 }  // namespace quom

@@ -112,7 +112,7 @@ bool evaluate_entry_address(const std::string& text, uint64_t limit, uint64_t* v
 }
 
 std::string output_base_name() {
-    std::string name = output_file_name;
+    std::string name = options.output_file_name;
     const size_t slash = name.find_last_of('/');
     if (slash != std::string::npos) name.erase(0, slash + 1);
     const size_t dot = name.find_last_of('.');

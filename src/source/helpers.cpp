@@ -163,7 +163,7 @@ bool parse_name_or_string(const char** cursor, std::string* out) {
 const char* read_escape(const char* position, uint8_t* byte, bool report_faults) {
     const char* p = position + 1;
     char c = *p;
-    if (!escapes_enabled || c == '\0') {
+    if (!options.escapes_enabled || c == '\0') {
         *byte = '\\';
         return p;
     }

@@ -55,7 +55,7 @@ void read_parameters(macro* m, const char* p) {
 char* quoted_argument_end(char* p) {
     char quote = *p++;
     while (*p != '\0') {
-        if (*p == '\\' && escapes_enabled) {
+        if (*p == '\\' && options.escapes_enabled) {
             uint8_t ignored;
             p = const_cast<char*>(parse_escape(p, &ignored));
             continue;
@@ -131,8 +131,8 @@ bool execute_macro(const char* name, int length, char* args) {
         return false;
     }
     macro* m = reinterpret_cast<macro*>(data);
-    if (static_cast<int64_t>(m->recursions) >= max_macro_recursions) {
-        report(general_msg::macro_recursion_limit, static_cast<int>(max_macro_recursions));
+    if (static_cast<int64_t>(m->recursions) >= options.max_macro_recursions) {
+        report(general_msg::macro_recursion_limit, static_cast<int>(options.max_macro_recursions));
     }
     ++m->recursions;
     source* s = new_source(m->name.c_str(), m->text, static_cast<uint32_t>(m->size));

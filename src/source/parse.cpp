@@ -166,7 +166,7 @@ const char* substitute(const source* s, const char* p, const char* end, line_out
     char third = p + 2 < end ? p[2] : '\0';
     switch (next) {
     case '\\':
-        out.append(escapes_enabled ? "\\\\" : "\\", escapes_enabled ? 2 : 1);
+        out.append(options.escapes_enabled ? "\\\\" : "\\", options.escapes_enabled ? 2 : 1);
         return p + 2;
     case '@': {
         if (out.room() < 7) break;
@@ -443,7 +443,7 @@ void include_source(const char* name) {
     auto known = std::find_if(included_files.begin(), included_files.end(),
                               [&path](const std::string& f) { return same_name_nocase(f, path); });
     if (known != included_files.end()) {
-        if (ignore_multiple_includes) return;
+        if (options.ignore_multiple_includes) return;
         path = *known;
     } else {
         included_files.push_back(path);
@@ -457,8 +457,8 @@ void include_source(const char* name) {
 }
 
 void include_main_source() {
-    if (input_file_name.empty()) report(general_msg::no_input_file);
-    const std::string& name = input_file_name;
+    if (options.input_file_name.empty()) report(general_msg::no_input_file);
+    const std::string& name = options.input_file_name;
     // "-" is the conventional name of standard input; include files are
     // then searched from the current directory only.
     if (name == "-") {
@@ -516,7 +516,9 @@ char* read_next_line() {
     }
 
     ++s->line;
-    if (++lines_read > max_source_lines) report(general_msg::source_line_limit, static_cast<int>(max_source_lines));
+    if (++lines_read > options.max_source_lines) {
+        report(general_msg::source_line_limit, static_cast<int>(options.max_source_lines));
+    }
     const char* text = s->text;
     const char* end = text + s->size;
     const char* p = text + s->pos;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/state.h"
 #include "core/supp.h"
 
 namespace quom {
@@ -22,13 +23,6 @@ constexpr int LINE_BUFFER_SIZE = 4096;
 // deep enough for any real program, shallow enough that a file including
 // itself stops long before memory runs out.
 constexpr int MAX_INCLUDE_DEPTH = 100;
-// Lines read in one run, every pass of a repeat block and every macro
-// expansion counted: ample for real programs (a 64 KiB image takes at most
-// 65536 lines that produce bytes; a generated source of a million lines,
-// mostly macro calls and repeat blocks, reads some 4.3 million), and it
-// bounds the time and memory of an endless repeat or a runaway expansion to
-// about a minute and a few GB. -maxlines=<n> changes it.
-constexpr int32_t DEFAULT_MAX_SOURCE_LINES = 10000000;
 
 enum class source_kind : uint8_t { file, macro, repeat };
 
@@ -80,19 +74,8 @@ struct block_word {
     const char* text;
 };
 
-extern source* current_source;
-
 // The name of the main source when it is read from standard input ("-").
 inline constexpr const char* STANDARD_INPUT_NAME = "<stdin>";
-
-// Every file opened for reading (sources, includes, binary includes), once
-// each, in the order of first opening, by the path that was opened.
-extern std::vector<std::string> opened_files;
-extern hashtable* macro_table;
-extern hashtable* structure_table;
-extern macro* macro_list;
-extern int max_macro_args;
-extern bool named_macro_params;
 
 // Back to the state before a run: no source, no macro, no include path.
 void reset_source_state();

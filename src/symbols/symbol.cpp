@@ -233,7 +233,7 @@ void discard_new_symbols() {
             s->next = kept;
             kept = s;
         } else {
-            hash_remove(symbol_table, s->name.c_str(), nocase);
+            hash_remove(symbol_table, s->name.c_str(), options.nocase);
             free_symbol_record(s);
         }
         s = next;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/state.h"
 #include "core/supp.h"
 #include "expr/expr.h"
 
@@ -36,10 +37,6 @@ struct symbol {
     target_addr pc = 0;
     target_addr align = 0;
 };
-
-extern symbol* symbol_list;  // newest first
-extern hashtable* symbol_table;
-extern std::string last_global_label;
 
 // Back to the state before a run: no symbol, every record released.
 void reset_symbol_state();

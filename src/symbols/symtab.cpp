@@ -120,14 +120,14 @@ uint32_t hash_string_counted_nocase(const char* text, uint32_t length) {
 }
 
 void hash_add(hashtable* table, const char* key, uintptr_t data) {
-    uint32_t h = nocase ? hash_string_nocase(key) : hash_string(key);
+    uint32_t h = options.nocase ? hash_string_nocase(key) : hash_string(key);
     hashentry*& head = bucket_of(table, h);
-    if (debug && head != nullptr) table->counter++;
+    if (options.debug && head != nullptr) table->counter++;
     head = new_entry(key, data, head);
 }
 
 int hash_find(hashtable* table, const char* key, uintptr_t* data) {
-    if (nocase) return hash_find_nocase(table, key, data);
+    if (options.nocase) return hash_find_nocase(table, key, data);
     return walk_chain(table, hash_string(key), data, [key](const char* k) { return equal_exact(k, key); });
 }
 
@@ -136,7 +136,7 @@ int hash_find_nocase(hashtable* table, const char* key, uintptr_t* data) {
 }
 
 int hash_find_counted(hashtable* table, const char* text, uint32_t length, uintptr_t* data) {
-    if (nocase) return hash_find_counted_nocase(table, text, length, data);
+    if (options.nocase) return hash_find_counted_nocase(table, text, length, data);
     return walk_chain(table, hash_string_counted(text, length), data,
                       [text, length](const char* k) { return equal_counted<false>(k, text, length); });
 }

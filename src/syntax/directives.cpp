@@ -390,7 +390,7 @@ int find_directive(const char** cursor) {
     const char* end = identifier_end(start);
     if (!end || !directive_hash) return -1;
     const char* name = start;
-    if (dotdir && *name == '.') ++name;
+    if (options.dotdir && *name == '.') ++name;
     uintptr_t index = 0;
     if (end == name ||
         !hash_find_counted_nocase(directive_hash, name, uint32_t(end - name), &index))

@@ -21,6 +21,14 @@ extern const directive_entry directive_table[];
 extern const int directive_count;
 extern hashtable* directive_hash;
 
+// Set by the end directive: the lines after it are read but ignored.
+extern bool end_seen;
+// Conditional assembly: whether each open level assembles, the open depth,
+// and the nesting of conditionals inside a skipped one.
+extern bool if_stack[64];
+extern int if_depth;
+extern int skip_nesting;
+
 // The name operand of a directive: an identifier, or "identifier expected".
 bool expect_identifier(const char** cursor, std::string* name);
 

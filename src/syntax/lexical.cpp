@@ -2,6 +2,7 @@
 // forms, number radixes, the syntax options and the block-word tables.
 #include <cstring>
 
+#include "core/options.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
 #include "syntax/syntax.h"
@@ -10,8 +11,6 @@ namespace quom {
 
 const char comment_char = ';';
 char current_pc_char = '*';
-bool dotdir = false;
-bool autoexp = false;
 
 namespace {
 
@@ -54,17 +53,17 @@ constexpr block_word dotted_repeat_end[] = {{5, ".endr"}, {7, ".endrep"}, {10, "
 
 }  // namespace
 
-const block_word* macro_end_words() { return dotdir ? dotted_macro_end : plain_macro_end; }
-const block_word* repeat_start_words() { return dotdir ? dotted_repeat_start : plain_repeat_start; }
-const block_word* repeat_end_words() { return dotdir ? dotted_repeat_end : plain_repeat_end; }
+const block_word* macro_end_words() { return options.dotdir ? dotted_macro_end : plain_macro_end; }
+const block_word* repeat_start_words() { return options.dotdir ? dotted_repeat_start : plain_repeat_start; }
+const block_word* repeat_end_words() { return options.dotdir ? dotted_repeat_end : plain_repeat_end; }
 
 int syntax_options(const char* option) {
     if (std::strcmp(option, "-dotdir") == 0) {
-        dotdir = true;
+        options.dotdir = true;
         return 1;
     }
     if (std::strcmp(option, "-autoexp") == 0) {
-        autoexp = true;
+        options.autoexp = true;
         return 1;
     }
     return 0;

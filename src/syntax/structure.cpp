@@ -106,7 +106,7 @@ section* end_structure() {
     // The structure's own name labels its end, so it stands for its size.
     if (symbol* size = define_label(sec, sec->name.c_str())) append_atom(sec, new_label_atom(size));
     section* saved = section_before_structure;
-    current_section = saved;
+    set_current_section(saved);
     declared_structure = nullptr;
     section_before_structure = nullptr;
     return saved;

@@ -7,6 +7,7 @@
 
 #include "core/atom.h"
 #include "core/error.h"
+#include "core/options.h"
 #include "cpu/z80cpu.h"
 #include "expr/expr.h"
 #include "source/parse.h"
@@ -49,7 +50,7 @@ const char* label_keyword(const char* p, const char* word, bool may_end_line) {
 }
 
 void mark_autoexport(symbol* sym, bool plain_identifier) {
-    if (autoexp && plain_identifier && sym) sym->flags |= EXPORT;
+    if (options.autoexp && plain_identifier && sym) sym->flags |= EXPORT;
 }
 
 void parse_statement(char* text) {
@@ -175,8 +176,6 @@ void parse_line(char* line) {
 }  // namespace
 
 void reset_syntax_state() {
-    dotdir = false;
-    autoexp = false;
     end_seen = false;
     directive_hash = nullptr;
     std::fill(std::begin(if_stack), std::end(if_stack), false);

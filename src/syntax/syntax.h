@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/state.h"
 #include "core/supp.h"
 
 namespace quom {
@@ -14,16 +15,9 @@ struct block_word;
 
 extern const char* const syntax_identification;
 extern const char comment_char;      // ';'
-extern char current_pc_char;         // '*' after syntax_init, '$' after cpu_init
 extern const char* const default_section_name;        // ".text"
 extern const char* const default_section_attributes;  // "acrwx"
 
-extern bool dotdir;
-extern bool autoexp;
-extern bool end_seen;
-extern bool if_stack[64];
-extern int if_depth;
-extern int skip_nesting;
 
 // Back to the state before a run, settings included.
 void reset_syntax_state();

@@ -27,17 +27,19 @@ protected:
             saved_ = true;
             saved_mask_ = address_mask;
         }
-        first_section = last_section = current_section = nullptr;
-        unnamed_sections = false;
+        first_section = last_section = nullptr;
+        set_current_section(nullptr);
+        options.unnamed_sections = false;
         listing_on = false;
-        debug = false;
+        options.debug = false;
         address_mask = 0xffff;
         src.line = 1;
         current_source = &src;
     }
     void TearDown() override {
-        first_section = last_section = current_section = nullptr;
-        unnamed_sections = false;
+        first_section = last_section = nullptr;
+        set_current_section(nullptr);
+        options.unnamed_sections = false;
         current_source = nullptr;
         address_mask = saved_mask_;
     }
@@ -109,7 +111,7 @@ TEST_F(Sections, CreateKeepsTheFirstOfANameInCreationOrder) {
 }
 
 TEST_F(Sections, UnnamedSectionsShareOneSection) {
-    unnamed_sections = true;
+    options.unnamed_sections = true;
     section* a = create_section(".text", "acrwx", 1);
     section* b = create_section(".data", "u", 1);
     EXPECT_EQ(a, b);
@@ -409,8 +411,8 @@ protected:
     void SetUp() override {
         Sections::SetUp();
         reset_message_state();
-        max_errors = 100;
-        no_warnings = false;
+        options.max_errors = 100;
+        options.no_warnings = false;
         src.name = "t.asm";
         src.text = text;
         src.size = sizeof text - 1;
@@ -560,7 +562,7 @@ TEST_F(FinalPass, SpaceFillRelocations) {
     atom* imported = new_space_atom(make_number_expr(1), 1, symbol_expr(ext, 7));
     append_atom(fixed, on_line(5, imported));
     section* s = create_section("s", "acrwx", 1);
-    current_section = s;
+    set_current_section(s);
     symbol* start = label("start", s);
     append_atom(s, on_line(1, new_label_atom(start)));
     atom* relocated = new_space_atom(make_number_expr(3), 2, symbol_expr(start, 5));

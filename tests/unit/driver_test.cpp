@@ -70,13 +70,13 @@ protected:
         saved_symbols = std::exchange(symbol_list, nullptr);
         saved_sections = std::exchange(first_section, nullptr);
         reset_message_state();
-        listing_requested = true;
+        options.listing_requested = true;
         set_listing(true);
         path = ::testing::TempDir() + "quom_listing_test.lst";
     }
     void TearDown() override {
         reset_message_state();
-        listing_requested = false;
+        options.listing_requested = false;
         set_listing(false);
         current_listing_line = nullptr;
         first_section = saved_sections;
@@ -223,7 +223,7 @@ TEST_F(Listing, RecordingFollowsTheListingSwitch) {
     record_listing_line(&file, 2, "two");
     set_listing(true);  // list
     record_listing_line(&file, 3, "three");
-    listing_requested = false;
+    options.listing_requested = false;
     set_listing(true);  // list without -L does nothing
     EXPECT_FALSE(listing_on);
     record_listing_line(&file, 4, "four");

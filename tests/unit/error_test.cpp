@@ -465,9 +465,9 @@ TEST_F(Messages, NoWarningsDropsWarningsWithoutRememberingThem) {
     current_listing_line = &line;
     ::testing::internal::CaptureStderr();
     report(general_msg::expression_not_constant);
-    no_warnings = true;
+    options.no_warnings = true;
     report(general_msg::symbol_redefined, "s");  // dropped, not remembered, no mark
-    no_warnings = false;
+    options.no_warnings = false;
     report(general_msg::expression_not_constant);  // still the same as the last printed message
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "\nerror 31 in line 1 of \"a.asm\": expression must be constant\n>x\n");
@@ -524,7 +524,7 @@ TEST_F(Messages, FatalMessageShowsPositionBeforeAborting) {
 }
 
 TEST_F(Messages, ErrorLimitEndsTheRun) {
-    max_errors = 2;
+    options.max_errors = 2;
     EXPECT_EQ(stopped_run_stderr([] {
                   report(general_msg::symbol_redefined, "w");  // warnings do not count
                   report(general_msg::illegal_operand_types);
@@ -533,7 +533,7 @@ TEST_F(Messages, ErrorLimitEndsTheRun) {
               }),
               "\nwarning 6: symbol <w> redefined\n\nerror 1: illegal operand types\n\nerror 2: unknown mnemonic <xyz>\n"
               "***maximum number of errors reached!***\n");
-    max_errors = 0;
+    options.max_errors = 0;
     reset_message_state();
     EXPECT_EQ(stopped_run_stderr([] { report(general_msg::illegal_operand_types); }),
               "\nerror 1: illegal operand types\n***maximum number of errors reached!***\n");

@@ -41,13 +41,13 @@ protected:
         current_pc_symbol = nullptr;
         current_pc_char = '$';
         bytes_per_address = 2;
-        unsigned_shift = false;
-        max_errors = 1000000;
-        current_section = nullptr;
+        options.unsigned_shift = false;
+        options.max_errors = 1000000;
+        set_current_section(nullptr);
         org_labels_fixed = false;
     }
     void TearDown() override {
-        unsigned_shift = false;
+        options.unsigned_shift = false;
         org_labels_fixed = false;
     }
 
@@ -175,11 +175,11 @@ TEST_F(ExprTest, FoldingIn32Bits) {
             {"4294967295", -1, "", ""},
             {"0xFFFFFFFF", -1, "", ""},
         });
-    unsigned_shift = true;
+    options.unsigned_shift = true;
     check_numbers({{"-8>>1", 2147483644, "", ""}, {"-8>>33", 2147483644, "", ""}});
     // The setting chooses the node kind, so it also reaches trees with symbols.
     EXPECT_EQ(parse("x>>1").tree->kind, OP_SHR_UNSIGNED);
-    unsigned_shift = false;
+    options.unsigned_shift = false;
     EXPECT_EQ(parse("x>>1").tree->kind, OP_SHR);
 }
 
@@ -220,7 +220,7 @@ TEST_F(ExprTest, CharacterConstants) {
     // A backslash starts an escape sequence of one byte.
     escapes_enabled = true;
     check_numbers({{"'\\n'", 10, "", ""}, {"'\\n\\t'", 0x090a, "", ""}});
-    escapes_enabled = false;
+    options.escapes_enabled = false;
     bytes_per_address = 3;
     check_numbers({{"'ABC'", 0x434241, "", ""}});
 }
@@ -443,7 +443,7 @@ TEST_F(ExprTest, CurrentLocationSurvivesDiscard) {
 
 TEST_F(ExprTest, TemporaryLabelModeMakesALabelAtom) {
     section* s = new_section("code", 0, 0);
-    current_section = s;
+    set_current_section(s);
     s->pc = 0x10;
     atom* before = s->last;
     parse_result r = parse("$+1", true);
@@ -549,7 +549,7 @@ TEST_F(ExprTest, LabelDifferencesAndBases) {
         {"ext+1", code, 0, code, ABSOLUTE_BASE, ext},
     };
     for (const auto& b : bases) {
-        current_section = b.current;
+        set_current_section(b.current);
         parse_result r = parse(b.text);
         symbol* base = reinterpret_cast<symbol*>(1);
         EXPECT_EQ(find_expr_base(r.tree.get(), &base, b.sec, b.pc), b.result) << b.text;

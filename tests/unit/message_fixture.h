@@ -47,7 +47,7 @@ private:
         quom::reset_message_state();
         quom::current_source = nullptr;
         quom::current_listing_line = nullptr;
-        quom::no_warnings = false;
-        quom::max_errors = limit;
+        quom::options.no_warnings = false;
+        quom::options.max_errors = limit;
     }
 };

@@ -170,7 +170,7 @@ class OutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         address_mask = 0xffff;
-        max_errors = 1000;
+        options.max_errors = 1000;
         final_pass = true;
     }
 };
@@ -382,7 +382,7 @@ TEST_F(OutputTest, SectionsPastTheTopOfTheAddressSpaceAreRefused) {
     for (const top_case& c : cases) {
         for (kind k : {kind::bin, kind::hex, kind::srec}) {
             address_mask = c.mask;
-            output_file_name = "top.out";
+            options.output_file_name = "top.out";
             const int errors_before = error_count;
             ::testing::internal::CaptureStderr();
             const std::string out = run_text(k, c.build());
@@ -696,10 +696,10 @@ TEST_F(SrecTest, HeaderNameAndImagesWithoutBytes) {
         {"a", [] { return nullptr; }, ""},
     };
     for (const srec_case& c : cases) {
-        output_file_name = c.file_name;
+        options.output_file_name = c.file_name;
         EXPECT_EQ(run_text(kind::srec, c.build()), c.expected) << c.file_name;
     }
-    output_file_name.clear();
+    options.output_file_name.clear();
 }
 
 // ---------------------------------------------------------------- dumps

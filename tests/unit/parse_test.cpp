@@ -22,9 +22,9 @@ namespace {
 
 // Restores the escape setting whatever a test does with it.
 struct escape_setting {
-    bool saved = escapes_enabled;
-    explicit escape_setting(bool on) { escapes_enabled = on; }
-    ~escape_setting() { escapes_enabled = saved; }
+    bool saved = options.escapes_enabled;
+    explicit escape_setting(bool on) { options.escapes_enabled = on; }
+    ~escape_setting() { options.escapes_enabled = saved; }
 };
 
 }  // namespace
@@ -488,7 +488,7 @@ TEST(Files, IncludeSearchOrderAndRepeatedIncludes) {
     current_source = nullptr;
     add_include_path(".");
     add_include_path("../inc1");
-    input_file_name = "../main/m.asm";
+    options.input_file_name = "../main/m.asm";
     include_main_source();
     ASSERT_NE(current_source, nullptr);
     EXPECT_EQ(current_source->name, "../main/m.asm");
@@ -517,11 +517,11 @@ TEST(Files, IncludeSearchOrderAndRepeatedIncludes) {
     EXPECT_STREQ(read_next_line(), "second");
     EXPECT_EQ(current_source->size, std::string("d from incdir\r\nsecond\n").size());
 
-    ignore_multiple_includes = true;
+    options.ignore_multiple_includes = true;
     EXPECT_EQ(first_line_of_include("B.inc"), "(none)");
     // Names are compared, not files: another spelling is a new include.
     EXPECT_EQ(first_line_of_include("../main/c.inc"), "c from main dir");
-    ignore_multiple_includes = false;
+    options.ignore_multiple_includes = false;
 
     fs::current_path(saved);
     fs::remove_all(root);

@@ -100,8 +100,8 @@ TEST(Reloc, PicCheckRefusesAbsoluteFieldsOnly) {
     reset_message_state();
     source* const saved_source = current_source;
     current_source = nullptr;
-    const int32_t saved_max = max_errors;
-    max_errors = 100;
+    const int32_t saved_max = options.max_errors;
+    options.max_errors = 100;
     symbol ext;
     ext.type = IMP;
     reloc_list list;
@@ -119,7 +119,7 @@ TEST(Reloc, PicCheckRefusesAbsoluteFieldsOnly) {
     // No source is current, so the repeated message is not suppressed.
     EXPECT_EQ(err, "\nerror 35: relocation not allowed\n\nerror 35: relocation not allowed\n");
     EXPECT_EQ(error_count, 2);
-    max_errors = saved_max;
+    options.max_errors = saved_max;
     current_source = saved_source;
     reset_message_state();
 }

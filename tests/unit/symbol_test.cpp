@@ -18,8 +18,8 @@ namespace {
 class SymbolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        nocase = false;
-        max_errors = 1000000;
+        options.nocase = false;
+        options.max_errors = 1000000;
         symbol_init();
         symbol_list = nullptr;
         last_global_label.clear();
@@ -27,7 +27,7 @@ protected:
         sec->name = "code";
         sec->pc = 0x120;
     }
-    void TearDown() override { nocase = false; }
+    void TearDown() override { options.nocase = false; }
 
     template <class F>
     static std::string messages_of(F action) {
@@ -218,7 +218,7 @@ TEST_F(SymbolTest, DiscardedRecordsAreReused) {
 }
 
 TEST_F(SymbolTest, NocaseMakesOneSymbolNamedAsFirstWritten) {
-    nocase = true;
+    options.nocase = true;
     symbol_init();
     symbol* a = reference_import("Start");
     EXPECT_EQ(reference_import("START"), a);
@@ -304,9 +304,9 @@ TEST_F(SymbolTest, ConflictingScopeWarnsWithTheCurrentScope) {
 }
 
 TEST_F(SymbolTest, LabelWithoutSectionGoesToTheCurrentOne) {
-    current_section = sec;
+    set_current_section(sec);
     symbol* s = define_label(nullptr, "here");
     EXPECT_EQ(s->sec, sec);
     EXPECT_EQ(s->pc, 0x120);
-    current_section = nullptr;
+    set_current_section(nullptr);
 }

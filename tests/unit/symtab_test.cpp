@@ -14,8 +14,8 @@ namespace {
 class SymtabTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        nocase = false;
-        debug = false;
+        options.nocase = false;
+        options.debug = false;
     }
 };
 
@@ -62,7 +62,7 @@ TEST_F(SymtabTest, CaseRulesFollowTheSetting) {
     EXPECT_EQ(hash_find_nocase(t, "START", &data), 1);
     EXPECT_EQ(data, 1u);
 
-    nocase = true;
+    options.nocase = true;
     hashtable* n = new_hashtable(64);
     hash_add(n, "Start", 7);
     EXPECT_EQ(find(n, "start"), 7u);
@@ -73,7 +73,7 @@ TEST_F(SymtabTest, CaseRulesFollowTheSetting) {
 
 TEST_F(SymtabTest, LowerCaseTablesAreFoundInAnyCase) {
     for (bool fold : {false, true}) {
-        nocase = fold;
+        options.nocase = fold;
         hashtable* t = new_hashtable(4096);
         hash_add(t, "ld", 10);
         hash_add(t, "org", 20);
@@ -155,14 +155,14 @@ TEST_F(SymtabTest, CounterCountsCollisionsUnderDebugAndFailedProbes) {
     hash_add(t, "c", 3);
     EXPECT_EQ(t->counter, 0) << "collisions count only under -debug";
 
-    debug = true;
+    options.debug = true;
     hashtable* d = new_hashtable(2);
     hash_add(d, "a", 1);
     hash_add(d, "b", 2);
     EXPECT_EQ(d->counter, 0) << "different buckets";
     hash_add(d, "c", 3);
     EXPECT_EQ(d->counter, 1);
-    debug = false;
+    options.debug = false;
 
     // Lookups count every entry they step over, whatever -debug says.
     uintptr_t data;

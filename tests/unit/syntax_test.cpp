@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/options.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
 #include "syntax/directives_internal.h"
@@ -14,11 +15,11 @@ namespace {
 
 // Restores the option flags a test changes.
 struct option_guard {
-    bool saved_dotdir = dotdir;
-    bool saved_autoexp = autoexp;
+    bool saved_dotdir = options.dotdir;
+    bool saved_autoexp = options.autoexp;
     ~option_guard() {
-        dotdir = saved_dotdir;
-        autoexp = saved_autoexp;
+        options.dotdir = saved_dotdir;
+        options.autoexp = saved_autoexp;
     }
 };
 
@@ -98,12 +99,12 @@ TEST(SyntaxLexical, SkipNumberSuffix) {
 
 TEST(SyntaxOptions, TakesOnlyItsOwnOptions) {
     option_guard guard;
-    dotdir = autoexp = false;
+    options.dotdir = options.autoexp = false;
     EXPECT_EQ(syntax_options("-dotdir"), 1);
-    EXPECT_TRUE(dotdir);
-    EXPECT_FALSE(autoexp);
+    EXPECT_TRUE(options.dotdir);
+    EXPECT_FALSE(options.autoexp);
     EXPECT_EQ(syntax_options("-autoexp"), 1);
-    EXPECT_TRUE(autoexp);
+    EXPECT_TRUE(options.autoexp);
     for (const char* other : {"-dotdirx", "-DOTDIR", "dotdir", "-auto", "-L", ""})
         EXPECT_EQ(syntax_options(other), 0) << other;
 }
@@ -118,11 +119,11 @@ TEST(SyntaxOptions, BlockWordsFollowDotdir) {
         }
         return all;
     };
-    dotdir = false;
+    options.dotdir = false;
     EXPECT_EQ(words(macro_end_words()), "endm endmac endmacro ");
     EXPECT_EQ(words(repeat_start_words()), "rept repeat ");
     EXPECT_EQ(words(repeat_end_words()), "endr endrep endrepeat ");
-    dotdir = true;
+    options.dotdir = true;
     EXPECT_EQ(words(macro_end_words()), ".endm .endmac .endmacro ");
     EXPECT_EQ(words(repeat_start_words()), ".rept .repeat ");
     EXPECT_EQ(words(repeat_end_words()), ".endr .endrep .endrepeat ");
@@ -195,7 +196,7 @@ TEST(SyntaxDirectives, EveryNameFindsItsOwnRow) {
         std::string upper = name;
         for (char& ch : upper) ch = char(ch - 'a' + 'A');
         for (const std::string& spelling : {name, upper, "  " + name + " 1"}) {
-            dotdir = false;
+            options.dotdir = false;
             const char* cursor = spelling.c_str();
             ASSERT_EQ(find_directive(&cursor), i) << spelling;
             size_t start = spelling.find_first_not_of(' ');
@@ -203,10 +204,10 @@ TEST(SyntaxDirectives, EveryNameFindsItsOwnRow) {
         }
         std::string dotted = "." + upper;
         const char* cursor = dotted.c_str();
-        dotdir = false;
+        options.dotdir = false;
         EXPECT_EQ(find_directive(&cursor), -1) << dotted;
         EXPECT_EQ(cursor, dotted.c_str());
-        dotdir = true;
+        options.dotdir = true;
         EXPECT_EQ(find_directive(&cursor), i) << dotted;
         EXPECT_EQ(cursor, dotted.c_str() + dotted.size());
     }
@@ -214,7 +215,7 @@ TEST(SyntaxDirectives, EveryNameFindsItsOwnRow) {
 
 TEST(SyntaxDirectives, NameEndsWhereTheIdentifierEnds) {
     option_guard guard;
-    dotdir = false;
+    options.dotdir = false;
     syntax_init();
     current_pc_char = '$';
     struct {
