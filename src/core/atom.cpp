@@ -46,10 +46,6 @@ atom* make_atom(int kind, int32_t alignment = 1) {
     return a;
 }
 
-target_addr wrap_add(target_addr a, int32_t b) {
-    return static_cast<target_addr>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 // The size of a reservation at pc; see compute_atom_size.
 int32_t space_size(space_block* block, section* sec, target_addr pc) {
     target_addr value = 0;

@@ -184,27 +184,6 @@ void message_detail::emit(int number, ...) {
     va_end(values);
 }
 
-void report_error(int number, ...) {
-    std::va_list values;
-    va_start(values, number);
-    report_in(general_table, number, values);
-    va_end(values);
-}
-
-void report_syntax_error(int number, ...) {
-    std::va_list values;
-    va_start(values, number);
-    report_in(syntax_table, number, values);
-    va_end(values);
-}
-
-void report_cpu_error(int number, ...) {
-    std::va_list values;
-    va_start(values, number);
-    report_in(cpu_table, number, values);
-    va_end(values);
-}
-
 void internal_error(int line, const char* module) {
     report(general_msg::internal_error, 0, line, module);
     std::abort();  // message 5 is fatal and cannot be switched off

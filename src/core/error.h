@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "core/chars.h"
 #include "core/messages.h"
 #include "core/state.h"
 
@@ -39,8 +40,6 @@ struct conversion_list {
     int count = 0;
     bool valid = true;  // every conversion supported, no more than capacity
 };
-
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr conversion_list conversions_of(const char* text) {
     conversion_list list;
@@ -151,13 +150,6 @@ template <typename... Values>
 void report(message_detail::checked_message<std::type_identity_t<Values>...> message, Values... values) {
     message_detail::emit(message.number, values...);
 }
-
-// The numeric entry points, unchecked: the values must match the
-// conversions exactly. They remain for the cpu module, which still reports
-// by number.
-void report_error(int number, ...);
-void report_syntax_error(int number, ...);
-void report_cpu_error(int number, ...);
 
 // Internal consistency failure: fatal general message 5 naming the module.
 [[noreturn]] void internal_error(int line, const char* module);

@@ -2,7 +2,6 @@
 #include "core/quom.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "core/atom.h"
+#include "core/chars.h"
 #include "core/error.h"
 #include "core/output_file.h"
 #include "cpu/z80cpu.h"
@@ -142,11 +142,7 @@ bool take_lines_per_page(option_cursor& c) {
 }
 
 bool is_name_start(char c) {
-    return c == '.' || c == '_' || std::isalpha(static_cast<unsigned char>(c));
-}
-
-bool is_name_char(char c) {
-    return c == '_' || std::isalnum(static_cast<unsigned char>(c));
+    return c == '.' || c == '_' || is_letter(c);
 }
 
 bool take_define(option_cursor& c) {

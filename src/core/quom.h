@@ -18,10 +18,6 @@ struct symbol;
 struct source;
 struct atom;
 
-// The old names of two settings, still used by the cpu module and its tests.
-inline bool& escapes_enabled = options.escapes_enabled;
-inline int32_t& max_errors = options.max_errors;
-
 // One run of the assembler with a command line (argv[0], the program's
 // name, is skipped): reads the source, writes the output and the listing,
 // and returns the exit status, 0 for success and 1 when the run failed.

@@ -33,14 +33,6 @@ constexpr int initial_fast_passes = 50;
 // and encoded with SECTION_RESOLVE_WARN set.
 constexpr int unstable_changes = 5;
 
-target_addr wrap_add(target_addr a, int32_t b) {
-    return static_cast<target_addr>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-target_addr wrap_sub(target_addr a, target_addr b) {
-    return static_cast<target_addr>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
 unsigned long trace_value(target_addr value) { return static_cast<uint32_t>(value); }
 
 void start_relocated_origin(section* sec, target_addr start) {

@@ -15,6 +15,15 @@ namespace quom {
 // Addresses, positions and expression values; arithmetic wraps modulo 2^32.
 using target_addr = int32_t;
 
+// a + b and a - b modulo 2^32, without the undefined behaviour of signed
+// overflow.
+constexpr target_addr wrap_add(target_addr a, int32_t b) {
+    return static_cast<target_addr>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+constexpr target_addr wrap_sub(target_addr a, target_addr b) {
+    return static_cast<target_addr>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 namespace record_detail {
 
 // Remembers how to empty one pool; every pool registers itself once.

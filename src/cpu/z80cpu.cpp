@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "core/chars.h"
 #include "core/error.h"
 #include "core/quom.h"
 #include "source/parse.h"
@@ -157,12 +158,6 @@ constexpr prefix_word prefix_table[] = {
 
 // ---------------------------------------------------------------- scanning
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool is_word_char(char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_'; }
-
 const char* skip_spaces(const char* p) {
     while (is_blank(*p)) ++p;
     return p;
@@ -211,7 +206,7 @@ const char* register_word_end(const char* p, bool in_parens) {
 const char* skip_quoted(const char* p) {
     char quote = *p;
     for (++p; *p && *p != quote; ++p) {
-        if (*p == '\\' && escapes_enabled && p[1]) ++p;
+        if (*p == '\\' && options.escapes_enabled && p[1]) ++p;
     }
     return *p ? p : nullptr;
 }
@@ -557,7 +552,7 @@ bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
             return true;
 
         default:
-            report_cpu_error(2021, static_cast<unsigned>(wanted), static_cast<unsigned>(written));
+            report(cpu_msg::unhandled_operand_type, static_cast<unsigned>(wanted), static_cast<unsigned>(written));
             return false;
     }
 }
@@ -606,7 +601,7 @@ bool starts_word(char c) { return c == '.' || c == '_' || is_letter(c); }
 
 char* scan_word(char* p) {
     ++p;
-    while (is_word_char(*p)) ++p;
+    while (is_name_char(*p)) ++p;
     return p;
 }
 

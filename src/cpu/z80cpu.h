@@ -2,6 +2,7 @@
 // encoders and the Rabbit emulation calls.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/atom.h"
@@ -37,8 +38,10 @@ struct mnemonic_entry {
     uint32_t operand3 = 0;  // only lljp cc,lxpc,mn has a third operand
 };
 
-extern const mnemonic_entry mnemonic_table[];
-extern const int mnemonic_table_size;  // 445
+// The mnemonic table, derived while compiling from its written form in
+// z80cpu_table.cpp. The size is checked against the rows there.
+inline constexpr int mnemonic_table_size = 445;
+extern const std::array<mnemonic_entry, mnemonic_table_size> mnemonic_table;
 
 extern const char* const cpu_identification;
 extern uint8_t cpu_type;

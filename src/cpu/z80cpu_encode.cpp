@@ -219,7 +219,7 @@ target_addr absolute_field(expr* tree, data_block* block, uint32_t bits, uint32_
     byte_select = 0;
     symbol* base = nullptr;
     if (find_expr_base(tree, &base, sec, pc) != ABSOLUTE_BASE || !base) {
-        report_error(39);
+        report(general_msg::illegal_relocation);
         return value;
     }
     return relocate_with_byte_select(tree, base, value, block, RELOC_ABS, bits, bit_offset, sec, pc);
@@ -236,12 +236,12 @@ bool constant_operand(const operand* op, const mnemonic_entry& e, section* sec, 
         symbol* base = nullptr;
         int found = find_expr_base(op->value.get(), &base, sec, pc);
         if (found == NO_BASE || !base) {
-            report_error(39);
+            report(general_msg::illegal_relocation);
             return false;
         }
         if (base->type == LAB && base->sec && (base->sec->flags & SECTION_ABSOLUTE)) return true;
     }
-    report_cpu_error(2020, e.name);
+    report(cpu_msg::operand_not_constant, e.name);
     return false;
 }
 
@@ -291,34 +291,34 @@ bool check_rabbit_prefixes(const instruction* inst, const mnemonic_entry& e) {
     bool ok = true;
     const instruction_ext& ext = inst->ext;
     if (ext.ioi && ext.ioe) {
-        report_cpu_error(2016);
+        report(cpu_msg::ioi_and_ioe);
         ok = false;
     }
     if (ext.altd) {
         if (e.prefix_flags & PREFIX_FLAG_ALTD_REDUNDANT) {
-            report_cpu_error(2018, "altd", e.name);
+            report(cpu_msg::specifier_redundant, "altd", e.name);
         } else if (!(e.prefix_flags & PREFIX_FLAG_ALTD)) {
-            report_cpu_error(2017, "altd", e.name);
+            report(cpu_msg::specifier_not_valid, "altd", e.name);
             ok = false;
         }
         if (e.prefix_flags & PREFIX_FLAG_ALTD_HL_NO_EFFECT) {
             for (int slot = 0; slot < MAX_SLOTS; slot++) {
                 const operand* op = inst->op[slot];
                 if (op && (entry_word(e, slot) & OPND_ALT_OK) && is_hl_slot(op)) {
-                    report_cpu_error(2019, "altd", e.name);
+                    report(cpu_msg::specifier_without_effect, "altd", e.name);
                     break;
                 }
             }
         }
-        if (inst->op[0] && (inst->op[0]->reg == REG_CODE_IX || inst->op[0]->reg == REG_CODE_IY)) report_cpu_error(2013);
+        if (inst->op[0] && (inst->op[0]->reg == REG_CODE_IX || inst->op[0]->reg == REG_CODE_IY)) report(cpu_msg::altd_with_index);
     }
     bool memory_operand = false;
     for (const operand* op : inst->op) {
         if (op && is_hl_slot(op)) memory_operand = true;
     }
     if (!(e.prefix_flags & PREFIX_FLAG_IO) && !memory_operand) {
-        if (ext.ioe) report_cpu_error(2019, "ioe", e.name);
-        if (ext.ioi) report_cpu_error(2019, "ioi", e.name);
+        if (ext.ioe) report(cpu_msg::specifier_without_effect, "ioe", e.name);
+        if (ext.ioi) report(cpu_msg::specifier_without_effect, "ioi", e.name);
     }
     return ok;
 }
@@ -330,13 +330,13 @@ bool check_rabbit_prefixes(const instruction* inst, const mnemonic_entry& e) {
 void check_register_pair_load(const operand* a, const operand* b) {
     if (is_hl_slot(a) && is_hl_slot(b) && !uses_index(a) && !uses_index(b)) {
         // ld (hl),(hl) would be the opcode of halt.
-        report_cpu_error(2026);
+        report(cpu_msg::double_indirection);
         return;
     }
     if (uses_index(a) && uses_index(b)) {
         bool different = ((a->reg ^ b->reg) & (REG_IX | REG_IY)) != 0;
         bool displaced = ((a->type | b->type) & OPND_DISP) != 0;
-        if (different || displaced) report_cpu_error(2024);
+        if (different || displaced) report(cpu_msg::different_index_registers);
         return;
     }
     const operand* indexed = uses_index(a) ? a : uses_index(b) ? b : nullptr;
@@ -345,7 +345,7 @@ void check_register_pair_load(const operand* a, const operand* b) {
     int n = reg_number(other);
     bool hl_memory = n == REG_HL_SLOT;
     bool hl_half = (n == 4 || n == 5) && !(indexed->type & OPND_DISP);
-    if (hl_memory || hl_half) report_cpu_error(2025);
+    if (hl_memory || hl_half) report(cpu_msg::index_and_hl_mixed);
 }
 
 // A field wider than a byte keeps the low bits of a value it cannot hold,
@@ -377,10 +377,10 @@ void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& 
         byte_select = 0;
         symbol* base = nullptr;
         if (find_expr_base(tree, &base, sec, pc) != ABSOLUTE_BASE || !base) {
-            report_error(39);
+            report(general_msg::illegal_relocation);
         } else if (relative) {
             if (byte_select) {
-                report_error(39);
+                report(general_msg::illegal_relocation);
             } else {
                 add_reloc(&block->relocs, base, v - 1, RELOC_PC, 8 * width, offset);
                 v -= size + pc;
@@ -390,7 +390,7 @@ void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& 
         }
     }
     if (width == 1 && (v < -128 || v > (relative ? 127 : 255))) {
-        report_cpu_error(2004, static_cast<int>(v));
+        report(cpu_msg::out_of_range_8bit, static_cast<int>(v));
         out.put(0);
     } else {
         if (width > 1) warn_if_truncated(v, 8 * width, relative);
@@ -438,14 +438,14 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
 
     // Processor.
     if (!(e.cpu_mask & cpu_type)) {
-        report_cpu_error(2002, cpu_name, e.name);
+        report(cpu_msg::opcode_not_supported, cpu_name, e.name);
         failed = true;
     } else if (emulated_by_call(e)) {
         if (emulate_missing) {
             emulate_by_call(e, out, sec, pc);
             return block;
         }
-        report_cpu_error(2014, cpu_name, e.name);
+        report(cpu_msg::opcode_needs_emulation, cpu_name, e.name);
         failed = true;
     }
 
@@ -455,7 +455,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         const bool set[3] = {inst->ext.altd, inst->ext.ioi, inst->ext.ioe};
         for (int i = 0; i < 3; i++) {
             if (set[i]) {
-                report_cpu_error(2015, words[i]);
+                report(cpu_msg::rabbit_only_specifier, words[i]);
                 failed = true;
             }
         }
@@ -470,11 +470,15 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         if (op && (op->type & OPND_INDEX)) index_register = true;
     }
     if ((cpu_type & CPU_RABBIT_OR_Z180) && index_half) {
-        report_cpu_error(is_rabbit() ? 2011 : 2012);
+        if (is_rabbit()) {
+            report(cpu_msg::rabbit_no_8bit_index);
+        } else {
+            report(cpu_msg::z180_no_8bit_index);
+        }
         failed = true;
     }
     if ((cpu_type & CPU_NO_INDEX) && index_register) {
-        report_cpu_error(2003, cpu_name);
+        report(cpu_msg::index_registers_not_available, cpu_name);
         failed = true;
     }
 
@@ -483,7 +487,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
     // processors have no halves and report that above.
     bool cb_form = e.opcode >= 0xcb00 && e.opcode <= 0xcbff;
     if (cpu_type == CPU_Z80 && cb_form && index_half) {
-        report_error(1);
+        report(general_msg::illegal_operand_types);
         failed = true;
     }
 
@@ -509,7 +513,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         bool port = type_class(e.operand1) == OPND_PORT_C || type_class(e.operand2) == OPND_PORT_C ||
                     type_class(e.operand1) == OPND_PORT || type_class(e.operand2) == OPND_PORT;
         if (op && port && is_hl_slot(op)) {
-            report_cpu_error(2026);
+            report(cpu_msg::double_indirection);
             failed = true;
         }
         break;
@@ -525,7 +529,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
             modifier = 16 * reg_number(op2);
             if (reg_number(op1) == REG_PAIR_HL && reg_number(op2) == REG_PAIR_HL &&
                 ((op1->reg ^ op2->reg) & (REG_IX | REG_IY)) != 0) {
-                report_cpu_error(2022, e.name);
+                report(cpu_msg::mismatched_index_registers, e.name);
             }
         } else if (op1) {
             // af takes the place of sp: push af is F5, push sp none.
@@ -540,13 +544,13 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
             int cond = condition_of(inst, e);
             modifier = 8 * cond;
             if ((cpu_type == CPU_GBZ80 || flag_conditions_only(e)) && cond >= 4) {
-                report_cpu_error(2009, e.name);
+                report(cpu_msg::invalid_branch_type, e.name);
                 failed = true;
             } else if (is_rabbit() && is_conditional_call(e)) {
                 if (emulate_missing) {
                     emulate_call = true;
                 } else {
-                    report_cpu_error(2014, cpu_name, e.name);
+                    report(cpu_msg::opcode_needs_emulation, cpu_name, e.name);
                     failed = true;
                 }
             }
@@ -558,7 +562,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         if (!constant_operand(op1, e, sec, pc, false, &value)) {
             failed = true;
         } else if (value < 0 || value > 7) {
-            report_cpu_error(2005, static_cast<int>(value));
+            report(cpu_msg::invalid_bit_number, static_cast<int>(value));
             failed = true;
         } else {
             modifier = 8 * value + reg_number(op2);
@@ -569,11 +573,11 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         if (!constant_operand(op1, e, sec, pc, true, &value)) {
             failed = true;
         } else if (value < 0 || value > 0x38 || (value & 7) != 0) {
-            report_cpu_error(2006, static_cast<int>(value), static_cast<unsigned>(value));
+            report(cpu_msg::rst_out_of_range, static_cast<int>(value), static_cast<unsigned>(value));
             failed = true;
         } else if (is_rabbit() && (value == 0 || value == 8 || value == 0x30)) {
             // The Rabbits use C7, CF and F7 for ljp, lcall and mul.
-            report_cpu_error(2010, static_cast<int>(value));
+            report(cpu_msg::rabbit_rst_not_supported, static_cast<int>(value));
             failed = true;
         } else {
             modifier = value;
@@ -588,7 +592,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         if (!constant_operand(op1, e, sec, pc, false, &value)) {
             failed = true;
         } else if (value < 0 || value > limit) {
-            report_cpu_error(2007, e.name, static_cast<int>(value));
+            report(cpu_msg::value_out_of_range, e.name, static_cast<int>(value));
             failed = true;
         } else {
             modifier = e.encoding_class == ENC_CLASS_IM ? im_bits[value] : ipset_bits[value];
@@ -628,7 +632,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         if (!constant_operand(op1, e, sec, pc, false, &value)) {
             failed = true;
         } else if (value < 1 || value > most || (value & (value - 1)) != 0) {
-            report_cpu_error(2007, e.name, static_cast<int>(value));
+            report(cpu_msg::value_out_of_range, e.name, static_cast<int>(value));
             failed = true;
         } else {
             modifier = value - 1;
@@ -640,7 +644,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         if (!constant_operand(op2, e, sec, pc, false, &value)) {
             failed = true;
         } else if (value != 0) {
-            report_cpu_error(2023, e.name);
+            report(cpu_msg::only_out_c_zero, e.name);
             failed = true;
         }
         break;
@@ -714,7 +718,7 @@ data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr 
         bool unsigned_too =
             (displaced->type & OPND_PAREN) && (displaced->reg == REG_CODE_SP || reg_number(displaced) == REG_PAIR_HL);
         if (d < -128 || d > (unsigned_too ? 255 : 127)) {
-            report_cpu_error(2001, static_cast<int>(d));
+            report(cpu_msg::index_offset_out_of_bounds, static_cast<int>(d));
             return block;
         }
         out.put(static_cast<uint8_t>(d));
@@ -733,7 +737,7 @@ data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_add
     // A bare register name (db a) or a register with an offset (db a+1)
     // parses as an operand but names no value that data could hold.
     if (!op->value || op->reg != 0 || op->reg2 != -1) {
-        report_syntax_error(1009);
+        report(syntax_msg::invalid_data_operand);
         return block;
     }
     expr* tree = op->value.get();
@@ -747,10 +751,10 @@ data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_add
         } else if (found == PC_RELATIVE_BASE && base && !byte_select) {
             add_reloc(&block->relocs, base, value, RELOC_PC, bits, 0);
         } else {
-            report_error(39);
+            report(general_msg::illegal_relocation);
         }
     }
-    if (bits == 8 && (value < -128 || value > 255)) report_cpu_error(2004, static_cast<int>(value));
+    if (bits == 8 && (value < -128 || value > 255)) report(cpu_msg::out_of_range_8bit, static_cast<int>(value));
     if (bits > 8) warn_if_truncated(value, static_cast<int>(bits), false);
     put_bytes_le(block->bytes.data(), static_cast<uint32_t>(value), static_cast<int>(count < 4 ? count : 4));
     return block;

@@ -2,7 +2,6 @@
 #include "expr/expr.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <charconv>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "core/atom.h"
+#include "core/chars.h"
 #include "core/error.h"
 #include "core/quom.h"
 #include "cpu/z80cpu.h"
@@ -233,7 +233,7 @@ int digit_value(char c, int radix) {
 }
 
 bool float_follows(const char* p) {
-    return *p == 'e' || *p == 'E' || (*p == '.' && std::isdigit(static_cast<unsigned char>(p[1])));
+    return *p == 'e' || *p == 'E' || (*p == '.' && is_digit(p[1]));
 }
 
 parsed number_literal(int radix, const char* digits) {
@@ -334,8 +334,7 @@ parsed primary() {
         report(general_msg::number_or_identifier_expected);
         return error_leaf();
     }
-    unsigned char next = static_cast<unsigned char>(cursor[1]);
-    if (c == current_pc_char && next != '_' && !std::isalnum(next)) {
+    if (c == current_pc_char && !is_name_char(cursor[1])) {
         cursor++;
         skip();
         if (!temporary_label_mode) return symbol_node(current_location_symbol());

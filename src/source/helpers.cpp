@@ -85,7 +85,7 @@ void append_data_operand(const char* start, const char* end, int bits, int byte_
 }  // namespace
 
 const char* skip_blanks(const char* position) {
-    while (is_blank_char(*position)) ++position;
+    while (is_white_space(*position)) ++position;
     return position;
 }
 
@@ -95,7 +95,7 @@ void check_end_of_line(const char* position) {
 }
 
 int trimmed_length(const char* end, const char* start) {
-    while (end > start && is_blank_char(end[-1])) --end;
+    while (end > start && is_white_space(end[-1])) --end;
     return static_cast<int>(end - start);
 }
 
@@ -150,7 +150,7 @@ bool parse_name_or_string(const char** cursor, std::string* out) {
     } else {
         start = p;
         stop = p;
-        while (*stop != '\0' && !is_blank_char(*stop) && *stop != ',' && *stop != comment_char) ++stop;
+        while (*stop != '\0' && !is_white_space(*stop) && *stop != ',' && *stop != comment_char) ++stop;
         after = stop;
     }
     // An empty quoted name is refused like an empty run: no caller can use it.

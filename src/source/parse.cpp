@@ -231,7 +231,7 @@ const char* substitute(const source* s, const char* p, const char* end, line_out
 const block_word* match_block_word(const block_word* words, const char* p, const char* end) {
     for (const block_word* w = words; w->length != 0; ++w) {
         if (end - p <= w->length) continue;
-        if (!is_blank_char(p[w->length])) continue;
+        if (!is_white_space(p[w->length])) continue;
         bool same = true;
         for (int i = 0; i < w->length && same; i++) {
             char a = p[i];

@@ -1,24 +1,14 @@
-// Internal interface of the source-reading module: character classes, the
+// Internal interface of the source-reading module: the escape reader, the
 // recording state shared by the line reader, macros and repeat blocks.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "core/chars.h"
 #include "source/parse.h"
 
 namespace quom {
-
-// ASCII classes; bytes above 127 belong to none of them.
-inline bool is_blank_char(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-inline bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool is_letter_or_digit(char c) { return is_letter(c) || is_digit(c); }
-inline bool is_hex_digit(char c) {
-    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 // parse_escape with the warning optional, so that a string converted after
 // being counted warns only once.

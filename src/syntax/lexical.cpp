@@ -2,6 +2,7 @@
 // forms, number radixes, the syntax options and the block-word tables.
 #include <cstring>
 
+#include "core/chars.h"
 #include "core/options.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
@@ -14,25 +15,13 @@ char current_pc_char = '*';
 
 namespace {
 
-// The C character-class functions depend on the locale and take ints; the
-// language only knows ASCII letters and digits.
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alnum(char c) { return is_letter(c) || is_digit(c); }
-bool is_hex_digit(char c) {
-    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool is_white(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 const char* skip_white(const char* p) {
-    while (is_white(*p)) ++p;
+    while (is_white_space(*p)) ++p;
     return p;
 }
 
 const char* identifier_tail(const char* p) {
-    while (*p == '_' || is_alnum(*p)) ++p;
+    while (is_name_char(*p)) ++p;
     return p;
 }
 
@@ -86,7 +75,7 @@ bool syntax_parse_local_label(const char** cursor, std::string* name) {
     if (!w) return false;
     const char* after;
     if ((start[0] == '_' || is_letter(start[0])) && w[0] == '.' &&
-        (w[1] == '_' || is_alnum(w[1]))) {
+        (is_name_char(w[1]))) {
         // scope.name: the scope is the word itself
         after = identifier_tail(w + 1);
         *name = make_local_name(start, size_t(w - start), w + 1, size_t(after - (w + 1)));

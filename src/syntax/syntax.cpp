@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "core/atom.h"
+#include "core/chars.h"
 #include "core/error.h"
 #include "core/options.h"
 #include "cpu/z80cpu.h"
@@ -27,15 +28,10 @@ namespace {
 constexpr int MAX_IF_LEVEL = 63;
 constexpr int MAX_OPERANDS = 3;  // lljp cc,lxpc,mn
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_alnum(char c) { return is_letter(c) || (c >= '0' && c <= '9'); }
-bool is_white(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 bool at_statement_end(const char* p) { return *p == '\0' || *p == comment_char; }
 
 char* skip_white(char* p) {
-    while (is_white(*p)) ++p;
+    while (is_white_space(*p)) ++p;
     return p;
 }
 
@@ -45,7 +41,7 @@ const char* label_keyword(const char* p, const char* word, bool may_end_line) {
     size_t n = std::strlen(word);
     if (strncasecmp(p, word, n) != 0) return nullptr;
     char next = p[n];
-    if (is_white(next) || (may_end_line && next == '\0')) return p + n;
+    if (is_white_space(next) || (may_end_line && next == '\0')) return p + n;
     return nullptr;
 }
 
@@ -72,7 +68,7 @@ void parse_statement(char* text) {
     }
     char* mnemonic = p;
     char* word_end = p;
-    while (*word_end && !is_white(*word_end)) ++word_end;
+    while (*word_end && !is_white_space(*word_end)) ++word_end;
     int mnemonic_length = int(word_end - mnemonic);
     char* operands = skip_white(word_end);
 
@@ -116,7 +112,7 @@ void parse_line(char* line) {
             return;
         }
         const char* end = line + 1;
-        while (*end == '_' || is_alnum(*end)) ++end;
+        while (is_name_char(*end)) ++end;
         if (c == current_pc_char && end - line > 1) {
             report(syntax_msg::identifier_expected);
             return;

@@ -183,7 +183,7 @@ protected:
     void SetUp() override {
         saved_type = cpu_type;
         saved_name = cpu_name;
-        max_errors = 1 << 30;
+        options.max_errors = 1 << 30;
         static bool symbols_ready = symbol_init();
         (void)symbols_ready;
         current_pc_char = '$';

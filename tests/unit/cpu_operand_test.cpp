@@ -23,8 +23,8 @@ protected:
         mark_symbol_list();
         // Refused texts draw the expression parser's messages; they must not
         // end the run.
-        saved_max_errors_ = max_errors;
-        max_errors = 1 << 30;
+        saved_max_errors_ = options.max_errors;
+        options.max_errors = 1 << 30;
         saved_type_ = cpu_type;
         saved_name_ = cpu_name;
         saved_pindle_ = pindle_mode;
@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override {
         discard_new_symbols();
-        max_errors = saved_max_errors_;
+        options.max_errors = saved_max_errors_;
         cpu_type = saved_type_;
         cpu_name = saved_name_;
         pindle_mode = saved_pindle_;
@@ -435,17 +435,17 @@ TEST_F(CpuOperand, BackslashInCharacterConstantsFollowsTheEscapeSetting) {
         {true, "'\\''", 1, 1, 39},
         {true, "(ix+'\\'')", 0x84, 0x284, 39},
     };
-    const bool saved = escapes_enabled;
+    const bool saved = options.escapes_enabled;
     for (const escape_case& c : cases) {
         SCOPED_TRACE(c.text);
-        escapes_enabled = c.escapes;
+        options.escapes_enabled = c.escapes;
         ASSERT_EQ(parse(c.text, c.wanted), 1);
         EXPECT_EQ(op_.type, c.type);
         ASSERT_NE(op_.value, nullptr);
         EXPECT_EQ(op_.value->kind, NODE_NUMBER);
         EXPECT_EQ(op_.value->number, c.value);
     }
-    escapes_enabled = saved;
+    options.escapes_enabled = saved;
 }
 
 TEST_F(CpuOperand, OddTextsDoNotCrash) {

@@ -218,7 +218,7 @@ TEST_F(ExprTest, CharacterConstants) {
             {"'ABC'", 0x4241, "'", "character constant too long"},
         });
     // A backslash starts an escape sequence of one byte.
-    escapes_enabled = true;
+    options.escapes_enabled = true;
     check_numbers({{"'\\n'", 10, "", ""}, {"'\\n\\t'", 0x090a, "", ""}});
     options.escapes_enabled = false;
     bytes_per_address = 3;

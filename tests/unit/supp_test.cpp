@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
+
+#include "core/chars.h"
 #include "core/supp.h"
 
 using namespace quom;
@@ -25,4 +29,27 @@ TEST(Supp, PutValueBothOrders) {
 
 TEST(Supp, NativePathTurnsBackslashes) {
     EXPECT_EQ(dup_native_path("a\\b/c\\d.inc"), "a/b/c/d.inc");
+}
+
+// Every byte against the C library's classes in the "C" locale (the
+// program never changes it), which are ASCII-only there too.
+TEST(Supp, CharacterClassesMatchTheCLocale) {
+    for (int byte = 0; byte < 256; byte++) {
+        const char c = static_cast<char>(byte);
+        SCOPED_TRACE(byte);
+        EXPECT_EQ(is_blank(c), std::isblank(byte) != 0);
+        EXPECT_EQ(is_white_space(c), std::isspace(byte) != 0);
+        EXPECT_EQ(is_letter(c), std::isalpha(byte) != 0);
+        EXPECT_EQ(is_digit(c), std::isdigit(byte) != 0);
+        EXPECT_EQ(is_letter_or_digit(c), std::isalnum(byte) != 0);
+        EXPECT_EQ(is_hex_digit(c), std::isxdigit(byte) != 0);
+        EXPECT_EQ(is_name_char(c), std::isalnum(byte) != 0 || c == '_');
+    }
+}
+
+TEST(Supp, WrappingArithmetic) {
+    EXPECT_EQ(wrap_add(INT32_MAX, 1), INT32_MIN);
+    EXPECT_EQ(wrap_add(-1, 1), 0);
+    EXPECT_EQ(wrap_sub(INT32_MIN, 1), INT32_MAX);
+    EXPECT_EQ(wrap_sub(0x1000, 0x10), 0xff0);
 }
