@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "core/atom.h"
 #include "core/supp.h"
@@ -73,5 +75,8 @@ data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_add
 int cpu_find_base(symbol** base, expr* node, section* sec, target_addr pc);
 int cpu_unary_eval(int kind, target_addr value, target_addr* result, int constant);
 bool alternate_check(uint32_t wanted, uint32_t written, int reg);
+// Every register name the operand parser knows, as written in a source
+// (the fuzzer's dictionary is made from them).
+std::vector<std::string_view> register_names();
 
 }  // namespace quom

@@ -8,7 +8,8 @@ file byte for byte as it was, and no temporary file beside it. A successful
 run replaces the file, keeping its permissions, and writes through a
 symbolic link to the file it points to. No output may replace a file the run
 reads (the source, an included or a binary-included file), however it is
-spelled. Devices are written directly: /dev/null works, /dev/full is a
+spelled. The dependency and symbol files (-M, -sym) are written the same
+way; standard output ("-o -") directly. Devices are written directly: /dev/null works, /dev/full is a
 write error.
 
 Signals are delivered at a chosen write system call by strace; those cases
@@ -180,6 +181,8 @@ def same_file_cases(quom, tmp):
         ("-o a link to the source", ["-o", "link.asm", "main.asm"], "link.asm"),
         ("-o the source by its absolute name", ["-o", os.path.join(d, "main.asm"), "main.asm"],
          os.path.join(d, "main.asm")),
+        ("-M the source", ["-M", "main.asm", "main.asm"], "main.asm"),
+        ("-sym an included file", ["-sym", "part.inc", "main.asm"], "part.inc"),
     ]
     for label, args, named in cases:
         p = run([quom, "-quiet", "-Fbin"] + args, d)
@@ -223,6 +226,31 @@ def replacement_cases(quom, tmp):
     check("replacements leave no temporary file", not left, str(left))
 
 
+def side_file_cases(quom, tmp):
+    """The dependency and symbol files are written like the output."""
+    d = os.path.join(tmp, "side")
+    os.mkdir(d)
+    write(os.path.join(d, "good.asm"), "start:  nop\n")
+    write(os.path.join(d, "bad.asm"), "start:  nop\n        db 300\n")
+    base = [quom, "-quiet", "-Fbin", "-o", "a.bin", "-M", "a.d", "-sym", "a.sym"]
+    p = run(base + ["good.asm"], d)
+    check("-M and -sym: a good run writes both", p.returncode == 0 and read(os.path.join(d, "a.sym")) == b"0000 start\n"
+          and read(os.path.join(d, "a.d")).startswith(b"a.bin: good.asm"), p.stderr.decode())
+    previous = {n: read(os.path.join(d, n)) for n in ("a.bin", "a.d", "a.sym")}
+    p = run(base + ["bad.asm"], d)
+    check("-M and -sym: a failed run keeps the previous files",
+          p.returncode == 1 and all(read(os.path.join(d, n)) == data for n, data in previous.items()))
+    for option in ("-M", "-sym"):
+        p = run([quom, "-quiet", "-Fbin", "-o", "a.bin", option, "/dev/full", "good.asm"], d)
+        check("%s /dev/full is a write error" % option,
+              p.returncode == 1 and "fatal error 3003: write error" in p.stderr.decode(), p.stderr.decode())
+    # Standard output is written directly: no temporary file anywhere.
+    p = run([quom, "-quiet", "-Fbin", "-o", "-", "good.asm"], d)
+    check("-o - writes standard output", p.returncode == 0 and p.stdout == b"\x00", p.stderr.decode())
+    left = leftovers(d, ["good.asm", "bad.asm", "a.bin", "a.d", "a.sym"])
+    check("side files leave no temporary file", not left, str(left))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--quom", required=True)
@@ -234,6 +262,7 @@ def main():
         listing_cases(quom, tmp)
         same_file_cases(quom, tmp)
         replacement_cases(quom, tmp)
+        side_file_cases(quom, tmp)
     return 1 if failures else 0
 
 
