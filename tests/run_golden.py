@@ -5,7 +5,8 @@ The fixture's first line may hold the command line as "; quom: ARGS".
 {src} stands for the fixture, {out} for the output file, {lst} for a
 listing file and {aux} for one more file written beside the output (a
 dependency or symbol file); without {src} the fixture name is appended,
-without -o the output goes to {out}. Without such a line the arguments are
+without -o the output goes to {out}, and with {only} neither is added: quom
+gets exactly the other arguments (none for "; quom: {only}"). Without such a line the arguments are
 "-quiet". A lone "-" as the input name feeds the fixture on standard input;
 with "-o -" the output part is what the run wrote to standard output.
 
@@ -40,6 +41,8 @@ def run_case(quom, fixture):
     args = ["-quiet"]
     if first.startswith("; quom:"):
         args = shlex.split(first[len("; quom:"):])
+    only = "{only}" in args
+    args = [a for a in args if a != "{only}"]
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "out")
         lst = os.path.join(tmp, "listing")
@@ -50,9 +53,9 @@ def run_case(quom, fixture):
             argv = [a.replace(key, value) for a in argv]
         to_stdout = any(a == "-o" and b == "-" for a, b in zip(args, args[1:]))
         from_stdin = any(a == "-" and (i == 0 or args[i - 1] != "-o") for i, a in enumerate(args))
-        if not from_stdin and not any("{src}" in a for a in args):
+        if not only and not from_stdin and not any("{src}" in a for a in args):
             argv.append(name)
-        if "-o" not in args:
+        if not only and "-o" not in args:
             argv += ["-o", out]
         stdin_data = None
         if from_stdin:

@@ -92,23 +92,30 @@ struct instruction {
     instruction_ext ext;
 };
 
+// One of a section's items. A large program has millions of them, so the
+// payload is one pointer (or an address) read according to kind, and the
+// small fields are packed: 48 bytes on a 64-bit host.
 struct atom {
     atom* next = nullptr;
-    int kind = 0;
+    source* src = nullptr;
+    listing_line* listing = nullptr;  // only while a listing is recorded
+    // Payload, by kind.
+    union {
+        symbol* label = nullptr;       // ATOM_LABEL
+        data_block* data;              // ATOM_DATA
+        instruction* inst;             // ATOM_INSTRUCTION
+        space_block* space;            // ATOM_SPACE
+        data_definition* datadef;      // ATOM_DATADEF
+        target_addr rorg_address;      // ATOM_RORG
+        assertion* assert_info;        // ATOM_ASSERT
+    };
     int32_t alignment = 1;
     int32_t last_size = 0;
-    int32_t changes = 0;
-    source* src = nullptr;
     int32_t line = 0;
-    listing_line* listing = nullptr;
-    // Payload, by kind.
-    symbol* label = nullptr;             // ATOM_LABEL
-    data_block* data = nullptr;          // ATOM_DATA
-    instruction* inst = nullptr;         // ATOM_INSTRUCTION
-    space_block* space = nullptr;        // ATOM_SPACE
-    data_definition* datadef = nullptr;  // ATOM_DATADEF
-    target_addr rorg_address = 0;        // ATOM_RORG
-    assertion* assert_info = nullptr;    // ATOM_ASSERT
+    uint8_t kind = 0;
+    // Passes in which the size changed, counted up to 255: only whether it
+    // passed a small limit matters.
+    uint8_t changes = 0;
 };
 
 // Back to the state before a run: no section.

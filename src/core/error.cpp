@@ -61,10 +61,10 @@ void print_call_chain(std::FILE* stream) {
     const source* p = s->parent;
     while (p) {
         std::fputs(s->num_args < 0 ? "\tincluded" : "\tcalled", stream);
-        std::fprintf(stream, " from line %d of \"%s\"", static_cast<int>(s->parent_line), p->name.c_str());
+        std::fprintf(stream, " from line %d of \"%s\"", static_cast<int>(s->parent_line), source_name(p).c_str());
         // A macro that calls itself from one line shows up once, with a count.
         int k = 1;
-        while (p->parent && p->parent_line == s->parent_line && p->name == p->parent->name) {
+        while (p->parent && p->parent_line == s->parent_line && source_name(p) == source_name(p->parent)) {
             p = p->parent;
             k++;
         }
@@ -83,18 +83,18 @@ void print_gnu_call_chain(std::FILE* stream) {
     const source* p = s->parent;
     while (p) {
         if (s->kind == source_kind::repeat) {
-            std::fprintf(stream, "%s:%d: note: in the repeat block started here\n", s->file_name.c_str(),
+            std::fprintf(stream, "%s:%d: note: in the repeat block started here\n", s->file_name,
                          static_cast<int>(s->file_line_offset));
         } else {
             const int at = static_cast<int>(p->file_line_offset + s->parent_line);
             int k = 1;
-            const std::string& callee = s->name;
+            const std::string callee = source_name(s);
             while (s->kind == source_kind::macro && p->parent && p->parent_line == s->parent_line &&
-                   p->name == p->parent->name) {
+                   source_name(p) == source_name(p->parent)) {
                 p = p->parent;
                 k++;
             }
-            std::fprintf(stream, "%s:%d: note: ", p->file_name.c_str(), at);
+            std::fprintf(stream, "%s:%d: note: ", p->file_name, at);
             if (s->kind == source_kind::macro) {
                 std::fprintf(stream, "in macro \"%s\" called from here", callee.c_str());
                 if (k > 1) std::fprintf(stream, " %d times", k);
@@ -130,7 +130,7 @@ void emit_message(int position, std::va_list values, const message_table& table)
     const bool positioned = !(row.flags & MSG_NO_LINE) && current_source;
     if (gnu) {
         if (positioned) {
-            std::fprintf(stderr, "%s:%d: ", current_source->file_name.c_str(),
+            std::fprintf(stderr, "%s:%d: ", current_source->file_name,
                          static_cast<int>(file_line(current_source)));
         } else {
             std::fputs("quom: ", stderr);
@@ -140,7 +140,7 @@ void emit_message(int position, std::va_list values, const message_table& table)
         std::fprintf(stderr, "%s%s %d", fatal, severity, number);
         if (positioned) {
             std::fprintf(stderr, " in line %d of \"%s\"", static_cast<int>(current_source->line),
-                         current_source->name.c_str());
+                         source_name(current_source).c_str());
         }
         std::fputs(": ", stderr);
     }

@@ -105,7 +105,7 @@ void write_listing(const char* file_name) {
     }
     std::fputs("\n\nSources:\n", file);
     for (size_t i = 0; i < sources.size(); i++) {
-        if (sources[i]) std::fprintf(file, "F%02u  %s\n", static_cast<unsigned>(i), sources[i]->name.c_str());
+        if (sources[i]) std::fprintf(file, "F%02u  %s\n", static_cast<unsigned>(i), source_name(sources[i]).c_str());
     }
     std::fputs("\n\nSymbols:\n", file);
     for (symbol* sym = symbol_list; sym; sym = sym->next) {

@@ -17,6 +17,7 @@
 #include "core/chars.h"
 #include "core/error.h"
 #include "core/output_file.h"
+#include "core/usage.h"
 #include "cpu/z80cpu.h"
 #include "expr/expr.h"
 #include "output/dump.h"
@@ -214,6 +215,8 @@ bool offer_syntax(option_cursor& c) { return syntax_options(c.arg().c_str()) != 
 bool offer_output(option_cursor& c) { return output_options && output_options(c.arg().c_str()) != 0; }
 
 // Tried in this order; the first entry that takes an argument ends the search.
+// Only an argument in the list of known options (core/usage.cpp) gets here:
+// a new option goes into that list and its manual page, quom.1, as well.
 constexpr option_entry option_table[] = {
     {"-o", option_match::exact_not_last, take_output_name},
     {"-L", option_match::exact_not_last, take_listing_name},
@@ -284,6 +287,10 @@ void parse_options(std::vector<std::string>& args) {
         if (arg[0] != '-' || arg == "-") {
             if (!options.input_file_name.empty()) report(general_msg::multiple_input_files);
             options.input_file_name = arg;
+            continue;
+        }
+        if (!is_known_option(arg)) {
+            report(general_msg::unknown_option, arg.c_str());
             continue;
         }
         // A handler that declines may still have consumed the next argument
@@ -361,8 +368,25 @@ void print_debug_dump() {
     }
 }
 
+// --help or --version anywhere on the command line: answered before
+// anything else is done, and the run ends there.
+bool answer_information_request(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage_summary, stdout);
+            return true;
+        }
+        if (arg == "--version") {
+            print_version(stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
 void run_phases(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    if (answer_information_request(args)) return;
     early_scan(args);
     if (!select_output_module(options.output_module_name.c_str())) {
         report(general_msg::output_module_init_failed, options.output_module_name.c_str());
@@ -376,7 +400,10 @@ void run_phases(int argc, char** argv) {
     parse_options(args);
     compute_address_mask();
 
-    if (options.input_file_name.empty()) report(general_msg::no_input_file);
+    if (options.input_file_name.empty()) {
+        if (args.empty()) std::fputs(usage_hint, stderr);
+        report(general_msg::no_input_file);
+    }
     include_main_source();
     define_internal_symbol("__QUOM");
     if (!parse_init()) report(general_msg::module_init_failed, "parse");
@@ -445,6 +472,12 @@ void release_run_state() {
 }
 
 }  // namespace
+
+std::vector<const char*> output_module_names() {
+    std::vector<const char*> names;
+    for (const output_module_entry& module : output_modules) names.push_back(module.name);
+    return names;
+}
 
 bool select_output_module(const char* name) {
     for (const output_module_entry& module : output_modules) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/options.h"
 #include "core/state.h"
@@ -28,6 +29,8 @@ int run(int argc, char** argv);
 // Selects "test", "bin", "hex", "srec" or "tap" (exact names); false for any
 // other name.
 bool select_output_module(const char* name);
+// The names of the output modules, "test" first.
+std::vector<const char*> output_module_names();
 // Builds the mnemonic hash, registers "." as the first include path and
 // computes address_mask; always succeeds.
 bool init_main_module();

@@ -131,7 +131,7 @@ void resolve_section(section* sec) {
                 }
                 done = false;
                 if (!fast) {
-                    a->changes++;
+                    if (a->changes < UINT8_MAX) a->changes++;
                 } else if (size > a->last_size) {
                     no_growth = false;
                 }

@@ -411,149 +411,160 @@ bool second_register_fits(uint32_t wanted, int reg2) {
     return false;
 }
 
+// The matchers below decide, for one class of wanted word, whether the
+// written operand fits; on success they set op->type to the word the
+// encoder works with.
+
+bool accept(operand* op, uint32_t type) {
+    op->type = static_cast<int>(type);
+    return true;
+}
+
+bool has_value(const operand* op) { return op->value != nullptr; }
+bool has_second(const operand* op) { return op->reg2 >= 0; }
+// An index register only where the slot accepts one.
+bool index_fits(uint32_t wanted, uint32_t written) { return (wanted & OPND_INDEX) || !(written & OPND_INDEX); }
+bool parens_agree(uint32_t wanted, uint32_t written) { return ((wanted ^ written) & OPND_PAREN) == 0; }
+
+// A group word names several pairs. It is never parenthesised and takes no
+// displacement, so push (hl) or push hl+1 fit no group slot.
+bool match_group(operand* op, uint32_t wanted, uint32_t written) {
+    const uint32_t group = (wanted & OPND_GROUP_SS)   ? OPND_GROUP_SS
+                           : (wanted & OPND_GROUP_QQ) ? OPND_GROUP_QQ
+                                                      : OPND_GROUP_RR;
+    if (!(written & group) || !index_fits(wanted, written) || !parens_agree(wanted, written)) return false;
+    if (has_value(op) || has_second(op) || !alternate_check(wanted, written, op->reg)) return false;
+    return accept(op, written);
+}
+
+// An immediate: only an expression, so b+1 is a register with a
+// displacement, not the number 1.
+bool match_value(operand* op, uint32_t wanted, uint32_t written) {
+    if (!has_value(op) || (written & OPND_CLASS) != OPND_NN) return false;
+    if (!(wanted & OPND_PAREN) && (written & OPND_PAREN)) return false;
+    return accept(op, wanted);
+}
+
+// (hl), (ix+d), (iy+d) in an 8-bit slot: the memory slot, register number
+// 6, with a displacement 0 when an index register has none written. 0 when
+// (hl) has a displacement.
+uint32_t memory_slot(operand* op, uint32_t written) {
+    op->reg = (op->reg & ~REG_NUMBER) | REG_HL_SLOT;
+    uint32_t type = OPND_R | (written & (OPND_INDEX | OPND_ALT | OPND_DISP));
+    if (!(op->reg & (REG_IX | REG_IY))) return has_value(op) ? 0 : type;
+    op->reg |= REG_INDEXED;
+    if (!has_value(op)) {
+        op->value = number_zero();
+        type |= OPND_DISP;
+    }
+    return type;
+}
+
+// An 8-bit register: b c d e h l a, their alternates and the index halves,
+// or the memory slot.
+bool match_register8(operand* op, uint32_t wanted, uint32_t written) {
+    uint32_t type = written;
+    if ((written & OPND_PAREN) && (written & OPND_CLASS) == OPND_HL) {
+        type = memory_slot(op, written);
+    } else {
+        // (c) or (b) is no 8-bit register operand.
+        if (has_value(op) || (written & OPND_PAREN)) return false;
+        if (written == OPND_A) type = OPND_R;  // a fits every 8-bit slot
+    }
+    if ((type & OPND_CLASS) != OPND_R || has_second(op)) return false;
+    // ixh or (ix+d) only where the form has an indexed variant: tst, in and
+    // out have none, and a prefix before their ED opcode would be trapped
+    // or ignored by the processor.
+    if ((type & OPND_INDEX) && !(wanted & OPND_INDEX)) return false;
+    if (!alternate_check(wanted, type, op->reg)) return false;
+    return accept(op, type);
+}
+
+// A register of its own class (hl, sp, jk, pw ...), perhaps with "+" and a
+// second register or a displacement where the slot has one.
+bool match_named_register(operand* op, uint32_t wanted, uint32_t written) {
+    const uint32_t wanted_class = wanted & OPND_CLASS;
+    if ((written & OPND_CLASS) != wanted_class || !index_fits(wanted, written) || !parens_agree(wanted, written)) {
+        return false;
+    }
+    if (!alternate_check(wanted, written, op->reg)) return false;
+    if (wanted & OPND_PLUS_ANY) {
+        if (!has_second(op) || has_value(op) || !second_register_fits(wanted, op->reg2)) return false;
+        return accept(op, written);
+    }
+    if (!(wanted & OPND_DISP)) return !has_value(op) && !has_second(op) && accept(op, written);
+    // (sp+hl) must not pass for (sp+d) with a displacement 0.
+    if (has_second(op)) return false;
+    if (has_value(op)) return accept(op, written);
+    // The Game Boy's ld hl,sp+e has no form ld hl,sp.
+    if (wanted_class == OPND_SP && !(wanted & OPND_PAREN)) return false;
+    op->value = number_zero();
+    return accept(op, written | OPND_DISP);
+}
+
+// An address in parentheses: memory (nn) or (n24), a port (n), or the
+// Game Boy's high page.
+bool match_address(operand* op, uint32_t wanted_class, uint32_t written) {
+    if (written != (OPND_NN | OPND_PAREN) || !has_value(op)) return false;
+    switch (wanted_class) {
+    case OPND_MEM: return accept(op, OPND_NN | OPND_PAREN);
+    case OPND_PORT: return accept(op, OPND_N);
+    case OPND_MEM24: return accept(op, OPND_N24);
+    default: return accept(op, OPND_HIGH_PAGE);
+    }
+}
+
+// ix or iy alone, where the form's opcode names the register: with a
+// displacement ((ix+d) as a memory slot) or "+a" on the Rabbit 4000.
+bool match_index_alone(operand* op, uint32_t wanted, uint32_t written) {
+    const int code = (wanted & OPND_CLASS) == OPND_IX ? REG_CODE_IX : REG_CODE_IY;
+    if ((written & OPND_CLASS) != OPND_HL || !parens_agree(wanted, written) || op->reg != code) return false;
+    if (wanted & OPND_PLUS_ANY) {
+        if (!has_second(op) || has_value(op) || !second_register_fits(wanted, op->reg2)) return false;
+        return accept(op, wanted);
+    }
+    if (has_second(op)) return false;
+    if (wanted & OPND_DISP) {
+        op->reg = code | REG_HL_SLOT;
+        if (!has_value(op)) op->value = number_zero();
+    } else if (has_value(op)) {
+        return false;
+    }
+    return accept(op, wanted);
+}
+
 // Second half of cpu_parse_operand: whether the written operand of type
 // written fits the wanted word; op->type is set on success.
 bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
-    const bool index_ok = (wanted & OPND_INDEX) || !(written & OPND_INDEX);
-    const bool parens_agree = ((wanted ^ written) & OPND_PAREN) == 0;
-    const bool has_value = op->value != nullptr;
-    const bool has_second = op->reg2 >= 0;
-    const uint32_t written_class = written & OPND_CLASS;
-
-    // A group word names several pairs. It is never parenthesised and takes
-    // no displacement, so push (hl) or push hl+1 fit no group slot.
-    for (uint32_t group : {OPND_GROUP_SS, OPND_GROUP_QQ, OPND_GROUP_RR}) {
-        if (!(wanted & group)) continue;
-        if (!(written & group) || !index_ok || !parens_agree || has_value || has_second) return false;
-        if (!alternate_check(wanted, written, op->reg)) return false;
-        op->type = static_cast<int>(written);
-        return true;
-    }
-
+    if (wanted & OPND_GROUPS) return match_group(op, wanted, written);
     const uint32_t wanted_class = wanted & OPND_CLASS;
     switch (wanted_class) {
-        case OPND_N:
-        case OPND_NN:
-        case OPND_K:
-        case OPND_N24:
-        case OPND_N32:
-            // Only an expression: b+1 is a register with a displacement, not
-            // the number 1.
-            if (!has_value || written_class != OPND_NN) return false;
-            if (!(wanted & OPND_PAREN) && (written & OPND_PAREN)) return false;
-            op->type = static_cast<int>(wanted);
-            return true;
-
-        case OPND_R: {
-            uint32_t type = written;
-            if ((written & OPND_PAREN) && written_class == OPND_HL) {
-                // (hl), (ix+d), (iy+d): the memory slot, register number 6.
-                op->reg = (op->reg & ~REG_NUMBER) | REG_HL_SLOT;
-                type = OPND_R | (written & (OPND_INDEX | OPND_ALT | OPND_DISP));
-                if (op->reg & (REG_IX | REG_IY)) {
-                    op->reg |= REG_INDEXED;
-                    if (!has_value) {
-                        op->value = number_zero();
-                        type |= OPND_DISP;
-                    }
-                } else if (has_value) {
-                    return false;
-                }
-            } else {
-                if (has_value) return false;
-                // (c) or (b) is no 8-bit register operand.
-                if (written & OPND_PAREN) return false;
-                if (written == OPND_A) type = OPND_R;  // a fits every 8-bit slot
-            }
-            if ((type & OPND_CLASS) != OPND_R || has_second) return false;
-            // ixh or (ix+d) only where the form has an indexed variant: tst,
-            // in and out have none, and a prefix before their ED opcode
-            // would be trapped or ignored by the processor.
-            if ((type & OPND_INDEX) && !(wanted & OPND_INDEX)) return false;
-            if (!alternate_check(wanted, type, op->reg)) return false;
-            op->type = static_cast<int>(type);
-            return true;
-        }
-
-        case OPND_AF: case OPND_SP: case OPND_HL: case OPND_DE: case OPND_BC: case OPND_JK:
-        case OPND_BCDE: case OPND_JKHL: case OPND_A: case OPND_REFRESH: case OPND_INTERRUPT:
-        case OPND_F: case OPND_IP: case OPND_XPC: case OPND_POINTER: case OPND_SU: case OPND_HTR:
-        case OPND_LXPC:
-        case OPND_HL_INC: case OPND_HL_DEC: {
-            if (written_class != wanted_class || !index_ok || !parens_agree) return false;
-            if (!alternate_check(wanted, written, op->reg)) return false;
-            uint32_t type = written;
-            if (wanted & OPND_PLUS_ANY) {
-                if (!has_second || has_value || !second_register_fits(wanted, op->reg2)) return false;
-            } else if (wanted & OPND_DISP) {
-                // (sp+hl) must not pass for (sp+d) with a displacement 0.
-                if (has_second) return false;
-                // The Game Boy's ld hl,sp+e has no form ld hl,sp.
-                if (!has_value && wanted_class == OPND_SP && !(wanted & OPND_PAREN)) return false;
-                if (!has_value) {
-                    op->value = number_zero();
-                    type |= OPND_DISP;
-                }
-            } else if (has_value || has_second) {
-                return false;
-            }
-            op->type = static_cast<int>(type);
-            return true;
-        }
-
-        case OPND_PORT_C:
-            if (written != (OPND_R | OPND_PAREN) || op->reg != REG_C || has_second) return false;
-            op->type = static_cast<int>(written);
-            return true;
-
-        case OPND_CC:
-        case OPND_CC4:
-            if (written != wanted) return false;
-            op->type = static_cast<int>(written);
-            return true;
-
-        case OPND_MEM:
-        case OPND_PORT:
-        case OPND_MEM24:
-        case OPND_HIGH_PAGE:
-            if (written != (OPND_NN | OPND_PAREN) || !has_value) return false;
-            op->type = wanted_class == OPND_MEM    ? OPND_NN | OPND_PAREN
-                       : wanted_class == OPND_PORT ? OPND_N
-                       : wanted_class == OPND_MEM24 ? OPND_N24
-                                                     : OPND_HIGH_PAGE;
-            return true;
-
-        case OPND_IX:
-        case OPND_IY: {
-            const int code = wanted_class == OPND_IX ? REG_CODE_IX : REG_CODE_IY;
-            if (written_class != OPND_HL || !parens_agree || op->reg != code) return false;
-            if (wanted & OPND_PLUS_ANY) {
-                // (ix+a) on the Rabbit 4000.
-                if (!has_second || has_value || !second_register_fits(wanted, op->reg2)) return false;
-                op->type = static_cast<int>(wanted);
-                return true;
-            }
-            if (has_second) return false;
-            if (wanted & OPND_DISP) {
-                op->reg = code | REG_HL_SLOT;
-                if (!has_value) op->value = number_zero();
-            } else if (has_value) {
-                return false;
-            }
-            op->type = static_cast<int>(wanted);
-            return true;
-        }
-
-        case OPND_ANY:
-            // Data operands are values; a bare register (db a) or a register
-            // with a displacement is none.
-            if (written != OPND_NN || !has_value) return false;
-            op->type = OPND_ANY;
-            return true;
-
-        default:
-            report(cpu_msg::unhandled_operand_type, static_cast<unsigned>(wanted), static_cast<unsigned>(written));
-            return false;
+    case OPND_N: case OPND_NN: case OPND_K: case OPND_N24: case OPND_N32:
+        return match_value(op, wanted, written);
+    case OPND_R:
+        return match_register8(op, wanted, written);
+    case OPND_AF: case OPND_SP: case OPND_HL: case OPND_DE: case OPND_BC: case OPND_JK:
+    case OPND_BCDE: case OPND_JKHL: case OPND_A: case OPND_REFRESH: case OPND_INTERRUPT:
+    case OPND_F: case OPND_IP: case OPND_XPC: case OPND_POINTER: case OPND_SU: case OPND_HTR:
+    case OPND_LXPC: case OPND_HL_INC: case OPND_HL_DEC:
+        return match_named_register(op, wanted, written);
+    case OPND_PORT_C:
+        return written == (OPND_R | OPND_PAREN) && op->reg == REG_C && !has_second(op) && accept(op, written);
+    case OPND_CC:
+    case OPND_CC4:
+        return written == wanted && accept(op, written);
+    case OPND_MEM: case OPND_PORT: case OPND_MEM24: case OPND_HIGH_PAGE:
+        return match_address(op, wanted_class, written);
+    case OPND_IX:
+    case OPND_IY:
+        return match_index_alone(op, wanted, written);
+    case OPND_ANY:
+        // Data operands are values; a bare register (db a) or a register
+        // with a displacement is none.
+        return written == OPND_NN && has_value(op) && accept(op, OPND_ANY);
+    default:
+        report(cpu_msg::unhandled_operand_type, static_cast<unsigned>(wanted), static_cast<unsigned>(written));
+        return false;
     }
 }
 
@@ -579,6 +590,14 @@ void reset_cpu_state() {
 int cpu_init() {
     current_pc_char = '$';
     return 1;
+}
+
+std::vector<processor_option> processor_options() {
+    std::vector<processor_option> list;
+    for (const cpu_option& o : option_table) {
+        if (o.effect == SELECT_CPU) list.push_back({o.text, o.name});
+    }
+    return list;
 }
 
 int cpu_options(const char* option) {

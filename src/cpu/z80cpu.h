@@ -59,6 +59,13 @@ extern int bytes_per_address;
 void reset_cpu_state();
 int cpu_init();
 int cpu_options(const char* option);
+// The processors an option selects, in the order of the option table (the
+// Z80 is the default and has none).
+struct processor_option {
+    const char* option;
+    const char* name;
+};
+std::vector<processor_option> processor_options();
 const char* cpu_parse_special(char* text);
 operand* cpu_new_operand();
 // 1 when the text (length characters, not terminated) is an operand of the

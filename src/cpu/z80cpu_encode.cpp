@@ -398,6 +398,361 @@ void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& 
     }
 }
 
+// ---- checks that every encoding class shares
+
+// Whether the target runs the form. A form that a Rabbit lacks but a call
+// can stand in for is written as that call here when -rcmemu asks for it.
+enum class processor_verdict { runs, refused, emulated };
+
+processor_verdict check_processor(const mnemonic_entry& e, emitter& out, section* sec, target_addr pc) {
+    if (!(e.cpu_mask & cpu_type)) {
+        report(cpu_msg::opcode_not_supported, cpu_name, e.name);
+        return processor_verdict::refused;
+    }
+    if (!emulated_by_call(e)) return processor_verdict::runs;
+    if (emulate_missing) {
+        emulate_by_call(e, out, sec, pc);
+        return processor_verdict::emulated;
+    }
+    report(cpu_msg::opcode_needs_emulation, cpu_name, e.name);
+    return processor_verdict::refused;
+}
+
+// The prefix words altd, ioi and ioe exist only on a Rabbit.
+bool check_prefix_words(const instruction* inst, const mnemonic_entry& e) {
+    if (is_rabbit()) return check_rabbit_prefixes(inst, e);
+    static constexpr const char* words[3] = {"altd", "ioi", "ioe"};
+    const bool set[3] = {inst->ext.altd, inst->ext.ioi, inst->ext.ioe};
+    bool ok = true;
+    for (int i = 0; i < 3; i++) {
+        if (set[i]) {
+            report(cpu_msg::rabbit_only_specifier, words[i]);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool is_cb_form(const mnemonic_entry& e) { return e.opcode >= 0xcb00 && e.opcode <= 0xcbff; }
+
+// Index registers, or their halves, that the target lacks.
+bool check_index_registers(const instruction* inst, const mnemonic_entry& e) {
+    bool index_half = false, index_register = false;
+    for (const operand* op : inst->op) {
+        if (op && op->type == (OPND_R | OPND_INDEX)) index_half = true;
+        if (op && (op->type & OPND_INDEX)) index_register = true;
+    }
+    bool ok = true;
+    if ((cpu_type & CPU_RABBIT_OR_Z180) && index_half) {
+        if (is_rabbit()) {
+            report(cpu_msg::rabbit_no_8bit_index);
+        } else {
+            report(cpu_msg::z180_no_8bit_index);
+        }
+        ok = false;
+    }
+    if ((cpu_type & CPU_NO_INDEX) && index_register) {
+        report(cpu_msg::index_registers_not_available, cpu_name);
+        ok = false;
+    }
+    // A CB-prefixed form takes (ix+d) but no index half: DD CB 24 would
+    // read the next instruction's first byte as its operation. The other
+    // processors have no halves and report that above.
+    if (cpu_type == CPU_Z80 && is_cb_form(e) && index_half) {
+        report(general_msg::illegal_operand_types);
+        ok = false;
+    }
+    return ok;
+}
+
+// ---- the encoding classes: what each folds into the opcode
+
+// What an encoding class makes of the operands: the value added to the
+// opcode's last byte, whether the operands pass the class's checks, and
+// whether a Rabbit's conditional call becomes a jump around a call.
+struct folding {
+    int modifier = 0;
+    bool ok = true;
+    bool emulate_call = false;
+};
+
+constexpr folding refused{0, false, false};
+
+// Class 2: an 8-bit register in bits 3-5 (inc r, ld r,n, in r,(c)).
+folding fold_register_mid(const mnemonic_entry& e, const operand* op1, const operand* op2) {
+    const operand* op = type_class(e.operand1) == OPND_R ? op1 : op2;
+    if (!op) return {};
+    // in (hl),(c) and out (c),(hl) would silently be in f,(c) and
+    // out (c),0; the memory slot cannot meet a port.
+    bool port = type_class(e.operand1) == OPND_PORT_C || type_class(e.operand2) == OPND_PORT_C ||
+                type_class(e.operand1) == OPND_PORT || type_class(e.operand2) == OPND_PORT;
+    if (port && is_hl_slot(op)) {
+        report(cpu_msg::double_indirection);
+        return refused;
+    }
+    return {8 * reg_number(op)};
+}
+
+// Class 3: ld r,r', the destination in bits 3-5 and the source in 0-2.
+folding fold_register_load(const operand* op1, const operand* op2) {
+    if (!op1 || !op2) internal_error(__LINE__, MODULE);
+    check_register_pair_load(op1, op2);
+    return {8 * reg_number(op1) + reg_number(op2)};
+}
+
+// Class 4: a register pair in bits 4-5; the second operand's when the
+// form takes two pairs (add hl,ss).
+folding fold_pair(const mnemonic_entry& e, const operand* op1, const operand* op2) {
+    if (e.operand2 & OPND_GROUP_SS) {
+        if (!op1 || !op2) internal_error(__LINE__, MODULE);
+        if (reg_number(op1) == REG_PAIR_HL && reg_number(op2) == REG_PAIR_HL &&
+            ((op1->reg ^ op2->reg) & (REG_IX | REG_IY)) != 0) {
+            report(cpu_msg::mismatched_index_registers, e.name);
+        }
+        return {16 * reg_number(op2)};
+    }
+    if (!op1) return {};
+    // af takes the place of sp: push af is F5, push sp none.
+    int pair = reg_number(op1);
+    return {16 * (pair == REG_PAIR_AF ? REG_CODE_SP : pair)};
+}
+
+// Classes 5 and 6: a condition in bits 3-5 (jp, call, ret, jr).
+folding fold_condition(const instruction* inst, const mnemonic_entry& e) {
+    uint32_t cls = type_class(e.operand1);
+    if (cls != OPND_CC && cls != OPND_CC4) return {};
+    const int cond = condition_of(inst, e);
+    if ((cpu_type == CPU_GBZ80 || flag_conditions_only(e)) && cond >= 4) {
+        report(cpu_msg::invalid_branch_type, e.name);
+        return refused;
+    }
+    if (is_rabbit() && is_conditional_call(e)) {
+        if (!emulate_missing) {
+            report(cpu_msg::opcode_needs_emulation, cpu_name, e.name);
+            return refused;
+        }
+        return {8 * cond, true, true};
+    }
+    return {8 * cond};
+}
+
+// Class 7: the bit number in bits 3-5, the register in bits 0-2.
+folding fold_bit(const mnemonic_entry& e, const operand* op1, const operand* op2, section* sec, target_addr pc) {
+    if (!op1 || !op2) internal_error(__LINE__, MODULE);
+    target_addr value = 0;
+    if (!constant_operand(op1, e, sec, pc, false, &value)) return refused;
+    if (value < 0 || value > 7) {
+        report(cpu_msg::invalid_bit_number, static_cast<int>(value));
+        return refused;
+    }
+    return {static_cast<int>(8 * value + reg_number(op2))};
+}
+
+// Class 8: the restart address itself.
+folding fold_restart(const mnemonic_entry& e, const operand* op1, section* sec, target_addr pc) {
+    if (!op1) internal_error(__LINE__, MODULE);
+    target_addr value = 0;
+    if (!constant_operand(op1, e, sec, pc, true, &value)) return refused;
+    if (value < 0 || value > 0x38 || (value & 7) != 0) {
+        report(cpu_msg::rst_out_of_range, static_cast<int>(value), static_cast<unsigned>(value));
+        return refused;
+    }
+    if (is_rabbit() && (value == 0 || value == 8 || value == 0x30)) {
+        // The Rabbits use C7, CF and F7 for ljp, lcall and mul.
+        report(cpu_msg::rabbit_rst_not_supported, static_cast<int>(value));
+        return refused;
+    }
+    return {static_cast<int>(value)};
+}
+
+// Classes 9 and 11: im 0-2 and ipset 0-3, whose bit patterns do not
+// follow the number.
+folding fold_mode(const mnemonic_entry& e, const operand* op1, section* sec, target_addr pc) {
+    static constexpr int im_bits[3] = {0x00, 0x10, 0x18};
+    static constexpr int ipset_bits[4] = {0x00, 0x10, 0x08, 0x18};
+    const bool im = e.encoding_class == ENC_CLASS_IM;
+    if (!op1) internal_error(__LINE__, MODULE);
+    target_addr value = 0;
+    if (!constant_operand(op1, e, sec, pc, false, &value)) return refused;
+    if (value < 0 || value > (im ? 2 : 3)) {
+        report(cpu_msg::value_out_of_range, e.name, static_cast<int>(value));
+        return refused;
+    }
+    return {im ? im_bits[value] : ipset_bits[value]};
+}
+
+// Class 12: a pointer register in bits 4-5. Only a pointer register
+// selects the opcode row: ld hl,(sp+hl) has none, and hl's register number
+// must not shift ED FE to ED 1E.
+folding fold_pointer(const mnemonic_entry& e, const operand* op1, const operand* op2) {
+    const operand* op = type_class(e.operand2) == OPND_POINTER ? op2
+                        : type_class(e.operand1) == OPND_POINTER ? op1
+                                                                  : nullptr;
+    return {op ? 16 * (op->reg & 3) : 0};
+}
+
+// Class 14: the base pointer (the one read through, or the source of a
+// move) in bits 4-5, the other in bits 6-7. A store names its base first:
+// ld (pw+hl),px is 6D 4B.
+folding fold_two_pointers(const mnemonic_entry& e, const operand* op1, const operand* op2) {
+    const operand* base = op2;
+    const operand* other = op1;
+    uint32_t base_word = e.operand2, other_word = e.operand1;
+    if (e.operand1 & OPND_PAREN) {
+        std::swap(base, other);
+        std::swap(base_word, other_word);
+    }
+    int modifier = 0;
+    if (type_class(base_word) == OPND_POINTER && base) modifier += 16 * (base->reg & 3);
+    if (type_class(other_word) == OPND_POINTER && other) modifier += 64 * (other->reg & 3);
+    return {modifier};
+}
+
+// Classes 16 and 17: the Rabbit 4000's 32-bit shifts and rotates by 1, 2
+// or 4 bits (the rotates rlc and rrc also by 8), the count less one in
+// bits 0-2.
+folding fold_count(const mnemonic_entry& e, const operand* op1, section* sec, target_addr pc) {
+    if (!op1) internal_error(__LINE__, MODULE);
+    const int most = e.encoding_class == ENC_CLASS_SHIFT_COUNT ? 4 : 8;
+    target_addr value = 0;
+    if (!constant_operand(op1, e, sec, pc, false, &value)) return refused;
+    if (value < 1 || value > most || (value & (value - 1)) != 0) {
+        report(cpu_msg::value_out_of_range, e.name, static_cast<int>(value));
+        return refused;
+    }
+    return {static_cast<int>(value - 1)};
+}
+
+// Class 15: out (c),0 takes no other value.
+folding fold_out_c_zero(const mnemonic_entry& e, const operand* op2, section* sec, target_addr pc) {
+    if (!op2) internal_error(__LINE__, MODULE);
+    target_addr value = 0;
+    if (!constant_operand(op2, e, sec, pc, false, &value)) return refused;
+    if (value != 0) {
+        report(cpu_msg::only_out_c_zero, e.name);
+        return refused;
+    }
+    return {};
+}
+
+folding fold_operands(const instruction* inst, const mnemonic_entry& e, section* sec, target_addr pc) {
+    const operand* op1 = inst->op[0];
+    const operand* op2 = inst->op[1];
+    switch (e.encoding_class) {
+    case ENC_CLASS_PLAIN:
+    case ENC_CLASS_LDP:
+    case ENC_CLASS_INDEX_IN_OPCODE: return {};
+    case ENC_CLASS_REG_LOW: {
+        const operand* op = op2 ? op2 : op1;
+        return {op ? reg_number(op) : 0};
+    }
+    case ENC_CLASS_REG_MID: return fold_register_mid(e, op1, op2);
+    case ENC_CLASS_LD_R_R: return fold_register_load(op1, op2);
+    case ENC_CLASS_PAIR: return fold_pair(e, op1, op2);
+    case ENC_CLASS_CONDITION:
+    case ENC_CLASS_RELATIVE: return fold_condition(inst, e);
+    case ENC_CLASS_BIT: return fold_bit(e, op1, op2, sec, pc);
+    case ENC_CLASS_RST: return fold_restart(e, op1, sec, pc);
+    case ENC_CLASS_IM:
+    case ENC_CLASS_IPSET: return fold_mode(e, op1, sec, pc);
+    case ENC_CLASS_POINTER: return fold_pointer(e, op1, op2);
+    case ENC_CLASS_TWO_POINTERS: return fold_two_pointers(e, op1, op2);
+    case ENC_CLASS_SHIFT_COUNT:
+    case ENC_CLASS_ROTATE_COUNT: return fold_count(e, op1, sec, pc);
+    case ENC_CLASS_OUT_C_ZERO: return fold_out_c_zero(e, op2, sec, pc);
+    default: internal_error(__LINE__, MODULE);
+    }
+}
+
+// ---- the bytes
+
+void emit_prefix_words(const instruction_ext& ext, emitter& out) {
+    if (ext.altd) out.put(PREFIX_ALTD);
+    if (ext.ioi) out.put(PREFIX_IOI);
+    if (ext.ioe) out.put(PREFIX_IOE);
+}
+
+// DD or FD for the last operand that names ix or iy (exchanged by
+// -swapixiy). An ldp form puts it, or ED, in place of its opcode's first
+// byte; the forms that name the index register in their opcode take none.
+void emit_index_prefix(const instruction* inst, const mnemonic_entry& e, emitter& out) {
+    int index_prefix = 0;
+    for (const operand* op : inst->op) {
+        if (!op) continue;
+        if (op->reg & REG_IX) index_prefix = swap_ixiy ? PREFIX_IY : PREFIX_IX;
+        else if (op->reg & REG_IY) index_prefix = swap_ixiy ? PREFIX_IX : PREFIX_IY;
+    }
+    if (e.encoding_class == ENC_CLASS_LDP) {
+        out.put(static_cast<uint8_t>(index_prefix ? index_prefix : PREFIX_ED));
+    } else if (index_prefix && e.encoding_class != ENC_CLASS_POINTER &&
+               e.encoding_class != ENC_CLASS_INDEX_IN_OPCODE && !has_index_only_slot(e)) {
+        out.put(static_cast<uint8_t>(index_prefix));
+    }
+}
+
+// The operands that put bytes after the opcode: the first one with a
+// displacement, and the immediates.
+struct operand_fields {
+    const operand* displaced = nullptr;
+    const operand* immediates[MAX_SLOTS] = {};
+    int immediate_count = 0;
+    int immediate_bytes = 0;
+};
+
+operand_fields fields_of(const instruction* inst) {
+    operand_fields fields;
+    for (const operand* op : inst->op) {
+        if (!op) continue;
+        if ((op->type & OPND_DISP) && !fields.displaced) fields.displaced = op;
+        if (immediate_width(op->type)) {
+            fields.immediates[fields.immediate_count++] = op;
+            fields.immediate_bytes += immediate_width(op->type);
+        }
+    }
+    return fields;
+}
+
+// The signed displacement of (ix+d), (iy+d), (sp+d) or sp+e; false when
+// it is out of range.
+bool emit_displacement(const operand* displaced, emitter& out, section* sec, target_addr pc) {
+    uint32_t offset = out.bit_offset();
+    target_addr d = absolute_field(displaced->value.get(), out.block, 8, offset, sec, pc);
+    // (sp+n) and (hl+n) on the Rabbits take an unsigned offset as well;
+    // the Game Boy's sp+e outside parentheses is signed.
+    bool unsigned_too =
+        (displaced->type & OPND_PAREN) && (displaced->reg == REG_CODE_SP || reg_number(displaced) == REG_PAIR_HL);
+    if (d < -128 || d > (unsigned_too ? 255 : 127)) {
+        report(cpu_msg::index_offset_out_of_bounds, static_cast<int>(d));
+        return false;
+    }
+    out.put(static_cast<uint8_t>(d));
+    return true;
+}
+
+// After the prefixes: the opcode with the modifier added to its last byte,
+// the displacement (a CB opcode takes it before its last byte), and the
+// immediates, the last operand's first: the far jumps and calls name the
+// segment before the address (ljp x,mn is C7 n m x, lljp cc,lxpc,mn is
+// ED C2+8cc n m xl xh).
+void emit_body(const instruction* inst, const mnemonic_entry& e, int modifier, int32_t size, emitter& out,
+               section* sec, target_addr pc) {
+    const operand_fields fields = fields_of(inst);
+    const int opcode_bytes =
+        size - static_cast<int>(out.pos) - (fields.displaced ? 1 : 0) - fields.immediate_bytes;
+    if (opcode_bytes < 1 || opcode_bytes > 4) internal_error(__LINE__, MODULE);
+    uint8_t opcode[4];
+    for (int i = 0; i < opcode_bytes; i++) {
+        opcode[i] = static_cast<uint8_t>(e.opcode >> (8 * (opcode_bytes - 1 - i)));
+    }
+    opcode[opcode_bytes - 1] = static_cast<uint8_t>(opcode[opcode_bytes - 1] + modifier);
+    const int before_displacement = fields.displaced && is_cb_form(e) ? opcode_bytes - 1 : opcode_bytes;
+    for (int i = 0; i < before_displacement; i++) out.put(opcode[i]);
+    if (fields.displaced && !emit_displacement(fields.displaced, out, sec, pc)) return;
+    for (int i = before_displacement; i < opcode_bytes; i++) out.put(opcode[i]);
+    for (int i = fields.immediate_count - 1; i >= 0; i--) emit_immediate(fields.immediates[i], e, out, size, sec, pc);
+    if (out.pos != out.block->bytes.size()) internal_error(__LINE__, MODULE);
+}
+
 }  // namespace
 
 int32_t cpu_instruction_size(instruction* inst, section*, target_addr) {
@@ -425,308 +780,30 @@ int32_t cpu_instruction_size(instruction* inst, section*, target_addr) {
     return size + inst->ext.altd + inst->ext.ioi + inst->ext.ioe;
 }
 
+// Every check runs before anything is written, so that a statement reports
+// all its faults; a refused statement keeps its size, in zero bytes.
 data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr pc) {
     int32_t size = cpu_instruction_size(inst, sec, pc);
     data_block* block = make_record<data_block>();
     block->bytes.assign(static_cast<size_t>(size), 0);
     if (inst->index < 0) return block;
     const mnemonic_entry& e = entry_of(inst);
-    const operand* op1 = inst->op[0];
-    const operand* op2 = inst->op[1];
     emitter out{block};
-    bool failed = false;
 
-    // Processor.
-    if (!(e.cpu_mask & cpu_type)) {
-        report(cpu_msg::opcode_not_supported, cpu_name, e.name);
-        failed = true;
-    } else if (emulated_by_call(e)) {
-        if (emulate_missing) {
-            emulate_by_call(e, out, sec, pc);
-            return block;
-        }
-        report(cpu_msg::opcode_needs_emulation, cpu_name, e.name);
-        failed = true;
-    }
+    const processor_verdict verdict = check_processor(e, out, sec, pc);
+    if (verdict == processor_verdict::emulated) return block;
+    const bool prefixes_ok = check_prefix_words(inst, e);
+    const bool index_ok = check_index_registers(inst, e);
+    const folding folded = fold_operands(inst, e, sec, pc);
+    if (verdict != processor_verdict::runs || !prefixes_ok || !index_ok || !folded.ok) return block;
 
-    // Prefix words.
-    if (!is_rabbit()) {
-        static constexpr const char* words[3] = {"altd", "ioi", "ioe"};
-        const bool set[3] = {inst->ext.altd, inst->ext.ioi, inst->ext.ioe};
-        for (int i = 0; i < 3; i++) {
-            if (set[i]) {
-                report(cpu_msg::rabbit_only_specifier, words[i]);
-                failed = true;
-            }
-        }
-    } else if (!check_rabbit_prefixes(inst, e)) {
-        failed = true;
-    }
-
-    // Index registers the target lacks.
-    bool index_half = false, index_register = false;
-    for (const operand* op : inst->op) {
-        if (op && op->type == (OPND_R | OPND_INDEX)) index_half = true;
-        if (op && (op->type & OPND_INDEX)) index_register = true;
-    }
-    if ((cpu_type & CPU_RABBIT_OR_Z180) && index_half) {
-        if (is_rabbit()) {
-            report(cpu_msg::rabbit_no_8bit_index);
-        } else {
-            report(cpu_msg::z180_no_8bit_index);
-        }
-        failed = true;
-    }
-    if ((cpu_type & CPU_NO_INDEX) && index_register) {
-        report(cpu_msg::index_registers_not_available, cpu_name);
-        failed = true;
-    }
-
-    // A CB-prefixed form takes (ix+d) but no index half: DD CB 24 would
-    // read the next instruction's first byte as its operation. The other
-    // processors have no halves and report that above.
-    bool cb_form = e.opcode >= 0xcb00 && e.opcode <= 0xcbff;
-    if (cpu_type == CPU_Z80 && cb_form && index_half) {
-        report(general_msg::illegal_operand_types);
-        failed = true;
-    }
-
-    // The class's modifier and checks.
-    int modifier = 0;
-    bool emulate_call = false;
-    target_addr value = 0;
-    switch (e.encoding_class) {
-    case ENC_CLASS_PLAIN:
-    case ENC_CLASS_LDP:
-    case ENC_CLASS_INDEX_IN_OPCODE:
-        break;
-    case ENC_CLASS_REG_LOW: {
-        const operand* op = op2 ? op2 : op1;
-        if (op) modifier = reg_number(op);
-        break;
-    }
-    case ENC_CLASS_REG_MID: {
-        const operand* op = type_class(e.operand1) == OPND_R ? op1 : op2;
-        if (op) modifier = 8 * reg_number(op);
-        // in (hl),(c) and out (c),(hl) would silently be in f,(c) and
-        // out (c),0; the memory slot cannot meet a port.
-        bool port = type_class(e.operand1) == OPND_PORT_C || type_class(e.operand2) == OPND_PORT_C ||
-                    type_class(e.operand1) == OPND_PORT || type_class(e.operand2) == OPND_PORT;
-        if (op && port && is_hl_slot(op)) {
-            report(cpu_msg::double_indirection);
-            failed = true;
-        }
-        break;
-    }
-    case ENC_CLASS_LD_R_R:
-        if (!op1 || !op2) internal_error(__LINE__, MODULE);
-        check_register_pair_load(op1, op2);
-        modifier = 8 * reg_number(op1) + reg_number(op2);
-        break;
-    case ENC_CLASS_PAIR:
-        if (e.operand2 & OPND_GROUP_SS) {
-            if (!op1 || !op2) internal_error(__LINE__, MODULE);
-            modifier = 16 * reg_number(op2);
-            if (reg_number(op1) == REG_PAIR_HL && reg_number(op2) == REG_PAIR_HL &&
-                ((op1->reg ^ op2->reg) & (REG_IX | REG_IY)) != 0) {
-                report(cpu_msg::mismatched_index_registers, e.name);
-            }
-        } else if (op1) {
-            // af takes the place of sp: push af is F5, push sp none.
-            int pair = reg_number(op1);
-            modifier = 16 * (pair == REG_PAIR_AF ? REG_CODE_SP : pair);
-        }
-        break;
-    case ENC_CLASS_CONDITION:
-    case ENC_CLASS_RELATIVE: {
-        uint32_t cls = type_class(e.operand1);
-        if (cls == OPND_CC || cls == OPND_CC4) {
-            int cond = condition_of(inst, e);
-            modifier = 8 * cond;
-            if ((cpu_type == CPU_GBZ80 || flag_conditions_only(e)) && cond >= 4) {
-                report(cpu_msg::invalid_branch_type, e.name);
-                failed = true;
-            } else if (is_rabbit() && is_conditional_call(e)) {
-                if (emulate_missing) {
-                    emulate_call = true;
-                } else {
-                    report(cpu_msg::opcode_needs_emulation, cpu_name, e.name);
-                    failed = true;
-                }
-            }
-        }
-        break;
-    }
-    case ENC_CLASS_BIT:
-        if (!op1 || !op2) internal_error(__LINE__, MODULE);
-        if (!constant_operand(op1, e, sec, pc, false, &value)) {
-            failed = true;
-        } else if (value < 0 || value > 7) {
-            report(cpu_msg::invalid_bit_number, static_cast<int>(value));
-            failed = true;
-        } else {
-            modifier = 8 * value + reg_number(op2);
-        }
-        break;
-    case ENC_CLASS_RST:
-        if (!op1) internal_error(__LINE__, MODULE);
-        if (!constant_operand(op1, e, sec, pc, true, &value)) {
-            failed = true;
-        } else if (value < 0 || value > 0x38 || (value & 7) != 0) {
-            report(cpu_msg::rst_out_of_range, static_cast<int>(value), static_cast<unsigned>(value));
-            failed = true;
-        } else if (is_rabbit() && (value == 0 || value == 8 || value == 0x30)) {
-            // The Rabbits use C7, CF and F7 for ljp, lcall and mul.
-            report(cpu_msg::rabbit_rst_not_supported, static_cast<int>(value));
-            failed = true;
-        } else {
-            modifier = value;
-        }
-        break;
-    case ENC_CLASS_IM:
-    case ENC_CLASS_IPSET: {
-        static constexpr int im_bits[3] = {0x00, 0x10, 0x18};
-        static constexpr int ipset_bits[4] = {0x00, 0x10, 0x08, 0x18};
-        int limit = e.encoding_class == ENC_CLASS_IM ? 2 : 3;
-        if (!op1) internal_error(__LINE__, MODULE);
-        if (!constant_operand(op1, e, sec, pc, false, &value)) {
-            failed = true;
-        } else if (value < 0 || value > limit) {
-            report(cpu_msg::value_out_of_range, e.name, static_cast<int>(value));
-            failed = true;
-        } else {
-            modifier = e.encoding_class == ENC_CLASS_IM ? im_bits[value] : ipset_bits[value];
-        }
-        break;
-    }
-    case ENC_CLASS_POINTER: {
-        // Only a pointer register selects the opcode row: ld hl,(sp+hl) has
-        // none, and hl's register number must not shift ED FE to ED 1E.
-        const operand* op = type_class(e.operand2) == OPND_POINTER ? op2
-                            : type_class(e.operand1) == OPND_POINTER ? op1
-                                                                      : nullptr;
-        if (op) modifier = 16 * (op->reg & 3);
-        break;
-    }
-    case ENC_CLASS_TWO_POINTERS: {
-        // The base pointer (the one read through, or the source of a move)
-        // goes to bits 4-5, the other to bits 6-7. A store names its base
-        // first: ld (pw+hl),px is 6D 4B.
-        const operand* base = op2;
-        const operand* other = op1;
-        uint32_t base_word = e.operand2, other_word = e.operand1;
-        if (e.operand1 & OPND_PAREN) {
-            std::swap(base, other);
-            std::swap(base_word, other_word);
-        }
-        if (type_class(base_word) == OPND_POINTER && base) modifier += 16 * (base->reg & 3);
-        if (type_class(other_word) == OPND_POINTER && other) modifier += 64 * (other->reg & 3);
-        break;
-    }
-    case ENC_CLASS_SHIFT_COUNT:
-    case ENC_CLASS_ROTATE_COUNT: {
-        // The Rabbit 4000's 32-bit shifts and rotates by 1, 2 or 4 bits (the
-        // rotates rlc and rrc also by 8): the count less one in bits 0-2.
-        if (!op1) internal_error(__LINE__, MODULE);
-        int most = e.encoding_class == ENC_CLASS_SHIFT_COUNT ? 4 : 8;
-        if (!constant_operand(op1, e, sec, pc, false, &value)) {
-            failed = true;
-        } else if (value < 1 || value > most || (value & (value - 1)) != 0) {
-            report(cpu_msg::value_out_of_range, e.name, static_cast<int>(value));
-            failed = true;
-        } else {
-            modifier = value - 1;
-        }
-        break;
-    }
-    case ENC_CLASS_OUT_C_ZERO:
-        if (!op2) internal_error(__LINE__, MODULE);
-        if (!constant_operand(op2, e, sec, pc, false, &value)) {
-            failed = true;
-        } else if (value != 0) {
-            report(cpu_msg::only_out_c_zero, e.name);
-            failed = true;
-        }
-        break;
-    default:
-        internal_error(__LINE__, MODULE);
-    }
-
-    if (failed) return block;
-    if (emulate_call) {
+    if (folded.emulate_call) {
         emulate_conditional_call(inst, e, out, sec, pc);
         return block;
     }
-
-    // Prefix words.
-    int prefix_words = 0;
-    const bool words_set[3] = {inst->ext.altd, inst->ext.ioi, inst->ext.ioe};
-    static constexpr uint8_t word_bytes[3] = {PREFIX_ALTD, PREFIX_IOI, PREFIX_IOE};
-    for (int i = 0; i < 3; i++) {
-        if (words_set[i]) {
-            out.put(word_bytes[i]);
-            prefix_words++;
-        }
-    }
-
-    // Index prefix; a later operand's wins.
-    int index_prefix = 0;
-    for (const operand* op : inst->op) {
-        if (!op) continue;
-        if (op->reg & REG_IX) index_prefix = swap_ixiy ? PREFIX_IY : PREFIX_IX;
-        else if (op->reg & REG_IY) index_prefix = swap_ixiy ? PREFIX_IX : PREFIX_IY;
-    }
-    int emitted_prefix = 0;
-    if (e.encoding_class == ENC_CLASS_LDP) {
-        out.put(static_cast<uint8_t>(index_prefix ? index_prefix : PREFIX_ED));
-        emitted_prefix = 1;
-    } else if (index_prefix && e.encoding_class != ENC_CLASS_POINTER && e.encoding_class != ENC_CLASS_INDEX_IN_OPCODE && !has_index_only_slot(e)) {
-        out.put(static_cast<uint8_t>(index_prefix));
-        emitted_prefix = 1;
-    }
-
-    // The immediates go last, the last operand's first: the far jumps and
-    // calls name the segment before the address (ljp x,mn is C7 n m x,
-    // lljp cc,lxpc,mn is ED C2+8cc n m xl xh).
-    const operand* displaced = nullptr;
-    const operand* immediates[MAX_SLOTS] = {};
-    int immediate_count = 0, width = 0;
-    for (const operand* op : inst->op) {
-        if (!op) continue;
-        if ((op->type & OPND_DISP) && !displaced) displaced = op;
-        if (immediate_width(op->type)) {
-            immediates[immediate_count++] = op;
-            width += immediate_width(op->type);
-        }
-    }
-    int opcode_bytes = size - prefix_words - emitted_prefix - (displaced ? 1 : 0) - width;
-    if (opcode_bytes < 1 || opcode_bytes > 4) internal_error(__LINE__, MODULE);
-
-    uint8_t opcode[4];
-    for (int i = 0; i < opcode_bytes; i++) {
-        opcode[i] = static_cast<uint8_t>(e.opcode >> (8 * (opcode_bytes - 1 - i)));
-    }
-    opcode[opcode_bytes - 1] = static_cast<uint8_t>(opcode[opcode_bytes - 1] + modifier);
-    int before_displacement = displaced && cb_form ? opcode_bytes - 1 : opcode_bytes;
-    for (int i = 0; i < before_displacement; i++) out.put(opcode[i]);
-
-    if (displaced) {
-        uint32_t offset = out.bit_offset();
-        target_addr d = absolute_field(displaced->value.get(), block, 8, offset, sec, pc);
-        // (sp+n) and (hl+n) on the Rabbits take an unsigned offset as well;
-        // the Game Boy's sp+e outside parentheses is signed.
-        bool unsigned_too =
-            (displaced->type & OPND_PAREN) && (displaced->reg == REG_CODE_SP || reg_number(displaced) == REG_PAIR_HL);
-        if (d < -128 || d > (unsigned_too ? 255 : 127)) {
-            report(cpu_msg::index_offset_out_of_bounds, static_cast<int>(d));
-            return block;
-        }
-        out.put(static_cast<uint8_t>(d));
-    }
-    for (int i = before_displacement; i < opcode_bytes; i++) out.put(opcode[i]);
-
-    for (int i = immediate_count - 1; i >= 0; i--) emit_immediate(immediates[i], e, out, size, sec, pc);
-    if (out.pos != block->bytes.size()) internal_error(__LINE__, MODULE);
+    emit_prefix_words(inst->ext, out);
+    emit_index_prefix(inst, e, out);
+    emit_body(inst, e, folded.modifier, size, out, sec, pc);
     return block;
 }
 

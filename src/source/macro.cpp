@@ -98,7 +98,7 @@ void start_macro_definition(const char* name, const block_word* end_words, const
     } else if (is_directive_name(name, static_cast<int>(std::strlen(name)))) {
         report(general_msg::macro_name_is_directive);
     } else if (current_source != nullptr) {
-        m->text = current_source->text + current_source->pos;
+        m->text = current_source->text + current_source->reading->pos;
         m->file_name = current_source->file_name;
         m->file_line = file_line(current_source);
     }
@@ -135,7 +135,7 @@ bool execute_macro(const char* name, int length, char* args) {
         report(general_msg::macro_recursion_limit, static_cast<int>(options.max_macro_recursions));
     }
     ++m->recursions;
-    source* s = new_source(m->name.c_str(), m->text, static_cast<uint32_t>(m->size));
+    source* s = new_source(m->file_name, m->text, static_cast<uint32_t>(m->size));
 
     int limit = argument_limit();
     int count = 0;
@@ -156,8 +156,8 @@ bool execute_macro(const char* name, int length, char* args) {
         }
         ++count;
         if (count < MAX_MACRO_SLOTS) {
-            s->args[count] = start;
-            s->arg_len[count] = static_cast<int32_t>(stop - start);
+            s->reading->args[count] = start;
+            s->reading->arg_len[count] = static_cast<int32_t>(stop - start);
         }
         p = const_cast<char*>(skip_blanks(p));
         if (*p != ',') break;
@@ -171,10 +171,9 @@ bool execute_macro(const char* name, int length, char* args) {
 
     s->mac = m;
     s->kind = source_kind::macro;
-    s->file_name = m->file_name;
     s->file_line_offset = m->file_line;
-    s->num_args = count;
-    s->param_names = &m->param_names;
+    s->num_args = static_cast<int8_t>(count);
+    s->reading->param_names = &m->param_names;
     current_source = s;
     return true;
 }
@@ -190,31 +189,30 @@ void start_repeat_block(int32_t count, const block_word* start_words, const bloc
     recording.start_words = start_words;
     recording.repeat_count = count;
     if (current_source != nullptr) {
-        recording.body = current_source->text + current_source->pos;
+        recording.body = current_source->text + current_source->reading->pos;
         recording.file_name = current_source->file_name;
         recording.file_line = file_line(current_source);
     }
 }
 
-void start_repeat_source(const char* body, const char* end_position, int32_t count, const std::string& file_name,
+void start_repeat_source(const char* body, const char* end_position, int32_t count, const char* file_name,
                          int32_t file_line) {
     if (count <= 0) return;
     source* enclosing = current_source;
-    std::string repeat_name = "REPEAT:" + enclosing->name + ":line " + std::to_string(enclosing->line);
-    source* s = new_source(repeat_name.c_str(), body, static_cast<uint32_t>(end_position - body));
+    source* s = new_source(file_name, body, static_cast<uint32_t>(end_position - body));
     // Passes over an empty body read no line, so the line limit would never
     // stop them: one pass does the same nothing.
-    s->repeat_count = body == end_position ? 1 : count;
+    s->reading->repeat_count = body == end_position ? 1 : count;
     s->kind = source_kind::repeat;
-    s->file_name = file_name;
     s->file_line_offset = file_line;
     if (enclosing->num_args > 0) {
         s->num_args = enclosing->num_args;
+        const source_reading& from = *enclosing->reading;
         for (int i = 0; i <= enclosing->num_args && i < MAX_MACRO_SLOTS; i++) {
-            s->args[i] = enclosing->args[i];
-            s->arg_len[i] = enclosing->arg_len[i];
+            s->reading->args[i] = from.args[i];
+            s->reading->arg_len[i] = from.arg_len[i];
         }
-        s->param_names = enclosing->param_names;
+        s->reading->param_names = from.param_names;
     }
     current_source = s;
 }

@@ -1,6 +1,7 @@
 // Source records, the include search, file reading and the line reader with
 // its backslash substitutions and the block scan.
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,27 @@ constexpr int LINE_CAPACITY = LINE_BUFFER_SIZE - 2;
 constexpr int LINE_LIMIT = 3839;
 constexpr int MACRO_ID_STACK_SIZE = 100;
 constexpr size_t LISTING_TEXT_LENGTH = 120;
+
+// A file read as a source: the name it was included under and its text,
+// both referred to by the sources read from it for the rest of the run.
+struct source_file {
+    std::string name;
+    std::string text;
+};
+
+// Readings given back by sources whose text is used up, for the next source:
+// every expansion needs one, and at most as many are in use as sources are
+// nested.
+std::vector<std::unique_ptr<source_reading>> spare_readings;
+
+std::unique_ptr<source_reading> take_reading() {
+    if (spare_readings.empty()) return std::make_unique<source_reading>();
+    std::unique_ptr<source_reading> reading = std::move(spare_readings.back());
+    spare_readings.pop_back();
+    return reading;
+}
+
+void give_back_reading(source* s) { spare_readings.push_back(std::move(s->reading)); }
 
 std::vector<std::string> include_paths;
 std::vector<std::string> included_files;
@@ -124,7 +146,7 @@ void append_number(line_output& out, int value) {
 
 void append_argument(line_output& out, const source* s, int index) {
     if (index < 1 || index > s->num_args || index >= MAX_MACRO_SLOTS) return;
-    out.append(s->args[index], static_cast<size_t>(s->arg_len[index]));
+    out.append(s->reading->args[index], static_cast<size_t>(s->reading->arg_len[index]));
 }
 
 // The id that \@@ expands to: the one pulled from the stack, or the current
@@ -193,7 +215,7 @@ const char* substitute(const source* s, const char* p, const char* end, line_out
         if (!is_digit(third) || out.room() < 3) break;
         {
             int index = third - '0';
-            append_number(out, index <= s->num_args ? s->arg_len[index] : 0);
+            append_number(out, index <= s->num_args ? s->reading->arg_len[index] : 0);
         }
         return p + 3;
     case '(':
@@ -210,9 +232,9 @@ const char* substitute(const source* s, const char* p, const char* end, line_out
             const char* name = p + 1;
             const char* name_stop = name + 1;
             while (name_stop < end && (*name_stop == '_' || is_letter_or_digit(*name_stop))) ++name_stop;
-            if (!named_macro_params || s->param_names == nullptr) break;
+            if (!named_macro_params || s->reading->param_names == nullptr) break;
             std::string_view written(name, static_cast<size_t>(name_stop - name));
-            const std::vector<std::string>& names = *s->param_names;
+            const std::vector<std::string>& names = *s->reading->param_names;
             for (size_t i = 0; i < names.size(); i++) {
                 if (names[i] == written) {
                     append_argument(out, s, static_cast<int>(i) + 1);
@@ -267,27 +289,28 @@ struct finished_repeat {
     const char* body = nullptr;
     const char* end = nullptr;
     int32_t count = 0;
-    std::string file_name;  // where the repeat directive stands
+    const char* file_name = nullptr;  // where the repeat directive stands
     int32_t file_line = 0;
 };
 
 // Swallows the recorded block from the start of the current line; returns
-// the position after its end word. Moves s->pos and s->line over every line
-// end it passes, so that numbering stays right and a macro body ends where
-// its end-directive line begins.
+// the position after its end word. Moves the reading position and s->line
+// over every line end it passes, so that numbering stays right and a macro
+// body ends where its end-directive line begins.
 const char* block_scan(source* s, finished_repeat* repeat) {
     if (recording.defining != nullptr && s->num_args >= 0) {
-        report(general_msg::macro_inside_macro, s->name.c_str());
+        report(general_msg::macro_inside_macro, source_name(s).c_str());
     }
     const char* text = s->text;
     const char* end = text + s->size;
-    const char* p = text + s->pos;
+    source_reading& r = *s->reading;
+    const char* p = text + r.pos;
     int shortest = shortest_word(recording.end_words);
     int nesting = 1;
     while (end - p >= shortest) {
         if (const block_word* w = match_block_word(recording.end_words, p, end)) {
             if (recording.defining != nullptr) {
-                finish_macro_definition(text + s->pos);
+                finish_macro_definition(text + r.pos);
                 recording = recording_state{};
                 return p + w->length;
             }
@@ -326,11 +349,39 @@ const char* block_scan(source* s, finished_repeat* repeat) {
         bool line_end = c == '\n' || (c == '\r' && !(p > text && p[-1] == '\n') && !(p + 1 < end && p[1] == '\n'));
         ++p;
         if (line_end) {
-            s->pos = static_cast<uint32_t>(p - text);
+            r.pos = static_cast<uint32_t>(p - text);
             ++s->line;
         }
     }
     missing_end_directive();
+}
+
+// The whole text of an open stream, with room for the line end that
+// include_source appends. A file is read with its known size in one read, so
+// that a large source is held once and copied never; a pipe, whose size is
+// unknown, is read in chunks. A failed read ends the run.
+std::string read_whole_stream(std::FILE* file, const std::string& name) {
+    std::string contents;
+    const long long known = file_size(file);
+    if (known >= 0) {
+        const size_t size = static_cast<size_t>(known);
+        contents.reserve(size + 1);
+        contents.resize(size);
+        contents.resize(std::fread(contents.data(), 1, size, file));
+    }
+    // What is left: all of a pipe, or what a file gained since its size was
+    // taken (a read that stopped short ends here too).
+    std::array<char, CHUNK_SIZE> chunk;
+    for (;;) {
+        const size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
+        contents.append(chunk.data(), got);
+        if (got < chunk.size()) break;
+    }
+    if (!std::feof(file) || std::ferror(file)) {
+        if (file != stdin) std::fclose(file);
+        report(general_msg::read_error, name.c_str());
+    }
+    return contents;
 }
 
 void record_listing(source* s, char* text, int length) {
@@ -344,25 +395,8 @@ void record_listing(source* s, char* text, int length) {
     text[LISTING_TEXT_LENGTH] = kept;
 }
 
-// The whole text of an open stream; a failed read ends the run.
-std::string read_whole_stream(std::FILE* file, const std::string& name) {
-    std::string contents;
-    for (;;) {
-        size_t have = contents.size();
-        contents.resize(have + CHUNK_SIZE);
-        size_t got = std::fread(contents.data() + have, 1, CHUNK_SIZE, file);
-        contents.resize(have + got);
-        if (got < CHUNK_SIZE) break;
-    }
-    if (!std::feof(file) || std::ferror(file)) {
-        if (file != stdin) std::fclose(file);
-        report(general_msg::read_error, name.c_str());
-    }
-    return contents;
-}
-
 // Makes a file's text the current source.
-void push_file_source(const std::string& name, std::string contents, int32_t depth) {
+void push_file_source(const std::string& name, std::string contents, int depth) {
     // A NUL byte ends the file's text; said aloud, since what follows it is
     // lost. The text is cut there so that no block scan runs on beyond it.
     const size_t nul = contents.find('\0');
@@ -370,11 +404,10 @@ void push_file_source(const std::string& name, std::string contents, int32_t dep
         report(general_msg::nul_byte_ends_file, static_cast<int>(line_of(contents, nul)), name.c_str());
     }
     contents += '\n';
-    source* s = new_source(name.c_str(), nullptr, 0);
-    s->owned_text = std::move(contents);
-    s->text = s->owned_text.data();
-    s->size = static_cast<uint32_t>(nul != std::string::npos ? nul : s->owned_text.size());
-    s->include_depth = depth + 1;
+    source_file* read = make_record<source_file>(source_file{name, std::move(contents)});
+    const size_t size = nul != std::string::npos ? nul : read->text.size();
+    source* s = new_source(read->name.c_str(), read->text.data(), static_cast<uint32_t>(size));
+    s->include_depth = static_cast<int16_t>(depth + 1);
     current_source = s;
 }
 
@@ -448,7 +481,7 @@ void include_source(const char* name) {
     } else {
         included_files.push_back(path);
     }
-    const int32_t depth = current_source != nullptr ? current_source->include_depth : 0;
+    const int depth = current_source != nullptr ? current_source->include_depth : 0;
     if (depth >= MAX_INCLUDE_DEPTH) report(general_msg::include_depth_exceeded, MAX_INCLUDE_DEPTH);
     std::FILE* file = open_in_include_paths(path.c_str(), "r", current_source == nullptr);
     std::string contents = read_whole_stream(file, path);
@@ -472,20 +505,39 @@ void include_main_source() {
     include_source(name.c_str());
 }
 
-source* new_source(const char* name, const char* text, uint32_t size) {
+source* new_source(const char* file_name, const char* text, uint32_t size) {
     source* s = make_record<source>();
     s->parent = current_source;
     s->parent_line = current_source != nullptr ? current_source->line : 0;
-    s->name = name;
+    s->file_name = file_name;
     s->text = text;
     s->size = size;
-    s->args[0] = "";
-    s->arg_len[0] = 0;
     s->id = source_id_counter++;
-    s->file_name = s->name;
     if (current_source != nullptr) s->include_depth = current_source->include_depth;
-    s->line_buffer.assign(LINE_BUFFER_SIZE, '\0');
+    s->reading = take_reading();
+    source_reading& r = *s->reading;
+    r.pos = 0;
+    r.repeat_count = 1;
+    // Argument 0 is always empty; the others are set by the call, and the
+    // line buffer is written before it is read.
+    r.args[0] = "";
+    r.arg_len[0] = 0;
+    r.param_names = nullptr;
     return s;
+}
+
+std::string source_name(const source* s) {
+    switch (s->kind) {
+    case source_kind::macro:
+        if (s->mac != nullptr) return s->mac->name;
+        break;
+    case source_kind::repeat:
+        if (s->parent != nullptr) return "REPEAT:" + source_name(s->parent) + ":line " + std::to_string(s->parent_line);
+        break;
+    case source_kind::file:
+        break;
+    }
+    return s->file_name != nullptr ? s->file_name : "";
 }
 
 const char* skip_to_line_end(const char* position, const char* end) {
@@ -497,21 +549,20 @@ char* read_next_line() {
     source* s;
     for (;;) {
         s = current_source;
-        if (s == nullptr) return nullptr;
-        if (s->pos < s->size && s->text[s->pos] != '\0') break;
+        // The main source stays current when its text is used up.
+        if (s == nullptr || s->reading == nullptr) return nullptr;
+        source_reading& r = *s->reading;
+        if (r.pos < s->size && s->text[r.pos] != '\0') break;
         // A block never runs on into the parent source.
         if (recording.end_words != nullptr) missing_end_directive();
-        if (--s->repeat_count > 0) {
-            s->pos = 0;
+        if (--r.repeat_count > 0) {
+            r.pos = 0;
             s->line = 0;
             continue;
         }
-        if (s->mac != nullptr && s->repeat_count == 0) --s->mac->recursions;
-        std::vector<char>().swap(s->line_buffer);
-        if (s->parent == nullptr) {
-            s->repeat_count = 0;
-            return nullptr;
-        }
+        if (s->mac != nullptr && r.repeat_count == 0) --s->mac->recursions;
+        give_back_reading(s);
+        if (s->parent == nullptr) return nullptr;
         current_source = s->parent;
     }
 
@@ -521,11 +572,12 @@ char* read_next_line() {
     }
     const char* text = s->text;
     const char* end = text + s->size;
-    const char* p = text + s->pos;
+    source_reading& r = *s->reading;
+    const char* p = text + r.pos;
     finished_repeat repeat;
     if (recording.end_words != nullptr) p = skip_to_line_end(block_scan(s, &repeat), end);
 
-    char* buffer = s->line_buffer.data();
+    char* buffer = r.line_buffer.data();
     buffer[0] = '\0';
     line_output out{buffer + 1, 0};
     bool substitutes = s->num_args >= 0;
@@ -546,7 +598,7 @@ char* read_next_line() {
     }
     out.text[out.length] = '\0';
     if (p < end && *p == '\n') ++p;
-    s->pos = static_cast<uint32_t>(p - text);
+    r.pos = static_cast<uint32_t>(p - text);
 
     if (listing_on) record_listing(s, out.text, out.length);
     if (repeat.end != nullptr) {

@@ -2,8 +2,10 @@
 // macros, repeat blocks and the operand text helpers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,32 +28,50 @@ constexpr int MAX_INCLUDE_DEPTH = 100;
 
 enum class source_kind : uint8_t { file, macro, repeat };
 
+// What a source needs only while its text is read: where the next line
+// starts, the passes left, the expanded line and the arguments of a macro
+// call. It is taken when the source is created and given back when the text
+// is used up, so that the record that outlives the expansion (atoms and
+// messages refer to it) stays small: a large program has hundreds of
+// thousands of expansions.
+struct source_reading {
+    uint32_t pos = 0;  // offset of the next line in the text
+    // Passes over the text left, the current one included: the block's count
+    // for a repeat block, 1 otherwise.
+    int32_t repeat_count = 1;
+    std::array<const char*, MAX_MACRO_SLOTS> args;
+    std::array<int32_t, MAX_MACRO_SLOTS> arg_len;
+    const std::vector<std::string>* param_names = nullptr;
+    std::array<char, LINE_BUFFER_SIZE> line_buffer;
+};
+
+// A file read, a macro expansion or a repeat block.
 struct source {
     source* parent = nullptr;
-    int32_t parent_line = 0;
-    std::string name;
-    const char* text = nullptr;  // not terminated
-    uint32_t size = 0;
-    macro* mac = nullptr;
-    int32_t repeat_count = 1;
-    int32_t num_args = -1;
-    const char* args[MAX_MACRO_SLOTS] = {};
-    int32_t arg_len[MAX_MACRO_SLOTS] = {};
-    const std::vector<std::string>* param_names = nullptr;
-    int32_t include_depth = 0;  // files in the chain up to this source
-    uint32_t id = 0;
-    uint32_t pos = 0;  // offset of the next line in text
-    int32_t line = 0;
-    std::vector<char> line_buffer;  // LINE_BUFFER_SIZE bytes while readable
-    std::string owned_text;         // a file's text
-    source_kind kind = source_kind::file;
     // Where the text was written: a macro body or a repeat block is read in
     // place from the file that holds it. file_line_offset is the number of
     // that file's line just before the text's first line (0 for a file), so
     // that line n of this source is line file_line_offset + n of file_name.
-    std::string file_name;
+    // The name lives as long as the run.
+    const char* file_name = nullptr;
+    const char* text = nullptr;  // not terminated
+    macro* mac = nullptr;        // the macro expanded
+    std::unique_ptr<source_reading> reading;  // while the text is read
+    uint32_t size = 0;
+    uint32_t id = 0;
+    int32_t parent_line = 0;
+    int32_t line = 0;
     int32_t file_line_offset = 0;
+    int16_t include_depth = 0;  // files in the chain up to this source
+    int8_t num_args = -1;       // -1: no substitutions; else 0 to 35
+    source_kind kind = source_kind::file;
 };
+
+// The name messages and the listing give a source: the file's name, the
+// macro's name, or for a repeat block "REPEAT:" followed by the enclosing
+// source's name and ":line " with the line of the block's end directive. It
+// is built when it is shown rather than stored with every expansion.
+std::string source_name(const source* s);
 
 // The line of the file in which the current line of s was written.
 inline int32_t file_line(const source* s) { return s->file_line_offset + s->line; }
@@ -64,7 +84,7 @@ struct macro {
     std::vector<std::string> param_names;
     uint32_t recursions = 0;
     // The file and line of the definition line; the body follows it.
-    std::string file_name;
+    const char* file_name = nullptr;  // the name of the file's source
     int32_t file_line = 0;
 };
 
@@ -87,7 +107,9 @@ void add_include_path(const char* directory);
 // and 65 when it is not a regular file (or a pipe, where that is allowed).
 std::FILE* open_in_include_paths(const char* name, const char* mode, bool pipe_allowed = false);
 void include_source(const char* name);
-source* new_source(const char* name, const char* text, uint32_t size);
+// A new source record, not yet current, read from the start of the text; the
+// file name is kept as a pointer and must live as long as the run.
+source* new_source(const char* file_name, const char* text, uint32_t size);
 // The next expanded line (NUL-terminated, inside the current source's line
 // buffer, writable), or nullptr at the end of all input.
 char* read_next_line();
@@ -99,7 +121,7 @@ void add_macro_param(macro* m, const char* name, int length);
 bool execute_macro(const char* name, int length, char* args);
 void start_repeat_block(int32_t count, const block_word* start_words, const block_word* end_words);
 
-// Operand text helpers.
+// Operand text helpers (source/scan.cpp).
 const char* skip_blanks(const char* position);
 void check_end_of_line(const char* position);
 int trimmed_length(const char* end, const char* start);
@@ -110,6 +132,9 @@ bool parse_name_or_string(const char** cursor, std::string* out);
 const char* parse_escape(const char* position, uint8_t* byte);
 const char* scan_string(const char* position, char delimiter, int* count);
 data_block* parse_string_bytes(const char** cursor, char delimiter, int bits);
+
+// The bodies of the data, text and binary-include directives
+// (source/data_directives.cpp).
 void data_directive(const char* text, int bits, int byte_offset);
 void text_directive(const char* text);
 void include_binary(const char* name, int32_t offset, int32_t length);

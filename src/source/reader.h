@@ -10,6 +10,9 @@
 
 namespace quom {
 
+// At the end of a statement: the line's end or a comment.
+bool at_line_end(const char* p);
+
 // parse_escape with the warning optional, so that a string converted after
 // being counted warns only once.
 const char* read_escape(const char* position, uint8_t* byte, bool report_faults);
@@ -21,7 +24,7 @@ struct recording_state {
     macro* defining = nullptr;  // the macro being defined (text none: refused)
     int32_t repeat_count = 0;
     const char* body = nullptr;  // repeat body start
-    std::string file_name;       // the file and line of the repeat directive
+    const char* file_name = nullptr;  // the file and line of the repeat directive
     int32_t file_line = 0;
 };
 
@@ -29,7 +32,7 @@ extern recording_state recording;
 
 void finish_macro_definition(const char* end_line_start);
 // Pushes the source of a finished repeat block (nothing for a count of 0).
-void start_repeat_source(const char* body, const char* end_position, int32_t count, const std::string& file_name,
+void start_repeat_source(const char* body, const char* end_position, int32_t count, const char* file_name,
                          int32_t file_line);
 
 }  // namespace quom

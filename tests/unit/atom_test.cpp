@@ -413,7 +413,7 @@ protected:
         reset_message_state();
         options.max_errors = 100;
         options.no_warnings = false;
-        src.name = "t.asm";
+        src.file_name = "t.asm";
         src.text = text;
         src.size = sizeof text - 1;
     }

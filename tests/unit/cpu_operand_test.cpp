@@ -65,21 +65,51 @@ struct register_case {
 // Every register name reaches its own class with its own code, in any case.
 TEST_F(CpuOperand, RegisterNamesFitTheirClass) {
     const register_case cases[] = {
-        {"b", 4, 4, 0},          {"C", 4, 4, 1},          {"d", 4, 4, 2},        {"e", 4, 4, 3},
-        {"H", 4, 4, 4},          {"l", 4, 4, 5},          {"ixh", 0x84, 0x84, 0x24},
-        {"IXL", 0x84, 0x84, 0x25}, {"iyh", 0x84, 0x84, 0x44}, {"iyl", 0x84, 0x84, 0x45},
-        {"b'", 0x104, 0x104, 0x80}, {"l'", 0x104, 0x104, 0x85},
-        {"a", 13, 0xd, 7},       {"a'", 0x10d, 0x10d, 0x87},
-        {"bc", 9, 0x1c09, 0},    {"de", 8, 0x1c08, 1},    {"hl", 7, 0x1c07, 2},  {"sp", 6, 0x406, 3},
-        {"af", 5, 0x805, 4},     {"bc'", 0x109, 0x1909, 0x80}, {"de'", 0x108, 0x1908, 0x81},
-        {"hl'", 0x107, 0x1907, 0x82}, {"af'", 0x105, 0x905, 0x84},
-        {"ix", 0x87, 0xc87, 0x22}, {"iy", 0x87, 0xc87, 0x42},
-        {"i", 15, 0xf, 8},       {"eir", 15, 0xf, 8},     {"r", 14, 0xe, 9},     {"IIR", 14, 0xe, 9},
-        {"f", 16, 0x10, 10},     {"ip", 23, 0x17, 12},    {"xpc", 24, 0x18, 13},
-        {"jk", 10, 0xa, 13},     {"jk'", 0x10a, 0x10a, 0x8d}, {"bcde", 11, 0xb, 14},
-        {"bcde'", 0x10b, 0x10b, 0x8e}, {"jkhl", 12, 0xc, 15}, {"jkhl'", 0x10c, 0x10c, 0x8f},
-        {"pw", 37, 0x25, 0x10},  {"pz", 37, 0x25, 0x13},  {"py'", 0x125, 0x125, 0x92},
-        {"su", 38, 0x26, 0x14},  {"htr", 39, 0x27, 0x15}, {"LXPC", 40, 0x28, 0x16}, {"  hl  ", 7, 0x1c07, 2},
+        {"b", OPND_R, OPND_R, 0},
+        {"C", OPND_R, OPND_R, 1},
+        {"d", OPND_R, OPND_R, 2},
+        {"e", OPND_R, OPND_R, 3},
+        {"H", OPND_R, OPND_R, 4},
+        {"l", OPND_R, OPND_R, 5},
+        {"ixh", OPND_R | OPND_INDEX, OPND_R | OPND_INDEX, 0x24},
+        {"IXL", OPND_R | OPND_INDEX, OPND_R | OPND_INDEX, 0x25},
+        {"iyh", OPND_R | OPND_INDEX, OPND_R | OPND_INDEX, 0x44},
+        {"iyl", OPND_R | OPND_INDEX, OPND_R | OPND_INDEX, 0x45},
+        {"b'", OPND_R | OPND_ALT, OPND_R | OPND_ALT, 0x80},
+        {"l'", OPND_R | OPND_ALT, OPND_R | OPND_ALT, 0x85},
+        {"a", OPND_A, OPND_A, 7},
+        {"a'", OPND_A | OPND_ALT, OPND_A | OPND_ALT, 0x87},
+        {"bc", OPND_BC, OPND_BC | OPND_GROUPS, 0},
+        {"de", OPND_DE, OPND_DE | OPND_GROUPS, 1},
+        {"hl", OPND_HL, OPND_HL | OPND_GROUPS, 2},
+        {"sp", OPND_SP, OPND_SP | OPND_GROUP_SS, 3},
+        {"af", OPND_AF, OPND_AF | OPND_GROUP_QQ, 4},
+        {"bc'", OPND_BC | OPND_ALT, OPND_BC | OPND_ALT | OPND_GROUP_QQ | OPND_GROUP_RR, 0x80},
+        {"de'", OPND_DE | OPND_ALT, OPND_DE | OPND_ALT | OPND_GROUP_QQ | OPND_GROUP_RR, 0x81},
+        {"hl'", OPND_HL | OPND_ALT, OPND_HL | OPND_ALT | OPND_GROUP_QQ | OPND_GROUP_RR, 0x82},
+        {"af'", OPND_AF | OPND_ALT, OPND_AF | OPND_ALT | OPND_GROUP_QQ, 0x84},
+        {"ix", OPND_HL | OPND_INDEX, OPND_HL | OPND_INDEX | OPND_GROUP_SS | OPND_GROUP_QQ, 0x22},
+        {"iy", OPND_HL | OPND_INDEX, OPND_HL | OPND_INDEX | OPND_GROUP_SS | OPND_GROUP_QQ, 0x42},
+        {"i", OPND_INTERRUPT, OPND_INTERRUPT, 8},
+        {"eir", OPND_INTERRUPT, OPND_INTERRUPT, 8},
+        {"r", OPND_REFRESH, OPND_REFRESH, 9},
+        {"IIR", OPND_REFRESH, OPND_REFRESH, 9},
+        {"f", OPND_F, OPND_F, 10},
+        {"ip", OPND_IP, OPND_IP, 12},
+        {"xpc", OPND_XPC, OPND_XPC, 13},
+        {"jk", OPND_JK, OPND_JK, 13},
+        {"jk'", OPND_JK | OPND_ALT, OPND_JK | OPND_ALT, 0x8d},
+        {"bcde", OPND_BCDE, OPND_BCDE, 14},
+        {"bcde'", OPND_BCDE | OPND_ALT, OPND_BCDE | OPND_ALT, 0x8e},
+        {"jkhl", OPND_JKHL, OPND_JKHL, 15},
+        {"jkhl'", OPND_JKHL | OPND_ALT, OPND_JKHL | OPND_ALT, 0x8f},
+        {"pw", OPND_POINTER, OPND_POINTER, 0x10},
+        {"pz", OPND_POINTER, OPND_POINTER, 0x13},
+        {"py'", OPND_POINTER | OPND_ALT, OPND_POINTER | OPND_ALT, 0x92},
+        {"su", OPND_SU, OPND_SU, 0x14},
+        {"htr", OPND_HTR, OPND_HTR, 0x15},
+        {"LXPC", OPND_LXPC, OPND_LXPC, 0x16},
+        {"  hl  ", OPND_HL, OPND_HL | OPND_GROUPS, 2},
     };
     for (const register_case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -103,129 +133,129 @@ struct fit_case {
 TEST_F(CpuOperand, SlotAcceptance) {
     const fit_case cases[] = {
         // a fits an 8-bit slot; a' does not (no form takes it beside r).
-        {"a", 0x4, CPU_Z80, 1},
-        {"a'", 0x2084, CPU_R2000, 0},
+        {"a", OPND_R, CPU_Z80, 1},
+        {"a'", OPND_R | OPND_INDEX | OPND_ALT_OK, CPU_R2000, 0},
         // bc' against a pair group that requires an alternate; bc is refused.
-        {"bc'", 0x1100, CPU_Z80, 1},
-        {"bc", 0x1100, CPU_Z80, 0},
-        {"hl'", 0x1100, CPU_Z80, 1},
-        {"sp", 0x1100, CPU_Z80, 0},
-        // An alternate register in a 0x2000 slot only on a Rabbit.
-        {"a'", 0x200d, CPU_R2000, 1},
-        {"a'", 0x200d, CPU_R4000, 1},
-        {"a'", 0x200d, CPU_Z80, 0},
-        {"a'", 0x200d, CPU_GBZ80, 0},
-        {"b'", 0x2084, CPU_R3000, 1},
-        {"b'", 0x84, CPU_R3000, 0},
-        {"a", 0x10d, CPU_Z80, 0},
-        {"hl'", 0x2087, CPU_R2000, 1},
-        // The alternate (hl) slot needs 0x4000 as well.
-        {"(hl')", 0x2084, CPU_R2000, 0},
-        {"(hl')", 0x6084, CPU_R2000, 1},
+        {"bc'", OPND_ALT | OPND_GROUP_RR, CPU_Z80, 1},
+        {"bc", OPND_ALT | OPND_GROUP_RR, CPU_Z80, 0},
+        {"hl'", OPND_ALT | OPND_GROUP_RR, CPU_Z80, 1},
+        {"sp", OPND_ALT | OPND_GROUP_RR, CPU_Z80, 0},
+        // An alternate register in an OPND_ALT_OK slot only on a Rabbit.
+        {"a'", OPND_A | OPND_ALT_OK, CPU_R2000, 1},
+        {"a'", OPND_A | OPND_ALT_OK, CPU_R4000, 1},
+        {"a'", OPND_A | OPND_ALT_OK, CPU_Z80, 0},
+        {"a'", OPND_A | OPND_ALT_OK, CPU_GBZ80, 0},
+        {"b'", OPND_R | OPND_INDEX | OPND_ALT_OK, CPU_R3000, 1},
+        {"b'", OPND_R | OPND_INDEX, CPU_R3000, 0},
+        {"a", OPND_A | OPND_ALT, CPU_Z80, 0},
+        {"hl'", OPND_HL | OPND_INDEX | OPND_ALT_OK, CPU_R2000, 1},
+        // The alternate (hl) slot needs OPND_ALT_HL_OK as well.
+        {"(hl')", OPND_R | OPND_INDEX | OPND_ALT_OK, CPU_R2000, 0},
+        {"(hl')", OPND_R | OPND_INDEX | OPND_ALT_OK | OPND_ALT_HL_OK, CPU_R2000, 1},
         // Index registers only where the word allows them, 8-bit slots
         // included (tst, in and out have no indexed form).
-        {"ix", 0x2007, CPU_Z80, 0},
-        {"ix", 0x2087, CPU_Z80, 1},
-        {"ix", 0x400, CPU_Z80, 0},
-        {"ix", 0x480, CPU_Z80, 1},
-        {"ixh", 0x4, CPU_Z80, 0},
-        {"ixh", 0x84, CPU_Z80, 1},
-        {"(ix+1)", 0x4, CPU_Z80, 0},
-        {"(iy)", 0x84, CPU_Z80, 1},
+        {"ix", OPND_HL | OPND_ALT_OK, CPU_Z80, 0},
+        {"ix", OPND_HL | OPND_INDEX | OPND_ALT_OK, CPU_Z80, 1},
+        {"ix", OPND_GROUP_SS, CPU_Z80, 0},
+        {"ix", OPND_INDEX | OPND_GROUP_SS, CPU_Z80, 1},
+        {"ixh", OPND_R, CPU_Z80, 0},
+        {"ixh", OPND_R | OPND_INDEX, CPU_Z80, 1},
+        {"(ix+1)", OPND_R, CPU_Z80, 0},
+        {"(iy)", OPND_R | OPND_INDEX, CPU_Z80, 1},
         // Groups.
-        {"sp", 0x480, CPU_Z80, 1},
-        {"af", 0x480, CPU_Z80, 0},
-        {"af", 0x880, CPU_Z80, 1},
-        {"sp", 0x880, CPU_Z80, 0},
-        {"de", 0x1000, CPU_Z80, 1},
-        {"de'", 0x1000, CPU_Z80, 0},
+        {"sp", OPND_INDEX | OPND_GROUP_SS, CPU_Z80, 1},
+        {"af", OPND_INDEX | OPND_GROUP_SS, CPU_Z80, 0},
+        {"af", OPND_INDEX | OPND_GROUP_QQ, CPU_Z80, 1},
+        {"sp", OPND_INDEX | OPND_GROUP_QQ, CPU_Z80, 0},
+        {"de", OPND_GROUP_RR, CPU_Z80, 1},
+        {"de'", OPND_GROUP_RR, CPU_Z80, 0},
         // Indirection must agree.
-        {"hl", 0x47, CPU_Z80, 0},
-        {"(hl)", 0x47, CPU_Z80, 1},
-        {"(hl)", 0x7, CPU_Z80, 0},
-        {"(sp)", 0x46, CPU_Z80, 1},
-        {"(bc)", 0x49, CPU_Z80, 1},
-        {"( bc )", 0x49, CPU_Z80, 1},
-        {"(ix)", 0xc7, CPU_Z80, 1},
-        {"(c)", 17, CPU_Z80, 1},
-        {"c", 17, CPU_Z80, 0},
-        {"(b)", 17, CPU_Z80, 0},
-        {"(c')", 17, CPU_Z80, 0},
+        {"hl", OPND_HL | OPND_PAREN, CPU_Z80, 0},
+        {"(hl)", OPND_HL | OPND_PAREN, CPU_Z80, 1},
+        {"(hl)", OPND_HL, CPU_Z80, 0},
+        {"(sp)", OPND_SP | OPND_PAREN, CPU_Z80, 1},
+        {"(bc)", OPND_BC | OPND_PAREN, CPU_Z80, 1},
+        {"( bc )", OPND_BC | OPND_PAREN, CPU_Z80, 1},
+        {"(ix)", OPND_HL | OPND_PAREN | OPND_INDEX, CPU_Z80, 1},
+        {"(c)", OPND_PORT_C, CPU_Z80, 1},
+        {"c", OPND_PORT_C, CPU_Z80, 0},
+        {"(b)", OPND_PORT_C, CPU_Z80, 0},
+        {"(c')", OPND_PORT_C, CPU_Z80, 0},
         // Refused leniencies: (c) is not c, (hl) is not the pair hl, "b c"
         // is not b.
-        {"(c)", 0x84, CPU_Z80, 0},
-        {"(b)", 0x2084, CPU_Z80, 0},
-        {"(d)", 0x84, CPU_Z80, 0},
-        {"(hl)", 0x2880, CPU_Z80, 0},
-        {"(bc)", 0x400, CPU_Z80, 0},
-        {"(de')", 0x1000, CPU_Z80, 0},
-        {"b c", 0x84, CPU_Z80, 0},
-        {"hl de", 0x480, CPU_Z80, 0},
-        {"(hl de)", 0x84, CPU_Z80, 0},
+        {"(c)", OPND_R | OPND_INDEX, CPU_Z80, 0},
+        {"(b)", OPND_R | OPND_INDEX | OPND_ALT_OK, CPU_Z80, 0},
+        {"(d)", OPND_R | OPND_INDEX, CPU_Z80, 0},
+        {"(hl)", OPND_INDEX | OPND_GROUP_QQ | OPND_ALT_OK, CPU_Z80, 0},
+        {"(bc)", OPND_GROUP_SS, CPU_Z80, 0},
+        {"(de')", OPND_GROUP_RR, CPU_Z80, 0},
+        {"b c", OPND_R | OPND_INDEX, CPU_Z80, 0},
+        {"hl de", OPND_INDEX | OPND_GROUP_SS, CPU_Z80, 0},
+        {"(hl de)", OPND_R | OPND_INDEX, CPU_Z80, 0},
         // Conditions.
-        {"nz", 18, CPU_Z80, 1},
-        {"gt", 18, CPU_Z80, 0},
-        {"gt", 19, CPU_Z80, 1},
-        {"nz", 19, CPU_Z80, 0},
+        {"nz", OPND_CC, CPU_Z80, 1},
+        {"gt", OPND_CC, CPU_Z80, 0},
+        {"gt", OPND_CC4, CPU_Z80, 1},
+        {"nz", OPND_CC4, CPU_Z80, 0},
         // A second register.
-        {"(px+hl)", 0x10065, CPU_R4000, 1},
-        {"(px + hl)", 0x10065, CPU_R4000, 1},
-        {"(px+de)", 0x10065, CPU_R4000, 0},
-        {"(px)", 0x10065, CPU_R4000, 0},
-        {"px+ix", 0x80025, CPU_R4000, 1},
-        {"px+iy", 0x80025, CPU_R4000, 0},
-        {"(sp+hl)", 0x10046, CPU_R4000, 1},
-        {"(px+bc)", 0x20065, CPU_R4000, 1},
-        {"px+de", 0x40025, CPU_R4000, 1},
-        {"px+a", 0x8025, CPU_R4000, 1},
-        {"px+hl", 0x25, CPU_R4000, 0},
-        {"(sp+hl)", 0x246, CPU_R4000, 0},
-        {"(ix+hl)", 0x84, CPU_Z80, 0},
-        {"(px+hl x)", 0x10065, CPU_R4000, 0},
-        {"(ix+a)", 0x8063, CPU_R4000, 1},
-        {"(iy+a)", 0x8063, CPU_R4000, 0},
-        {"(ix+5)", 0x8063, CPU_R4000, 0},
-        {"(ix)", 0x8063, CPU_R4000, 0},
-        {"(htr+hl)", 0x10067, CPU_R4000, 1},
+        {"(px+hl)", OPND_POINTER | OPND_PAREN | OPND_PLUS_HL, CPU_R4000, 1},
+        {"(px + hl)", OPND_POINTER | OPND_PAREN | OPND_PLUS_HL, CPU_R4000, 1},
+        {"(px+de)", OPND_POINTER | OPND_PAREN | OPND_PLUS_HL, CPU_R4000, 0},
+        {"(px)", OPND_POINTER | OPND_PAREN | OPND_PLUS_HL, CPU_R4000, 0},
+        {"px+ix", OPND_POINTER | OPND_PLUS_IX, CPU_R4000, 1},
+        {"px+iy", OPND_POINTER | OPND_PLUS_IX, CPU_R4000, 0},
+        {"(sp+hl)", OPND_SP | OPND_PAREN | OPND_PLUS_HL, CPU_R4000, 1},
+        {"(px+bc)", OPND_POINTER | OPND_PAREN | OPND_PLUS_BC, CPU_R4000, 1},
+        {"px+de", OPND_POINTER | OPND_PLUS_DE, CPU_R4000, 1},
+        {"px+a", OPND_POINTER | OPND_PLUS_A, CPU_R4000, 1},
+        {"px+hl", OPND_POINTER, CPU_R4000, 0},
+        {"(sp+hl)", OPND_SP | OPND_PAREN | OPND_DISP, CPU_R4000, 0},
+        {"(ix+hl)", OPND_R | OPND_INDEX, CPU_Z80, 0},
+        {"(px+hl x)", OPND_POINTER | OPND_PAREN | OPND_PLUS_HL, CPU_R4000, 0},
+        {"(ix+a)", OPND_IX | OPND_PAREN | OPND_PLUS_A, CPU_R4000, 1},
+        {"(iy+a)", OPND_IX | OPND_PAREN | OPND_PLUS_A, CPU_R4000, 0},
+        {"(ix+5)", OPND_IX | OPND_PAREN | OPND_PLUS_A, CPU_R4000, 0},
+        {"(ix)", OPND_IX | OPND_PAREN | OPND_PLUS_A, CPU_R4000, 0},
+        {"(htr+hl)", OPND_HTR | OPND_PAREN | OPND_PLUS_HL, CPU_R4000, 1},
         // The Game Boy's spellings: (hl+) and (hl-) everywhere, hli, hld
         // and $ff00+c only for the Game Boy (elsewhere they may be labels).
-        {"(hl+)", 0x6a, CPU_GBZ80, 1},
-        {"( hl - )", 0x6b, CPU_GBZ80, 1},
-        {"(hl+)", 0x6b, CPU_GBZ80, 0},
-        {"(hl+)", 0x6a, CPU_Z80, 1},
-        {"(hl'+)", 0x6a, CPU_GBZ80, 0},
-        {"(ix+)", 0x6a, CPU_Z80, 0},
-        {"(HLI)", 0x6a, CPU_GBZ80, 1},
-        {"(hld)", 0x6b, CPU_GBZ80, 1},
-        {"(hli)", 0x6a, CPU_Z80, 0},
-        {"(hli)", 20, CPU_Z80, 1},
-        {"(hli)", 20, CPU_GBZ80, 0},
-        {"($ff00+c)", 17, CPU_GBZ80, 1},
-        {"(0FF00h + C)", 17, CPU_GBZ80, 1},
-        {"(65280+c)", 17, CPU_GBZ80, 1},
-        {"($ff01+c)", 17, CPU_GBZ80, 0},
-        {"($ff00+b)", 17, CPU_GBZ80, 0},
-        {"($ff00+c)", 17, CPU_Z80, 0},
-        {"($ff00+c)", 20, CPU_Z80, 1},
-        {"($ff44)", 41, CPU_GBZ80, 1},
-        {"$ff44", 41, CPU_GBZ80, 0},
-        {"sp+5", 0x206, CPU_GBZ80, 1},
-        {"sp-128", 0x206, CPU_GBZ80, 1},
-        {"sp", 0x206, CPU_GBZ80, 0},
+        {"(hl+)", OPND_HL_INC | OPND_PAREN, CPU_GBZ80, 1},
+        {"( hl - )", OPND_HL_DEC | OPND_PAREN, CPU_GBZ80, 1},
+        {"(hl+)", OPND_HL_DEC | OPND_PAREN, CPU_GBZ80, 0},
+        {"(hl+)", OPND_HL_INC | OPND_PAREN, CPU_Z80, 1},
+        {"(hl'+)", OPND_HL_INC | OPND_PAREN, CPU_GBZ80, 0},
+        {"(ix+)", OPND_HL_INC | OPND_PAREN, CPU_Z80, 0},
+        {"(HLI)", OPND_HL_INC | OPND_PAREN, CPU_GBZ80, 1},
+        {"(hld)", OPND_HL_DEC | OPND_PAREN, CPU_GBZ80, 1},
+        {"(hli)", OPND_HL_INC | OPND_PAREN, CPU_Z80, 0},
+        {"(hli)", OPND_MEM, CPU_Z80, 1},
+        {"(hli)", OPND_MEM, CPU_GBZ80, 0},
+        {"($ff00+c)", OPND_PORT_C, CPU_GBZ80, 1},
+        {"(0FF00h + C)", OPND_PORT_C, CPU_GBZ80, 1},
+        {"(65280+c)", OPND_PORT_C, CPU_GBZ80, 1},
+        {"($ff01+c)", OPND_PORT_C, CPU_GBZ80, 0},
+        {"($ff00+b)", OPND_PORT_C, CPU_GBZ80, 0},
+        {"($ff00+c)", OPND_PORT_C, CPU_Z80, 0},
+        {"($ff00+c)", OPND_MEM, CPU_Z80, 1},
+        {"($ff44)", OPND_HIGH_PAGE, CPU_GBZ80, 1},
+        {"$ff44", OPND_HIGH_PAGE, CPU_GBZ80, 0},
+        {"sp+5", OPND_SP | OPND_DISP, CPU_GBZ80, 1},
+        {"sp-128", OPND_SP | OPND_DISP, CPU_GBZ80, 1},
+        {"sp", OPND_SP | OPND_DISP, CPU_GBZ80, 0},
         // A register in a value slot is no value.
-        {"b", 1, CPU_Z80, 0},
-        {"hl", 2, CPU_Z80, 0},
-        {"(hl)", 20, CPU_Z80, 0},
-        {"(c)", 22, CPU_Z80, 0},
-        {"a", 62, CPU_Z80, 0},
+        {"b", OPND_N, CPU_Z80, 0},
+        {"hl", OPND_NN, CPU_Z80, 0},
+        {"(hl)", OPND_MEM, CPU_Z80, 0},
+        {"(c)", OPND_PORT, CPU_Z80, 0},
+        {"a", OPND_ANY, CPU_Z80, 0},
         // Empty and broken texts.
-        {"", 4, CPU_Z80, 0},
-        {"   ", 7, CPU_Z80, 0},
-        {"()", 0x84, CPU_Z80, 0},
-        {"( )", 20, CPU_Z80, 0},
+        {"", OPND_R, CPU_Z80, 0},
+        {"   ", OPND_HL, CPU_Z80, 0},
+        {"()", OPND_R | OPND_INDEX, CPU_Z80, 0},
+        {"( )", OPND_MEM, CPU_Z80, 0},
     };
     for (const fit_case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " against 0x" + std::to_string(c.wanted) + " cpu " +
+        SCOPED_TRACE(std::string(c.text) + " against " + std::to_string(c.wanted) + " cpu " +
                      std::to_string(c.cpu));
         cpu_type = c.cpu;
         int got = parse(c.text, c.wanted);
@@ -247,8 +277,8 @@ TEST_F(CpuOperand, ConditionsAndRegisterC) {
     };
     for (const auto& c : conditions) {
         SCOPED_TRACE(c.text);
-        ASSERT_EQ(parse(c.text, 18), 1);
-        EXPECT_EQ(op_.type, 18);
+        ASSERT_EQ(parse(c.text, OPND_CC), 1);
+        EXPECT_EQ(op_.type, static_cast<int>(OPND_CC));
         EXPECT_EQ(op_.condition, c.condition);
     }
     const struct {
@@ -257,70 +287,70 @@ TEST_F(CpuOperand, ConditionsAndRegisterC) {
     } rabbit4000[] = {{"gt", 0}, {"gtu", 1}, {"lt", 2}, {"v", 3}};
     for (const auto& c : rabbit4000) {
         SCOPED_TRACE(c.text);
-        ASSERT_EQ(parse(c.text, 19), 1);
-        EXPECT_EQ(op_.type, 19);
+        ASSERT_EQ(parse(c.text, OPND_CC4), 1);
+        EXPECT_EQ(op_.type, static_cast<int>(OPND_CC4));
         EXPECT_EQ(op_.condition, c.condition);
     }
     // Outside a condition slot, c is the register.
-    ASSERT_EQ(parse("c", 0x84), 1);
-    EXPECT_EQ(op_.type, 4);
+    ASSERT_EQ(parse("c", OPND_R | OPND_INDEX), 1);
+    EXPECT_EQ(op_.type, static_cast<int>(OPND_R));
     EXPECT_EQ(op_.reg, 1);
     EXPECT_EQ(op_.condition, 0);
 }
 
 TEST_F(CpuOperand, MemorySlotOfHl) {
-    ASSERT_EQ(parse("(hl)", 0x84), 1);
+    ASSERT_EQ(parse("(hl)", OPND_R | OPND_INDEX), 1);
     EXPECT_EQ(op_.reg, 6);
-    EXPECT_EQ(op_.type, 4);
+    EXPECT_EQ(op_.type, static_cast<int>(OPND_R));
     EXPECT_EQ(op_.value, nullptr);
-    ASSERT_EQ(parse("( HL )", 0x4), 1);
+    ASSERT_EQ(parse("( HL )", OPND_R), 1);
     EXPECT_EQ(op_.reg, 6);
     // The register a is number 7 in an 8-bit slot.
-    ASSERT_EQ(parse("a", 0x2084), 1);
+    ASSERT_EQ(parse("a", OPND_R | OPND_INDEX | OPND_ALT_OK), 1);
     EXPECT_EQ(op_.reg, 7);
-    EXPECT_EQ(op_.type & 0x3f, 4);
+    EXPECT_EQ(op_.type & OPND_CLASS, OPND_R);
     // The alternate (hl) slot keeps its alternate flag.
     cpu_type = CPU_R2000;
-    ASSERT_EQ(parse("(hl')", 0x6084), 1);
+    ASSERT_EQ(parse("(hl')", OPND_R | OPND_INDEX | OPND_ALT_OK | OPND_ALT_HL_OK), 1);
     EXPECT_EQ(op_.reg, 0x86);
-    EXPECT_EQ(op_.type, 0x104);
+    EXPECT_EQ(op_.type, static_cast<int>(OPND_R | OPND_ALT));
 }
 
 TEST_F(CpuOperand, IndexRegisterWithoutDisplacement) {
     // (ix) in an 8-bit slot is (ix+0).
-    ASSERT_EQ(parse("(ix)", 0x84), 1);
+    ASSERT_EQ(parse("(ix)", OPND_R | OPND_INDEX), 1);
     EXPECT_EQ(op_.reg, 0x126);
-    EXPECT_EQ(op_.type, 0x284);
+    EXPECT_EQ(op_.type, static_cast<int>(OPND_R | OPND_INDEX | OPND_DISP));
     ASSERT_NE(op_.value, nullptr);
     EXPECT_EQ(op_.value->kind, NODE_NUMBER);
     EXPECT_EQ(op_.value->number, 0);
-    ASSERT_EQ(parse("(iy)", 0x84), 1);
+    ASSERT_EQ(parse("(iy)", OPND_R | OPND_INDEX), 1);
     EXPECT_EQ(op_.reg, 0x146);
-    EXPECT_EQ(op_.type, 0x284);
+    EXPECT_EQ(op_.type, static_cast<int>(OPND_R | OPND_INDEX | OPND_DISP));
     // In an ix-only slot with a displacement, the code becomes 0x26.
-    ASSERT_EQ(parse("(ix)", 0x263), 1);
+    ASSERT_EQ(parse("(ix)", OPND_IX | OPND_PAREN | OPND_DISP), 1);
     EXPECT_EQ(op_.reg, 0x26);
-    EXPECT_EQ(op_.type, 0x263);
+    EXPECT_EQ(op_.type, static_cast<int>(OPND_IX | OPND_PAREN | OPND_DISP));
     ASSERT_NE(op_.value, nullptr);
     EXPECT_EQ(op_.value->number, 0);
-    EXPECT_EQ(parse("(iy)", 0x263), 0);
-    ASSERT_EQ(parse("(iy)", 0x264), 1);
+    EXPECT_EQ(parse("(iy)", OPND_IX | OPND_PAREN | OPND_DISP), 0);
+    ASSERT_EQ(parse("(iy)", OPND_IY | OPND_PAREN | OPND_DISP), 1);
     EXPECT_EQ(op_.reg, 0x46);
     // Plain ix-only slots take no displacement and keep their own word.
-    ASSERT_EQ(parse("ix", 35), 1);
-    EXPECT_EQ(op_.type, 35);
+    ASSERT_EQ(parse("ix", OPND_IX), 1);
+    EXPECT_EQ(op_.type, static_cast<int>(OPND_IX));
     EXPECT_EQ(op_.reg, 0x22);
-    EXPECT_EQ(parse("iy", 35), 0);
-    EXPECT_EQ(parse("(ix)", 35), 0);
-    EXPECT_EQ(parse("hl", 35), 0);
+    EXPECT_EQ(parse("iy", OPND_IX), 0);
+    EXPECT_EQ(parse("(ix)", OPND_IX), 0);
+    EXPECT_EQ(parse("hl", OPND_IX), 0);
     // A pointer register slot with a displacement gets 0 when none is written.
     cpu_type = CPU_R4000;
-    ASSERT_EQ(parse("py", 0x225), 1);
-    EXPECT_EQ(op_.type, 0x225);
+    ASSERT_EQ(parse("py", OPND_POINTER | OPND_DISP), 1);
+    EXPECT_EQ(op_.type, static_cast<int>(OPND_POINTER | OPND_DISP));
     ASSERT_NE(op_.value, nullptr);
     EXPECT_EQ(op_.value->number, 0);
-    ASSERT_EQ(parse("(sp)", 0x246), 1);
-    EXPECT_EQ(op_.type, 0x646);
+    ASSERT_EQ(parse("(sp)", OPND_SP | OPND_PAREN | OPND_DISP), 1);
+    EXPECT_EQ(op_.type, static_cast<int>(OPND_SP | OPND_PAREN | OPND_DISP | OPND_GROUP_SS));
 }
 
 struct value_case {
@@ -334,33 +364,33 @@ struct value_case {
 // Operands with an expression: immediates, addresses, ports, displacements.
 TEST_F(CpuOperand, ValuesAndDisplacements) {
     const value_case cases[] = {
-        {"(ix+5)", 0x84, 0x284, 0x126, 5},
-        {"(ix-3)", 0x84, 0x284, 0x126, -3},
-        {"( iy + 7 )", 0x6084, 0x284, 0x146, 7},
-        {"(ix+5)", 0x263, 0x263, 0x26, 5},
-        {"(iy-128)", 0x264, 0x264, 0x46, -128},
-        {"(hl+1)", 0x247, 0x1e47, 2, 1},
-        {"(sp+200)", 0x246, 0x646, 3, 200},
-        {"(sp-2)", 0x246, 0x646, 3, -2},
-        {"(px+5)", 0x265, 0x265, 0x11, 5},
-        {"py+4", 0x225, 0x225, 0x12, 4},
-        {"py-4", 0x225, 0x225, 0x12, -4},
-        {"5", 1, 1, 0, 5},
-        {"0x1234", 2, 2, 0, 0x1234},
-        {"3", 21, 21, 0, 3},
-        {"0x12345", 25, 25, 0, 0x12345},
-        {"0x1234567", 32, 32, 0, 0x1234567},
-        {"(5)", 22, 1, 0, 5},
-        {"(0x1234)", 20, 0x42, 0, 0x1234},
-        {"( 0x1234 )", 20, 0x42, 0, 0x1234},
-        {"(0x12345)", 33, 25, 0, 0x12345},
-        {"7", 62, 62, 0, 7},
-        {"(7)", 62, 62, 0, 7},
-        {"(1+2", 62, 62, 0, 3},        // a missing ")" only warns
-        {"(1+2", 2, 2, 0, 3},
-        {"'x", 1, 1, 0, 120},          // a missing closing quote only warns
-        {"'", 2, 2, 0, 0},
-        {"1+'x", 62, 62, 0, 121},
+        {"(ix+5)", OPND_R | OPND_INDEX, OPND_R | OPND_INDEX | OPND_DISP, 0x126, 5},
+        {"(ix-3)", OPND_R | OPND_INDEX, OPND_R | OPND_INDEX | OPND_DISP, 0x126, -3},
+        {"( iy + 7 )", OPND_R | OPND_INDEX | OPND_ALT_OK | OPND_ALT_HL_OK, OPND_R | OPND_INDEX | OPND_DISP, 0x146, 7},
+        {"(ix+5)", OPND_IX | OPND_PAREN | OPND_DISP, OPND_IX | OPND_PAREN | OPND_DISP, 0x26, 5},
+        {"(iy-128)", OPND_IY | OPND_PAREN | OPND_DISP, OPND_IY | OPND_PAREN | OPND_DISP, 0x46, -128},
+        {"(hl+1)", OPND_HL | OPND_PAREN | OPND_DISP, OPND_HL | OPND_GROUPS | OPND_PAREN | OPND_DISP, 2, 1},
+        {"(sp+200)", OPND_SP | OPND_PAREN | OPND_DISP, OPND_SP | OPND_PAREN | OPND_DISP | OPND_GROUP_SS, 3, 200},
+        {"(sp-2)", OPND_SP | OPND_PAREN | OPND_DISP, OPND_SP | OPND_PAREN | OPND_DISP | OPND_GROUP_SS, 3, -2},
+        {"(px+5)", OPND_POINTER | OPND_PAREN | OPND_DISP, OPND_POINTER | OPND_PAREN | OPND_DISP, 0x11, 5},
+        {"py+4", OPND_POINTER | OPND_DISP, OPND_POINTER | OPND_DISP, 0x12, 4},
+        {"py-4", OPND_POINTER | OPND_DISP, OPND_POINTER | OPND_DISP, 0x12, -4},
+        {"5", OPND_N, OPND_N, 0, 5},
+        {"0x1234", OPND_NN, OPND_NN, 0, 0x1234},
+        {"3", OPND_K, OPND_K, 0, 3},
+        {"0x12345", OPND_N24, OPND_N24, 0, 0x12345},
+        {"0x1234567", OPND_N32, OPND_N32, 0, 0x1234567},
+        {"(5)", OPND_PORT, OPND_N, 0, 5},
+        {"(0x1234)", OPND_MEM, OPND_NN | OPND_PAREN, 0, 0x1234},
+        {"( 0x1234 )", OPND_MEM, OPND_NN | OPND_PAREN, 0, 0x1234},
+        {"(0x12345)", OPND_MEM24, OPND_N24, 0, 0x12345},
+        {"7", OPND_ANY, OPND_ANY, 0, 7},
+        {"(7)", OPND_ANY, OPND_ANY, 0, 7},
+        {"(1+2", OPND_ANY, OPND_ANY, 0, 3},        // a missing ")" only warns
+        {"(1+2", OPND_NN, OPND_NN, 0, 3},
+        {"'x", OPND_N, OPND_N, 0, 120},          // a missing closing quote only warns
+        {"'", OPND_NN, OPND_NN, 0, 0},
+        {"1+'x", OPND_ANY, OPND_ANY, 0, 121},
     };
     for (const value_case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -376,37 +406,37 @@ TEST_F(CpuOperand, ValuesAndDisplacements) {
 // Texts that look like values but are refused.
 TEST_F(CpuOperand, RefusedValues) {
     const fit_case cases[] = {
-        {"(5)", 1, CPU_Z80, 0},        // a parenthesised value is no immediate
-        {"(5)", 21, CPU_Z80, 0},
-        {"5", 20, CPU_Z80, 0},         // an address must be parenthesised
-        {"5", 22, CPU_Z80, 0},
-        {"(hl+1)", 0x84, CPU_Z80, 0},  // (hl) takes no displacement
-        {"(hl+1)", 0x47, CPU_Z80, 0},
-        {"(ix+1)", 0xc7, CPU_Z80, 0},  // jp (ix) takes none either
-        {"(ix+1)", 35, CPU_Z80, 0},
-        {"ix+1", 35, CPU_Z80, 0},
-        {"b+1", 1, CPU_Z80, 0},        // not the number 1
-        {"b+1", 0x84, CPU_Z80, 0},
-        {"hl+1", 0x480, CPU_Z80, 0},   // push hl+1 is not push hl
-        {"hl+1", 2, CPU_Z80, 0},
-        {"b+1", 62, CPU_Z80, 0},
-        {"(c+1)", 17, CPU_Z80, 0},
-        {"px+5", 0x25, CPU_R4000, 0},
-        {"5 6", 1, CPU_Z80, 0},        // text after the value
-        {"(5) 6", 20, CPU_Z80, 0},
-        {"(5)6", 2, CPU_Z80, 0},
-        {"(ix+5", 0x84, CPU_Z80, 0},   // unbalanced
-        {"(ix+5", 2, CPU_Z80, 0},
-        {"ix+5)", 2, CPU_Z80, 0},
-        {"(5))", 20, CPU_Z80, 0},
-        {"((5)", 20, CPU_Z80, 0},
-        {"(", 0x84, CPU_Z80, 0},
-        {")", 2, CPU_Z80, 0},
-        {"(hl", 0x47, CPU_Z80, 0},
-        {"hl)", 0x7, CPU_Z80, 0},
-        {"(hl))", 0x84, CPU_Z80, 0},
-        {"(')')", 0x84, CPU_Z80, 0},
-        {"(ix+')", 0x84, CPU_Z80, 0},  // the open quote hides the ")"
+        {"(5)", OPND_N, CPU_Z80, 0},        // a parenthesised value is no immediate
+        {"(5)", OPND_K, CPU_Z80, 0},
+        {"5", OPND_MEM, CPU_Z80, 0},         // an address must be parenthesised
+        {"5", OPND_PORT, CPU_Z80, 0},
+        {"(hl+1)", OPND_R | OPND_INDEX, CPU_Z80, 0},  // (hl) takes no displacement
+        {"(hl+1)", OPND_HL | OPND_PAREN, CPU_Z80, 0},
+        {"(ix+1)", OPND_HL | OPND_PAREN | OPND_INDEX, CPU_Z80, 0},  // jp (ix) takes none either
+        {"(ix+1)", OPND_IX, CPU_Z80, 0},
+        {"ix+1", OPND_IX, CPU_Z80, 0},
+        {"b+1", OPND_N, CPU_Z80, 0},        // not the number 1
+        {"b+1", OPND_R | OPND_INDEX, CPU_Z80, 0},
+        {"hl+1", OPND_INDEX | OPND_GROUP_SS, CPU_Z80, 0},   // push hl+1 is not push hl
+        {"hl+1", OPND_NN, CPU_Z80, 0},
+        {"b+1", OPND_ANY, CPU_Z80, 0},
+        {"(c+1)", OPND_PORT_C, CPU_Z80, 0},
+        {"px+5", OPND_POINTER, CPU_R4000, 0},
+        {"5 6", OPND_N, CPU_Z80, 0},        // text after the value
+        {"(5) 6", OPND_MEM, CPU_Z80, 0},
+        {"(5)6", OPND_NN, CPU_Z80, 0},
+        {"(ix+5", OPND_R | OPND_INDEX, CPU_Z80, 0},   // unbalanced
+        {"(ix+5", OPND_NN, CPU_Z80, 0},
+        {"ix+5)", OPND_NN, CPU_Z80, 0},
+        {"(5))", OPND_MEM, CPU_Z80, 0},
+        {"((5)", OPND_MEM, CPU_Z80, 0},
+        {"(", OPND_R | OPND_INDEX, CPU_Z80, 0},
+        {")", OPND_NN, CPU_Z80, 0},
+        {"(hl", OPND_HL | OPND_PAREN, CPU_Z80, 0},
+        {"hl)", OPND_HL, CPU_Z80, 0},
+        {"(hl))", OPND_R | OPND_INDEX, CPU_Z80, 0},
+        {"(')')", OPND_R | OPND_INDEX, CPU_Z80, 0},
+        {"(ix+')", OPND_R | OPND_INDEX, CPU_Z80, 0},  // the open quote hides the ")"
     };
     for (const fit_case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " against " + std::to_string(c.wanted));
@@ -429,11 +459,11 @@ TEST_F(CpuOperand, BackslashInCharacterConstantsFollowsTheEscapeSetting) {
         int value;
     };
     const escape_case cases[] = {
-        {false, "'\\'", 1, 1, 92},
-        {false, "(ix+'\\')", 0x84, 0x284, 92},
-        {false, "('\\')", 20, 0x42, 92},
-        {true, "'\\''", 1, 1, 39},
-        {true, "(ix+'\\'')", 0x84, 0x284, 39},
+        {false, "'\\'", OPND_N, OPND_N, 92},
+        {false, "(ix+'\\')", OPND_R | OPND_INDEX, OPND_R | OPND_INDEX | OPND_DISP, 92},
+        {false, "('\\')", OPND_MEM, OPND_NN | OPND_PAREN, 92},
+        {true, "'\\''", OPND_N, OPND_N, 39},
+        {true, "(ix+'\\'')", OPND_R | OPND_INDEX, OPND_R | OPND_INDEX | OPND_DISP, 39},
     };
     const bool saved = options.escapes_enabled;
     for (const escape_case& c : cases) {
@@ -470,7 +500,9 @@ TEST_F(CpuOperand, OddTextsDoNotCrash) {
         "-",
     };
     for (const std::string& text : texts) {
-        for (uint32_t wanted : {0x84u, 0x2u, 0x42u, 0x14u, 0x263u, 0x10065u, 0x225u, 62u, 0x2880u}) {
+        for (uint32_t wanted : {OPND_R | OPND_INDEX, OPND_NN, OPND_NN | OPND_PAREN, OPND_MEM,
+                                OPND_IX | OPND_PAREN | OPND_DISP, OPND_POINTER | OPND_PAREN | OPND_PLUS_HL,
+                                OPND_POINTER | OPND_DISP, OPND_ANY, OPND_INDEX | OPND_GROUP_QQ | OPND_ALT_OK}) {
             op_.value.reset();
             int got = cpu_parse_operand(text.data(), static_cast<int>(text.size()), &op_, wanted);
             EXPECT_TRUE(got == 0 || got == 1);
@@ -480,23 +512,23 @@ TEST_F(CpuOperand, OddTextsDoNotCrash) {
         }
     }
     // A null text or a negative length is an empty operand.
-    EXPECT_EQ(cpu_parse_operand(nullptr, 3, &op_, 4), 0);
-    EXPECT_EQ(cpu_parse_operand("b", -1, &op_, 4), 0);
+    EXPECT_EQ(cpu_parse_operand(nullptr, 3, &op_, OPND_R), 0);
+    EXPECT_EQ(cpu_parse_operand("b", -1, &op_, OPND_R), 0);
     // Only the given length counts.
-    EXPECT_EQ(cpu_parse_operand("bc", 1, &op_, 4), 1);
+    EXPECT_EQ(cpu_parse_operand("bc", 1, &op_, OPND_R), 1);
     EXPECT_EQ(op_.reg, 0);
 }
 
 // "#" is a hexadecimal prefix, except in the other dialect, where it only
 // marks an immediate.
 TEST_F(CpuOperand, PindleImmediates) {
-    ASSERT_EQ(parse("#10", 1), 1);
+    ASSERT_EQ(parse("#10", OPND_N), 1);
     EXPECT_EQ(op_.value->number, 16);
     pindle_mode = true;
-    ASSERT_EQ(parse("#10", 1), 1);
+    ASSERT_EQ(parse("#10", OPND_N), 1);
     ASSERT_NE(op_.value, nullptr);
     EXPECT_EQ(op_.value->number, 10);
-    ASSERT_EQ(parse("#0x1234", 2), 1);
+    ASSERT_EQ(parse("#0x1234", OPND_NN), 1);
     EXPECT_EQ(op_.value->number, 0x1234);
 }
 
@@ -586,15 +618,15 @@ TEST(CpuAlternate, AlternateCheck) {
         int reg;
         bool accepted;
     } cases[] = {
-        {CPU_R2000, 0x2084, 0x104, 0x80, true},
-        {CPU_R2000, 0x2084, 0x104, 0x86, false},
-        {CPU_R2000, 0x6084, 0x104, 0x86, true},
-        {CPU_Z80, 0x6084, 0x104, 0x80, false},
-        {CPU_Z180, 0x2084, 0x104, 0x80, false},
-        {CPU_Z80, 0x104, 0x104, 0x80, true},
-        {CPU_Z80, 0x104, 0x4, 0x0, false},
-        {CPU_R4000, 0x2084, 0x4, 0x0, true},
-        {CPU_R4000, 0x184, 0x4, 0x0, false},
+        {CPU_R2000, OPND_R | OPND_INDEX | OPND_ALT_OK, OPND_R | OPND_ALT, 0x80, true},
+        {CPU_R2000, OPND_R | OPND_INDEX | OPND_ALT_OK, OPND_R | OPND_ALT, 0x86, false},
+        {CPU_R2000, OPND_R | OPND_INDEX | OPND_ALT_OK | OPND_ALT_HL_OK, OPND_R | OPND_ALT, 0x86, true},
+        {CPU_Z80, OPND_R | OPND_INDEX | OPND_ALT_OK | OPND_ALT_HL_OK, OPND_R | OPND_ALT, 0x80, false},
+        {CPU_Z180, OPND_R | OPND_INDEX | OPND_ALT_OK, OPND_R | OPND_ALT, 0x80, false},
+        {CPU_Z80, OPND_R | OPND_ALT, OPND_R | OPND_ALT, 0x80, true},
+        {CPU_Z80, OPND_R | OPND_ALT, OPND_R, 0x0, false},
+        {CPU_R4000, OPND_R | OPND_INDEX | OPND_ALT_OK, OPND_R, 0x0, true},
+        {CPU_R4000, OPND_R | OPND_INDEX | OPND_ALT, OPND_R, 0x0, false},
     };
     for (const auto& c : cases) {
         cpu_type = c.cpu;

@@ -56,20 +56,26 @@ TEST(CpuTable, SizeAndGrouping) {
 }
 
 TEST(CpuTable, FieldsAreConsistent) {
-    const std::set<uint32_t> classes = {0,  1,  2,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
-                                        19, 20, 21, 22, 23, 24, 25, 32, 33, 35, 36, 37, 38, 39, 40, 41, 42, 43};
+    const std::set<uint32_t> classes = {
+        OPND_N,     OPND_NN,     OPND_R,   OPND_AF,    OPND_SP,      OPND_HL,     OPND_DE,        OPND_BC,
+        OPND_JK,    OPND_BCDE,   OPND_JKHL, OPND_A,    OPND_REFRESH, OPND_INTERRUPT, OPND_F,      OPND_PORT_C,
+        OPND_CC,    OPND_CC4,    OPND_MEM, OPND_K,     OPND_PORT,    OPND_IP,     OPND_XPC,       OPND_N24,
+        OPND_N32,   OPND_MEM24,  OPND_IX,  OPND_IY,    OPND_POINTER, OPND_SU,     OPND_HTR,       OPND_LXPC,
+        OPND_HIGH_PAGE, OPND_HL_INC, OPND_HL_DEC,
+    };
     for (int i = 0; i < mnemonic_table_size; ++i) {
         const mnemonic_entry& e = mnemonic_table[i];
         SCOPED_TRACE(std::to_string(i) + " " + e.name);
         EXPECT_GE(e.encoding_class, 0);
-        EXPECT_LE(e.encoding_class, 17);
+        EXPECT_LE(e.encoding_class, ENC_CLASS_LAST);
         EXPECT_NE(e.cpu_mask & ~CPU_Z180_EXTRA, 0);
         // The unselectable bit only ever stands beside the Z180 bit.
         if (e.cpu_mask & CPU_Z180_EXTRA) {
             EXPECT_TRUE(e.cpu_mask & CPU_Z180);
         }
         EXPECT_GE(e.prefix_flags, 0);
-        EXPECT_LE(e.prefix_flags, 15);
+        EXPECT_LE(e.prefix_flags, PREFIX_FLAG_IO | PREFIX_FLAG_ALTD | PREFIX_FLAG_ALTD_REDUNDANT |
+                                      PREFIX_FLAG_ALTD_HL_NO_EFFECT);
         if (e.operand1 == 0) {
             EXPECT_EQ(e.operand2, 0u);
         }
@@ -78,26 +84,27 @@ TEST(CpuTable, FieldsAreConsistent) {
         }
         for (uint32_t w : {e.operand1, e.operand2, e.operand3}) {
             if (w == 0) continue;
-            bool group = (w & 0x1c00) != 0;
-            EXPECT_TRUE(group ? (w & 0x3f) == 0 : classes.count(w & 0x3f) == 1) << std::hex << w;
-            EXPECT_EQ(w & ~0x1fffffu, 0u) << std::hex << w;
+            bool group = (w & OPND_GROUPS) != 0;
+            EXPECT_TRUE(group ? (w & OPND_CLASS) == 0 : classes.count(w & OPND_CLASS) == 1) << std::hex << w;
+            // No bit above the last flag.
+            EXPECT_EQ(w & ~(2 * OPND_PLUS_IY - 1), 0u) << std::hex << w;
             // At most one second register.
-            uint32_t second = w & 0x1f8000;
+            uint32_t second = w & OPND_PLUS_ANY;
             EXPECT_EQ(second & (second - 1), 0u) << std::hex << w;
         }
         for (uint8_t cpu : processors) {
             int c = column(e, cpu);
-            EXPECT_GE(c, 0);
-            EXPECT_LE(c, 2);
+            EXPECT_GE(c, COLUMN_USE);
+            EXPECT_LE(c, COLUMN_EMULATE);
             if (c != 0) {
                 EXPECT_TRUE(e.cpu_mask & cpu) << "column set for a processor without the form";
             }
-            if (c == 1) {
+            if (c == COLUMN_NEXT) {
                 EXPECT_NE(next_for(i, cpu), -1) << "nothing to move to for cpu " << int(cpu);
             }
         }
         // The emulated forms are the Z80 block compares and digit rotations.
-        if (e.rabbit2000 == 2) {
+        if (e.rabbit2000 == COLUMN_EMULATE) {
             EXPECT_NE(std::strchr("cr", e.name[0]), nullptr);
         }
     }
@@ -112,21 +119,27 @@ TEST(CpuTable, KnownRows) {
         uint32_t opcode;
         uint8_t mask;
     } rows[] = {
-        {"ld", 0x2087, 20, 0, 0x2A, 0x7f},         // ld hl,(nn) before ld ss,(nn)
-        {"ld", 0x2480, 20, 4, 0xED4B, 0x7e},
-        {"ld", 0x2084, 0x84, 3, 0x40, 0xff},
-        {"ld", 0x2084, 0x84, 3, 0x7F40, 0x10},
-        {"ld", 0x200d, 0x10065, 12, 0x8B, 0x10},    // ld a,(p+hl)
-        {"ex", 0x109, 0x107, 0, 0x76ED74, 0x10},    // ex bc',hl'
-        {"bit", 21, 0x6084, 7, 0xCB40, 0xfe},
-        {"jp", 0xc7, 0, 0, 0xE9, 0xff},
-        {"out", 0x11, 21, 15, 0xED71, 0x02},       // the Z180 traps ED 71
-        {"mult", 0x400, 0, 4, 0xED4C, 0x60},
-        {"otim", 0, 0, 0, 0xED83, 0x20},
-        {"otdm", 0, 0, 0, 0xED8B, 0x60},
-        {"ldf", 0x2007, 33, 0, 0x92, 0x10},
-        {"push", 0x880, 0, 4, 0xC5, 0xff},         // no alternate source
-        {"xor", 0x2007, 8, 0, 0x54, 0x10},
+        // ld hl,(nn) before ld ss,(nn)
+        {"ld", OPND_HL | OPND_INDEX | OPND_ALT_OK, OPND_MEM, ENC_CLASS_PLAIN, 0x2A, CPU_ALL & ~CPU_GBZ80},
+        {"ld", OPND_GROUP_SS | OPND_INDEX | OPND_ALT_OK, OPND_MEM, ENC_CLASS_PAIR, 0xED4B,
+         CPU_ALL & ~(CPU_8080 | CPU_GBZ80)},
+        {"ld", OPND_R | OPND_INDEX | OPND_ALT_OK, OPND_R | OPND_INDEX, ENC_CLASS_LD_R_R, 0x40, CPU_ALL},
+        {"ld", OPND_R | OPND_INDEX | OPND_ALT_OK, OPND_R | OPND_INDEX, ENC_CLASS_LD_R_R, 0x7F40, CPU_R4000},
+        // ld a,(p+hl)
+        {"ld", OPND_A | OPND_ALT_OK, OPND_POINTER | OPND_PAREN | OPND_PLUS_HL, ENC_CLASS_POINTER, 0x8B, CPU_R4000},
+        // ex bc',hl'
+        {"ex", OPND_BC | OPND_ALT, OPND_HL | OPND_ALT, ENC_CLASS_PLAIN, 0x76ED74, CPU_R4000},
+        {"bit", OPND_K, OPND_R | OPND_INDEX | OPND_ALT_OK | OPND_ALT_HL_OK, ENC_CLASS_BIT, 0xCB40, CPU_ALL & ~CPU_8080},
+        {"jp", OPND_HL | OPND_INDEX | OPND_PAREN, 0, ENC_CLASS_PLAIN, 0xE9, CPU_ALL},
+        // out (c),0 on the Z80 alone: the Z180 traps ED 71
+        {"out", OPND_PORT_C, OPND_K, ENC_CLASS_OUT_C_ZERO, 0xED71, CPU_Z80},
+        {"mult", OPND_GROUP_SS, 0, ENC_CLASS_PAIR, 0xED4C, CPU_Z180 | CPU_Z180_EXTRA},
+        {"otim", 0, 0, ENC_CLASS_PLAIN, 0xED83, CPU_Z180},
+        {"otdm", 0, 0, ENC_CLASS_PLAIN, 0xED8B, CPU_Z180 | CPU_Z180_EXTRA},
+        {"ldf", OPND_HL | OPND_ALT_OK, OPND_MEM24, ENC_CLASS_PLAIN, 0x92, CPU_R4000},
+        // push: no alternate source
+        {"push", OPND_GROUP_QQ | OPND_INDEX, 0, ENC_CLASS_PAIR, 0xC5, CPU_ALL},
+        {"xor", OPND_HL | OPND_ALT_OK, OPND_DE, ENC_CLASS_PLAIN, 0x54, CPU_R4000},
     };
     for (const auto& r : rows) {
         bool found = false;
@@ -145,34 +158,37 @@ std::string representative(uint32_t w) {
         uint32_t cls;
         const char* text;
     } names[] = {
-        {1, "5"},      {2, "0x1234"}, {4, "b"},         {5, "af"},       {6, "sp"},     {7, "hl"},
-        {8, "de"},     {9, "bc"},     {10, "jk"},       {11, "bcde"},    {12, "jkhl"},  {13, "a"},
-        {14, "r"},     {15, "i"},     {16, "f"},        {17, "(c)"},     {18, "nz"},    {19, "gt"},
-        {20, "(0x1234)"}, {21, "1"},  {22, "(5)"},      {23, "ip"},      {24, "xpc"},   {25, "0x12345"},
-        {32, "0x1234567"}, {33, "(0x12345)"}, {35, "ix"}, {36, "iy"},    {37, "px"},    {38, "su"},
-        {39, "htr"},   {40, "lxpc"},  {41, "(0xff44)"},  {42, "hl+"},     {43, "hl-"},
+        {OPND_N, "5"},         {OPND_NN, "0x1234"},      {OPND_R, "b"},          {OPND_AF, "af"},
+        {OPND_SP, "sp"},       {OPND_HL, "hl"},          {OPND_DE, "de"},        {OPND_BC, "bc"},
+        {OPND_JK, "jk"},       {OPND_BCDE, "bcde"},      {OPND_JKHL, "jkhl"},    {OPND_A, "a"},
+        {OPND_REFRESH, "r"},   {OPND_INTERRUPT, "i"},    {OPND_F, "f"},          {OPND_PORT_C, "(c)"},
+        {OPND_CC, "nz"},       {OPND_CC4, "gt"},         {OPND_MEM, "(0x1234)"}, {OPND_K, "1"},
+        {OPND_PORT, "(5)"},    {OPND_IP, "ip"},          {OPND_XPC, "xpc"},      {OPND_N24, "0x12345"},
+        {OPND_N32, "0x1234567"}, {OPND_MEM24, "(0x12345)"}, {OPND_IX, "ix"},     {OPND_IY, "iy"},
+        {OPND_POINTER, "px"},  {OPND_SU, "su"},          {OPND_HTR, "htr"},      {OPND_LXPC, "lxpc"},
+        {OPND_HIGH_PAGE, "(0xff44)"}, {OPND_HL_INC, "hl+"}, {OPND_HL_DEC, "hl-"},
     };
     static const struct {
         uint32_t flag;
         const char* text;
-    } seconds[] = {{0x8000, "a"}, {0x10000, "hl"}, {0x20000, "bc"}, {0x40000, "de"}, {0x80000, "ix"},
-                   {0x100000, "iy"}, {0x200, "5"}};
+    } seconds[] = {{OPND_PLUS_A, "a"},   {OPND_PLUS_HL, "hl"}, {OPND_PLUS_BC, "bc"}, {OPND_PLUS_DE, "de"},
+                   {OPND_PLUS_IX, "ix"}, {OPND_PLUS_IY, "iy"}, {OPND_DISP, "5"}};
     std::string text;
-    if (w & 0x800) {
+    if (w & OPND_GROUP_QQ) {
         text = "af";
-    } else if (w & 0x1400) {
+    } else if (w & (OPND_GROUP_SS | OPND_GROUP_RR)) {
         text = "de";
     } else {
         for (const auto& n : names) {
-            if (n.cls == (w & 0x3f)) text = n.text;
+            if (n.cls == (w & OPND_CLASS)) text = n.text;
         }
     }
     if (text.empty()) return "?";
-    if (w & 0x100) text += "'";
+    if (w & OPND_ALT) text += "'";
     for (const auto& s : seconds) {
         if (w & s.flag) text = text + "+" + s.text;
     }
-    if (w & 0x40) text = "(" + text + ")";
+    if (w & OPND_PAREN) text = "(" + text + ")";
     return text;
 }
 
@@ -205,11 +221,12 @@ int select_entry(const char* name, const std::vector<std::string>& texts, operan
 // and ld r,r' forms with a or (hl).
 int resolve_entry(int index, const operand* ops, uint8_t cpu) {
     const mnemonic_entry& e = mnemonic_table[index];
-    if (column(e, cpu) != 1) return index;
+    if (column(e, cpu) != COLUMN_NEXT) return index;
     size_t slots = e.operand1 == 0 ? 0 : e.operand2 == 0 ? 1 : e.operand3 == 0 ? 2 : 3;
     for (size_t k = 0; k < slots; ++k) {
-        if (ops[k].type & 0x80) return index;
-        if (e.encoding_class == 3 && ((ops[k].reg & 0x1f) == 6 || (ops[k].reg & 0x1f) == 7)) return index;
+        if (ops[k].type & OPND_INDEX) return index;
+        const int n = ops[k].reg & REG_NUMBER;
+        if (e.encoding_class == ENC_CLASS_LD_R_R && (n == REG_HL_SLOT || n == REG_A)) return index;
     }
     return next_for(index, cpu);
 }
@@ -245,7 +262,7 @@ protected:
 TEST_F(CpuTableWalk, EveryEntryIsSelectedByItsOperands) {
     const std::set<std::string> shadowed = {
         // On a Rabbit (the only processors with these forms) the primed hl
-        // already fits the 0x2000 slot of "ex de,hl" and "ex de',hl", which
+        // already fits the OPND_ALT_OK slot of "ex de,hl" and "ex de',hl", which
         // the encoder writes with altd: the same bytes 76 EB and 76 E3.
         "ex de,hl' on 4",  "ex de,hl' on 8",  "ex de,hl' on 16",
         "ex de',hl' on 4", "ex de',hl' on 8", "ex de',hl' on 16",
@@ -271,7 +288,7 @@ TEST_F(CpuTableWalk, EveryEntryIsSelectedByItsOperands) {
             int selected = select_entry(e.name, texts, ops.data());
             ASSERT_GE(selected, 0) << "nothing fits on cpu " << int(cpu);
             int resolved = resolve_entry(selected, ops.data(), cpu);
-            int expected = column(e, cpu) == 1 ? next_for(i, cpu) : i;
+            int expected = column(e, cpu) == COLUMN_NEXT ? next_for(i, cpu) : i;
 
             // The instruction builder and the sizing make the same choice.
             const char* operand_texts[3] = {};

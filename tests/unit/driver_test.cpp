@@ -72,7 +72,10 @@ protected:
         reset_message_state();
         options.listing_requested = true;
         set_listing(true);
-        path = ::testing::TempDir() + "quom_listing_test.lst";
+        // ctest runs the tests of this fixture in parallel processes: each
+        // writes a file of its own.
+        path = ::testing::TempDir() + "quom_listing_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".lst";
     }
     void TearDown() override {
         reset_message_state();
@@ -132,10 +135,14 @@ protected:
 
 TEST_F(Listing, LinesBytesAndTables) {
     source main_file;
-    main_file.name = "main.asm";
+    main_file.file_name = "main.asm";
     main_file.id = 0;
+    macro mac;
+    mac.name = "mac";
     source expansion;
-    expansion.name = "mac";
+    expansion.kind = source_kind::macro;
+    expansion.mac = &mac;
+    expansion.file_name = "main.asm";
     expansion.id = 2;
 
     section text;
@@ -217,7 +224,7 @@ TEST_F(Listing, EmptyListingStillHasTablesAndErrorTotal) {
 
 TEST_F(Listing, RecordingFollowsTheListingSwitch) {
     source file;
-    file.name = "f.asm";
+    file.file_name = "f.asm";
     record_listing_line(&file, 1, "one");
     set_listing(false);  // nolist
     record_listing_line(&file, 2, "two");
@@ -256,7 +263,9 @@ TEST(Run, StartOfRunFailures) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"quom"}, "\nfatal error 16: no input file specified\naborting...\n"},
+        // Without any argument, a hint to --help comes first.
+        {{"quom"}, "usage: quom [options] source.asm  (quom --help lists the options)\n"
+                   "\nfatal error 16: no input file specified\naborting...\n"},
         {{"quom", "-quiet"}, "\nfatal error 16: no input file specified\naborting...\n"},
         // The last -F wins, wherever it stands.
         {{"quom", "-Fbin", "x.asm", "-Fxyz"}, "\nfatal error 17: could not initialize output module <xyz>\naborting...\n"},

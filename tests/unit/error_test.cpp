@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -218,14 +219,29 @@ void report_any(int number) { message_detail::emit(number); }
 class Messages : public message_fixture {
 protected:
 
-    // A file source with the given text, current at the given line.
+    // A file source with the given text, current at the given line; texts
+    // stay alive for the whole test run, as source texts do.
     static source make_file(const char* name, const std::string& text, int32_t line) {
+        static std::deque<std::string> texts;
+        const std::string& kept = texts.emplace_back(text);
         source s;
-        s.name = name;
-        s.owned_text = text;
-        s.text = s.owned_text.data();
-        s.size = static_cast<uint32_t>(text.size());
+        s.file_name = name;
+        s.text = kept.data();
+        s.size = static_cast<uint32_t>(kept.size());
         s.line = line;
+        return s;
+    }
+
+    // An expansion of m with one argument, called from the given line of
+    // the parent, current at the given line of its body.
+    static source make_expansion(macro* m, const std::string& body, int32_t line, source* parent,
+                                 int32_t parent_line) {
+        source s = make_file("main.asm", body, line);
+        s.kind = source_kind::macro;
+        s.mac = m;
+        s.parent = parent;
+        s.parent_line = parent_line;
+        s.num_args = 1;
         return s;
     }
 };
@@ -340,17 +356,11 @@ TEST_F(Messages, CallChainFoldsRecursionFromOneLine) {
     inc.parent = &main_file;
     inc.parent_line = 3;
     // m expands itself from line 2 of its body, twice.
-    source m1 = make_file("m", " nop\n m\n", 2);
-    m1.parent = &inc;
-    m1.parent_line = 5;
-    m1.num_args = 1;
-    source m2 = m1;
-    m2.parent = &m1;
-    m2.parent_line = 2;
-    m2.text = m1.text;
-    source m3 = m2;
-    m3.parent = &m2;
-    m3.line = 1;
+    macro m;
+    m.name = "m";
+    source m1 = make_expansion(&m, " nop\n m\n", 2, &inc, 5);
+    source m2 = make_expansion(&m, " nop\n m\n", 2, &m1, 2);
+    source m3 = make_expansion(&m, " nop\n m\n", 1, &m2, 2);
     current_source = &m3;
     ::testing::internal::CaptureStderr();
     report(general_msg::division_by_zero);
@@ -366,27 +376,26 @@ TEST_F(Messages, CallChainFoldsOnlySameNameAndSameLine) {
     // outer calls inner from line 4; inner calls inner from line 7: the
     // levels differ in line or name, so nothing folds.
     source main_file = make_file("main.asm", "x\n", 1);
-    source outer = make_file("outer", "o\n", 4);
-    outer.parent = &main_file;
-    outer.parent_line = 1;
+    macro outer_macro, inner_macro;
+    outer_macro.name = "outer";
+    inner_macro.name = "inner";
+    source outer = make_expansion(&outer_macro, "o\n", 4, &main_file, 1);
     outer.num_args = 0;
-    source inner1 = make_file("inner", "i\n", 7);
-    inner1.parent = &outer;
-    inner1.parent_line = 4;
+    source inner1 = make_expansion(&inner_macro, "i\n", 7, &outer, 4);
     inner1.num_args = 0;
-    source inner2 = make_file("inner", "i\n", 1);
-    inner2.parent = &inner1;
-    inner2.parent_line = 7;
+    source inner2 = make_expansion(&inner_macro, "i\n", 1, &inner1, 7);
     inner2.num_args = 2;
-    // A repeat block without arguments inside the expansion is "included".
-    source rept = make_file("REPEAT:x:line 1", "rr\n", 1);
+    // A repeat block without arguments inside the expansion is "included";
+    // its name is built from the enclosing source's and the line of its end.
+    source rept = make_file(nullptr, "rr\n", 1);
+    rept.kind = source_kind::repeat;
     rept.parent = &inner2;
     rept.parent_line = 1;
     current_source = &rept;
     ::testing::internal::CaptureStderr();
     report(syntax_msg::syntax_error);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "\nerror 1001 in line 1 of \"REPEAT:x:line 1\": syntax error\n"
+              "\nerror 1001 in line 1 of \"REPEAT:inner:line 1\": syntax error\n"
               "\tincluded from line 1 of \"inner\"\n"
               "\tcalled from line 7 of \"inner\"\n"
               "\tcalled from line 4 of \"outer\"\n"

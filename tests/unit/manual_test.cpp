@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "core/usage.h"
 #include "syntax/directives_internal.h"
 
 using namespace quom;
@@ -26,6 +27,12 @@ std::vector<std::string> directive_names() {
     return names;
 }
 
+std::vector<std::string> option_names() {
+    std::vector<std::string> names;
+    for (const known_option& option : known_options) names.emplace_back(option.name);
+    return names;
+}
+
 struct page_names {
     const char* page;      // file name in the documentation directory
     const char* section;   // the section whose .TP entries are the names
@@ -34,8 +41,9 @@ struct page_names {
 
 void PrintTo(const page_names& p, std::ostream* out) { *out << p.page; }
 
-// The names each page documents. quom.1 joins with its section of options.
+// The names each page documents.
 const page_names pages[] = {
+    {"quom.1", "OPTIONS", option_names},
     {"quom.5", "DIRECTIVES", directive_names},
 };
 
@@ -162,8 +170,12 @@ std::vector<std::string> bold_words(const std::string& line) {
     return words;
 }
 
+// A directive name, or an option (-o, -8080, --help).
 bool is_name(const std::string& word) {
-    return !word.empty() && std::isalpha(static_cast<unsigned char>(word[0]));
+    if (word.empty()) return false;
+    if (word[0] != '-') return std::isalpha(static_cast<unsigned char>(word[0]));
+    size_t start = word.find_first_not_of('-');
+    return start <= 2 && start < word.size() && std::isalnum(static_cast<unsigned char>(word[start]));
 }
 
 class ManualNames : public ::testing::TestWithParam<page_names> {};
@@ -190,7 +202,8 @@ TEST_P(ManualNames, EntriesNameOnlyWhatTheProgramAccepts) {
     bool inside = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].rfind(".SH ", 0) == 0) inside = lines[i] == std::string(".SH ") + p.section;
-        bool tag = i > 0 && (lines[i - 1] == ".TP" || lines[i - 1].rfind(".TP ", 0) == 0);
+        // The tag of an entry, or a further tag of it (.TQ).
+        bool tag = i > 0 && (lines[i - 1] == ".TP" || lines[i - 1].rfind(".TP ", 0) == 0 || lines[i - 1] == ".TQ");
         if (!inside || !tag) continue;
         for (const std::string& word : bold_words(lines[i])) {
             if (!is_name(word)) continue;
@@ -271,6 +284,15 @@ TEST_P(ManualNames, QuotedMessagesAreThoseOfTheTables) {
     EXPECT_GT(cited, 0);
 }
 
+// A page names the version of the program it describes.
+TEST_P(ManualNames, TitleNamesTheVersion) {
+    const page_names& p = GetParam();
+    std::vector<std::string> lines = roff_lines(read_page(p.page));
+    auto title = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind(".TH ", 0) == 0; });
+    ASSERT_NE(title, lines.end()) << p.page << " has no .TH line";
+    EXPECT_NE(title->find("\"quom " QUOM_VERSION "\""), std::string::npos) << p.page << ": " << *title;
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, ManualNames, ::testing::ValuesIn(pages),
                          [](const ::testing::TestParamInfo<page_names>& info) {
                              std::string name = info.param.page;
@@ -291,6 +313,8 @@ TEST(ManualMarkup, BoldWords) {
               (words{"section"}));
     EXPECT_EQ(bold_words("the option \\fB\\-nowarn=\\fP\\fIn\\fP and \\fBld\\ a,b\\fP"),
               (words{"-nowarn=", "ld", "a", "b"}));
+    EXPECT_EQ(bold_words(".B \\-\\-help"), (words{"--help"}));
+    EXPECT_EQ(bold_words(".BI \\-nowarn= n"), (words{"-nowarn="}));
     EXPECT_EQ(bold_words(".\\\" .B commented"), words{});
     EXPECT_EQ(bold_words(".SH DIRECTIVES"), words{});
 }

@@ -5,8 +5,10 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "core/atom.h"
@@ -245,7 +247,7 @@ std::vector<read_line> read_all() {
         // The line that completes a repeat block leaves the new block's
         // source current, not yet read (line 0); the line is its parent's.
         const source* from = current_source->line == 0 ? current_source->parent : current_source;
-        lines.push_back({text, from->name, from->line});
+        lines.push_back({text, source_name(from), from->line});
         int count;
         char word[8];
         if (std::sscanf(text, " %7s %d", word, &count) == 2 && std::string(word) == "rept") {
@@ -286,7 +288,7 @@ TEST(LineReader, InnerSourceReturnsToItsParent) {
     source* inner = push_text("inner.asm", "i1\ni2\n");
     EXPECT_EQ(inner->parent_line, 1);
     EXPECT_EQ(texts_of(read_all()), (std::vector<std::string>{"i1", "i2", "two"}));
-    EXPECT_TRUE(inner->line_buffer.empty());
+    EXPECT_EQ(inner->reading, nullptr);  // given back with its line buffer
 }
 
 TEST(LineReader, LongestLineIsReturnedWhole) {
@@ -304,11 +306,11 @@ source* push_expansion(std::string body, std::vector<std::string>* names) {
     static char call_line[] = "alpha, bc";
     source* s = push_text("mac", std::move(body));
     s->num_args = 2;
-    s->args[1] = call_line;
-    s->arg_len[1] = 5;
-    s->args[2] = call_line + 7;
-    s->arg_len[2] = 2;
-    s->param_names = names;
+    s->reading->args[1] = call_line;
+    s->reading->arg_len[1] = 5;
+    s->reading->args[2] = call_line + 7;
+    s->reading->arg_len[2] = 2;
+    s->reading->param_names = names;
     return s;
 }
 
@@ -491,7 +493,7 @@ TEST(Files, IncludeSearchOrderAndRepeatedIncludes) {
     options.input_file_name = "../main/m.asm";
     include_main_source();
     ASSERT_NE(current_source, nullptr);
-    EXPECT_EQ(current_source->name, "../main/m.asm");
+    EXPECT_EQ(source_name(current_source), "../main/m.asm");
     EXPECT_STREQ(read_next_line(), "main line");
     add_include_path("..\\inc2\\");
 
@@ -512,7 +514,7 @@ TEST(Files, IncludeSearchOrderAndRepeatedIncludes) {
 
     start_text("host.asm", "x\n");
     include_source("SUB/D.inc");  // stored as sub/d.inc, read under that name
-    EXPECT_EQ(current_source->name, "sub/d.inc");
+    EXPECT_EQ(source_name(current_source), "sub/d.inc");
     EXPECT_STREQ(read_next_line(), "d from incdir");
     EXPECT_STREQ(read_next_line(), "second");
     EXPECT_EQ(current_source->size, std::string("d from incdir\r\nsecond\n").size());
@@ -525,6 +527,41 @@ TEST(Files, IncludeSearchOrderAndRepeatedIncludes) {
 
     fs::current_path(saved);
     fs::remove_all(root);
+}
+
+TEST(Files, WholeTextIsReadFromAFileAndFromAPipe) {
+    namespace fs = std::filesystem;
+    // Several read chunks' worth, so that a pipe is read in more than one.
+    std::string text;
+    int count = 0;
+    while (text.size() < 200000) text += "line " + std::to_string(++count) + "\n";
+    text += "last, without a line end";
+    const fs::path dir = fs::temp_directory_path() / ("quom_read_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = (dir / "whole.asm").string();
+    const std::string pipe = (dir / "pipe.asm").string();
+    write_file(file, text);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    for (const std::string& name : {file, pipe}) {
+        SCOPED_TRACE(name);
+        // The main source may be a pipe: its writer runs beside the reader.
+        std::thread writer;
+        if (name == pipe) writer = std::thread([&] { std::ofstream(pipe, std::ios::binary) << text; });
+        current_source = nullptr;
+        include_source(name.c_str());
+        if (writer.joinable()) writer.join();
+        ASSERT_NE(current_source, nullptr);
+        // The text as read, and the one line end added after it.
+        EXPECT_EQ(std::string(current_source->text, current_source->size), text + "\n");
+        std::vector<std::string> lines;
+        while (const char* line = read_next_line()) lines.emplace_back(line);
+        ASSERT_EQ(lines.size(), static_cast<size_t>(count) + 1);
+        EXPECT_EQ(lines[static_cast<size_t>(count) - 1], "line " + std::to_string(count));
+        EXPECT_EQ(lines.back(), "last, without a line end");
+    }
+    fs::remove_all(dir);
 }
 
 namespace {
@@ -771,8 +808,8 @@ TEST(LineReader, ArgumentTextIsCutToTheLineCapacity) {
     ASSERT_NE(read_next_line(), nullptr);
     std::vector<std::string> names;
     source* s = push_expansion(std::string(3830, 'x') + "\\1\n", &names);
-    s->args[1] = argument.c_str();
-    s->arg_len[1] = 500;
+    s->reading->args[1] = argument.c_str();
+    s->reading->arg_len[1] = 500;
     char* line = read_next_line();
     ASSERT_NE(line, nullptr);
     // 3830 characters leave room for 264 of the argument; any character

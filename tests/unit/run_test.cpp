@@ -59,9 +59,9 @@ std::string part(const char* name, std::string body) {
 }
 
 // Runs a case as the golden runner does (tests/run_golden.py, whose
-// rendering of the parts this follows): the command
-// line from its first line, {src}, {out} and {lst} replaced, the output in a
-// fresh directory whose name reads "TMP" in the messages.
+// rendering of the parts this follows): the command line from its first
+// line, {src}, {out}, {lst} and {aux} replaced ({only}: nothing added), the
+// output in a fresh directory whose name reads "TMP" in the messages.
 std::string run_case(const fs::path& fixture, const fs::path& tmp) {
     std::string first;
     {
@@ -79,6 +79,10 @@ std::string run_case(const fs::path& fixture, const fs::path& tmp) {
     const std::string out = (tmp / "out").string();
     const std::string lst = (tmp / "listing").string();
     const std::string aux = (tmp / "aux").string();
+    // {only}: quom gets exactly the other arguments, no source and no -o added.
+    const auto only_marker = std::find(args.begin(), args.end(), "{only}");
+    const bool only = only_marker != args.end();
+    if (only) args.erase(only_marker);
     std::vector<std::string> argv{"quom"};
     bool has_src = false;
     bool has_o = false;
@@ -96,8 +100,8 @@ std::string run_case(const fs::path& fixture, const fs::path& tmp) {
         value = replace_all(replace_all(replace_all(value, "{out}", out), "{lst}", lst), "{aux}", aux);
         argv.push_back(value);
     }
-    if (!has_src && !from_stdin) argv.push_back(fixture.filename().string());
-    if (!has_o) {
+    if (!only && !has_src && !from_stdin) argv.push_back(fixture.filename().string());
+    if (!only && !has_o) {
         argv.push_back("-o");
         argv.push_back(out);
     }
@@ -113,7 +117,9 @@ std::string run_case(const fs::path& fixture, const fs::path& tmp) {
         const int fd = ::open(fixture.c_str(), O_RDONLY);
         dup2(fd, STDIN_FILENO);
         ::close(fd);
-        std::clearerr(stdin);
+        // The stream forgets the position and the end of the file it had
+        // before: the file under it is another one now.
+        std::rewind(stdin);
     }
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();

@@ -1,0 +1,111 @@
+// The bodies of the directives that put bytes into the current section from
+// the source: data lists (db, dw, ...; strings and expressions), delimited
+// texts (defm) and binary includes (incbin).
+#include <cstdio>
+#include <string>
+
+#include "core/atom.h"
+#include "core/error.h"
+#include "core/supp.h"
+#include "cpu/z80cpu.h"
+#include "expr/expr.h"
+#include "source/parse.h"
+#include "source/reader.h"
+
+namespace quom {
+
+namespace {
+
+// The expression path of a data operand: [start, end) becomes a data
+// definition of the given width, the byte offset added in front.
+void append_data_operand(const char* start, const char* end, int bits, int byte_offset) {
+    operand* op = cpu_new_operand();
+    if (!cpu_parse_operand(start, trimmed_length(end, start), op, OPND_ANY)) {
+        report(syntax_msg::invalid_data_operand);
+        return;
+    }
+    if (byte_offset != 0) {
+        op->value = make_expr(OP_ADD, make_number_expr(byte_offset), std::move(op->value));
+    }
+    append_atom(nullptr, new_datadef_atom(static_cast<uint32_t>(bits), op));
+}
+
+}  // namespace
+
+void data_directive(const char* text, int bits, int byte_offset) {
+    const char* p = skip_blanks(text);
+    for (;;) {
+        data_block* block = nullptr;
+        if (bits == 8 && (*p == '"' || *p == '\'')) {
+            const char* after = p;
+            block = parse_string_bytes(&after, *p, 8);
+            if (block != nullptr) {
+                for (uint8_t& byte : block->bytes) byte = static_cast<uint8_t>(byte + byte_offset);
+                append_atom(nullptr, new_data_atom(block, 1));
+                p = after;
+            }
+        }
+        if (block == nullptr) {
+            const char* end = find_operand_end(p);
+            append_data_operand(p, end, bits, byte_offset);
+            p = end;
+        }
+        p = skip_blanks(p);
+        if (*p == ',') {
+            p = skip_blanks(p + 1);
+            continue;
+        }
+        if (!at_line_end(p)) report(syntax_msg::comma_expected);
+        return;
+    }
+}
+
+void text_directive(const char* text) {
+    const char* p = text;
+    if (*p == '\0') {
+        // Nothing to take a delimiter from: an operand is missing.
+        report(syntax_msg::invalid_data_operand);
+        return;
+    }
+    const char* after = p;
+    if (data_block* block = parse_string_bytes(&after, *p, 8)) {
+        append_atom(nullptr, new_data_atom(block, 1));
+        check_end_of_line(after);
+        return;
+    }
+    const char* end = find_operand_end(p);
+    append_data_operand(p, end, 8, 0);
+    check_end_of_line(end);
+}
+
+void include_binary(const char* name, int32_t offset, int32_t length) {
+    std::string path = dup_native_path(name);
+    std::FILE* file = open_in_include_paths(path.c_str(), "rb");
+    long long size = file_size(file);
+    if (size < 0) {
+        std::fclose(file);
+        report(general_msg::read_error, path.c_str());
+    }
+    if (size == 0) {
+        std::fclose(file);
+        return;
+    }
+    if (offset < 0 || offset > size) {
+        std::fclose(file);
+        report(general_msg::bad_file_offset);
+        return;
+    }
+    // Compared unsigned, so a negative length takes the rest of the file.
+    unsigned long long rest = static_cast<unsigned long long>(size - offset);
+    unsigned long long wanted = static_cast<uint32_t>(length);
+    unsigned long long count = (length != 0 && wanted <= rest) ? wanted : rest;
+    data_block* block = make_record<data_block>();
+    block->bytes.resize(count);
+    bool ok = std::fseek(file, offset, SEEK_SET) == 0 &&
+              std::fread(block->bytes.data(), 1, count, file) == count;
+    std::fclose(file);
+    if (!ok) report(general_msg::read_error, path.c_str());
+    append_atom(nullptr, new_data_atom(block, 1));
+}
+
+}  // namespace quom
