@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "core/byte_buffer.h"
 #include "core/supp.h"
 #include "expr/expr.h"
 #include "symbols/reloc.h"
@@ -52,7 +53,7 @@ struct section {
 };
 
 struct data_block {
-    std::vector<uint8_t> bytes;  // the byte count is bytes.size()
+    byte_buffer bytes;  // the byte count is bytes.size()
     reloc_list relocs;
 };
 

@@ -31,7 +31,7 @@ void write_line_bytes(std::FILE* file, const listing_line& line) {
     target_addr address = line.address;
     for (const atom* a = line.first_atom; a;) {
         if (a->kind == ATOM_DATA && a->data) {
-            const std::vector<uint8_t>& bytes = a->data->bytes;
+            const byte_buffer& bytes = a->data->bytes;
             const size_t shown = std::min(bytes.size(), LISTED_BYTES_LIMIT);
             for (size_t i = 0; i < shown; i++) {
                 if (i % BYTES_PER_ROW == 0) {

@@ -1,5 +1,6 @@
-// The driver: run settings, the run from start to end, the resolve passes,
-// the final pass and the listing file.
+// The driver: the run from start to end, the resolve passes, the final
+// pass and the listing file. The settings are in core/options.h, the
+// run-wide state in core/state.h.
 #pragma once
 
 #include <cstdint>

@@ -28,7 +28,7 @@ uint64_t write_bin_section(std::FILE* file, section* sec, uint64_t org) {
         write_zeros(file, aligned - pos);
         pos = aligned;
         if (a->kind == ATOM_DATA && a->data) {
-            write_bytes(file, a->data->bytes);
+            write_bytes(file, a->data->bytes.data(), a->data->bytes.size());
         } else if (a->kind == ATOM_SPACE && a->space) {
             write_space_fill(file, *a->space);
         }

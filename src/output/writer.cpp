@@ -35,8 +35,8 @@ void write_zeros(std::FILE* file, uint64_t count) {
     }
 }
 
-void write_bytes(std::FILE* file, const std::vector<uint8_t>& bytes) {
-    write_block(file, bytes.data(), bytes.size());
+void write_bytes(std::FILE* file, const uint8_t* bytes, size_t count) {
+    write_block(file, bytes, count);
 }
 
 void write_space_fill(std::FILE* file, const space_block& space) {

@@ -20,7 +20,7 @@ void finish_output(std::FILE* file);
 // (its 8-byte pattern, zero beyond it for wider elements), in large blocks;
 // a failed write is the fatal 3003.
 void write_zeros(std::FILE* file, uint64_t count);
-void write_bytes(std::FILE* file, const std::vector<uint8_t>& bytes);
+void write_bytes(std::FILE* file, const uint8_t* bytes, size_t count);
 void write_space_fill(std::FILE* file, const space_block& space);
 
 // Rounds an image position up to a multiple of an atom's alignment.
