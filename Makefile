@@ -6,7 +6,7 @@ BUILD ?= build
 CMAKE_ARGS ?=
 # Building quom needs only these; the tests need the rest (Debian names).
 BUILD_PACKAGES = g++ cmake make
-TEST_PACKAGES = python3 libgtest-dev binutils-z80 pasmo sdcc libz80ex-dev fuse-emulator-utils groff-base man-db
+TEST_PACKAGES = python3 libgtest-dev binutils-z80 pasmo sdcc libz80ex-dev fuse-emulator-utils groff-base man-db strace
 
 .PHONY: all build-deps deps example check dev install clean
 
@@ -42,8 +42,11 @@ example: build-deps
 	$(BUILD)/quom -Fbin -o $(BUILD)/hello.bin examples/hello.asm
 	@od -An -tx1 -v $(BUILD)/hello.bin | head -5
 
-# Every test: unit and end-to-end cases, the oracle comparisons, and the same
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test: unit and end-to-end cases, the oracle comparisons, the same
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# minute of the in-process fuzzer (built with clang; skipped with a note
+# when clang++ is missing).
+FUZZ_SECONDS ?= 60
 check: deps
 	cmake -S . -B build -DQUOM_TESTS=ON $(CMAKE_ARGS) >/dev/null
 	cmake --build build -j$(JOBS)
@@ -51,6 +54,7 @@ check: deps
 	cmake --build build-sanitize -j$(JOBS)
 	cd build && ctest --no-tests=error --output-on-failure -j$(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --no-tests=error --output-on-failure -j$(JOBS)
+	python3 tests/fuzz/run_fuzz.py --seconds $(FUZZ_SECONDS)
 
 # The developer build: warnings as errors, the sanitizers, every test
 # (the "dev" preset of CMakePresets.json, in build-dev/).
@@ -67,4 +71,4 @@ install: build-deps
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-sanitize build-dev build-release
+	rm -rf build build-sanitize build-dev build-release build-fuzz

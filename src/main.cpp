@@ -1,5 +1,5 @@
 #include "core/quom.h"
 
 int main(int argc, char** argv) {
-    quom::run(argc, argv);
+    return quom::run(argc, argv);
 }

@@ -30,6 +30,12 @@ section* last_section{};
 
 void set_current_section(section* sec) { current_section_value = sec; }
 
+void reset_section_state() {
+    current_section_value = nullptr;
+    first_section = nullptr;
+    last_section = nullptr;
+}
+
 namespace {
 
 const char* effective_name(const char* name) { return options.unnamed_sections ? "" : name; }

@@ -119,6 +119,9 @@ struct atom {
     uint8_t changes = 0;
 };
 
+// Back to the state before a run: no section.
+void reset_section_state();
+
 section* lookup_section(const char* name);
 section* create_section(const char* name, const char* attributes, int32_t alignment);
 section* ensure_default_section();

@@ -6,6 +6,7 @@
 
 #include "core/atom.h"
 #include "core/error.h"
+#include "core/output_file.h"
 #include "core/quom.h"
 #include "output/dump.h"
 #include "source/parse.h"
@@ -55,6 +56,12 @@ void write_line_bytes(std::FILE* file, const listing_line& line) {
 
 }  // namespace
 
+void reset_listing_state() {
+    current_listing_line = nullptr;
+    listing_on = false;
+    listing_lines.clear();
+}
+
 void set_listing(bool on) {
     listing_on = on && options.listing_requested;
 }
@@ -71,8 +78,9 @@ void record_listing_line(source* src, int32_t line, const char* text) {
 }
 
 void write_listing(const char* file_name) {
-    std::FILE* file = std::fopen(file_name, "w");
-    if (!file) report(general_msg::cannot_open_output, file_name);
+    output_file listing;
+    if (!listing.open(file_name, false)) report(general_msg::cannot_open_output, file_name);
+    std::FILE* file = listing.stream();
 
     int32_t index = 1;
     for (section* sec = first_section; sec; sec = sec->next) sec->index = index++;
@@ -109,7 +117,9 @@ void write_listing(const char* file_name) {
     } else {
         std::fprintf(file, "\nThere have been %d errors!\n", error_count);
     }
-    std::fclose(file);
+    // The listing is put in place once complete, also after errors in the
+    // source, which it shows; a failed write keeps the old one.
+    if (!listing.commit()) report(general_msg::write_error_on, file_name);
 
     // The lines are gone: nothing may reach them through an atom any more.
     for (section* sec = first_section; sec; sec = sec->next) {

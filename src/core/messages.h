@@ -86,6 +86,8 @@ enum class general_msg : int {
     nul_byte_ends_file = 65,
     not_a_regular_file = 66,
     section_past_top = 67,
+    output_is_an_input = 68,
+    write_error_on = 69,
 };
 
 enum class syntax_msg : int {
@@ -167,6 +169,7 @@ enum class output_msg : int {
     gb_no_entry_code = 3018,
     gb_rom_too_large = 3019,
     gb_logo_replaced = 3020,
+    image_too_large = 3021,
 };
 
 template <typename T>
@@ -255,6 +258,8 @@ inline constexpr message_row general_messages[] = {
      MSG_WARNING | MSG_NO_LINE},
     {general_msg::not_a_regular_file, "<%s> is not a regular file", MSG_FATAL | MSG_ERROR},
     {general_msg::section_past_top, "section <%s> runs past the top of the address space, up to 0x%llX", MSG_WARNING},
+    {general_msg::output_is_an_input, "output file is the same as an input: <%s>", MSG_FATAL | MSG_ERROR | MSG_NO_LINE},
+    {general_msg::write_error_on, "write error on <%s>", MSG_FATAL | MSG_ERROR | MSG_NO_LINE},
 };
 
 inline constexpr message_row syntax_messages[] = {
@@ -337,6 +342,8 @@ inline constexpr message_row output_messages[] = {
     {output_msg::gb_no_entry_code, "Game Boy ROM has no code at its entry point 0x0100", MSG_ERROR | MSG_NO_LINE},
     {output_msg::gb_rom_too_large, "Game Boy ROM of %llu bytes is larger than 8 MiB", MSG_ERROR | MSG_NO_LINE},
     {output_msg::gb_logo_replaced, "Game Boy logo area 0x0104-0x0133 held other bytes; replaced by the boot ROM's logo", MSG_WARNING | MSG_NO_LINE},
+    {output_msg::image_too_large, "section <%s> makes an image of %llu bytes, more than the limit of %llu",
+     MSG_ERROR | MSG_NO_LINE},
 };
 
 inline constexpr int GENERAL_BASE = 1;

@@ -15,9 +15,11 @@ namespace quom {
 
 // Lines read in one run, every pass of a repeat block and every macro
 // expansion counted: ample for real programs (a 64 KiB image takes at most
-// 65536 lines producing bytes), and it bounds the time and memory of an
-// endless repeat or a runaway expansion. -maxlines=<n> changes it.
-constexpr int32_t DEFAULT_MAX_SOURCE_LINES = 4000000;
+// 65536 lines that produce bytes; a generated source of a million lines,
+// mostly macro calls and repeat blocks, reads some 4.3 million), and it
+// bounds the time and memory of an endless repeat or a runaway expansion.
+// -maxlines=<n> changes it.
+constexpr int32_t DEFAULT_MAX_SOURCE_LINES = 10000000;
 
 // How messages are printed: the assembler's own form ("error 31 in line 4 of
 // \"x.asm\": ...", the default), or the form of GNU tools that editors parse

@@ -1,4 +1,4 @@
-// The driver: the command line, the run from start to end and its one exit.
+// The driver: the command line and the run from start to end.
 #include "core/quom.h"
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "core/atom.h"
 #include "core/chars.h"
 #include "core/error.h"
+#include "core/output_file.h"
 #include "core/usage.h"
 #include "cpu/z80cpu.h"
 #include "expr/expr.h"
@@ -44,10 +45,6 @@ const char* output_identification = "";
 write_output_fn write_output = nullptr;
 output_options_fn output_options = nullptr;
 
-std::FILE* output_file = nullptr;
-// Set once the output file has been created as a regular file; only such a
-// file is removed after errors (never a device such as /dev/null).
-bool output_removable = false;
 
 using output_init_fn = int (*)(const char**, write_output_fn*, output_options_fn*);
 struct output_module_entry {
@@ -198,6 +195,10 @@ bool take_max_macro_recursions(option_cursor& c) {
     return true;
 }
 
+bool take_max_source_lines(option_cursor& c) {
+    return read_number(c.arg().c_str() + 10, &options.max_source_lines);
+}
+
 template <bool run_options::*setting, bool value>
 bool set_flag(option_cursor&) {
     options.*setting = value;
@@ -237,6 +238,7 @@ constexpr option_entry option_table[] = {
     {"-maxerrors=", option_match::prefix, take_max_errors},
     {"-pic", option_match::exact, set_flag<&run_options::pic_check, true>},
     {"-maxmacrecurs=", option_match::prefix, take_max_macro_recursions},
+    {"-maxlines=", option_match::prefix, take_max_source_lines},
     {"-unsshift", option_match::exact, set_flag<&run_options::unsigned_shift, true>},
     {nullptr, option_match::hook, offer_cpu},
     {nullptr, option_match::hook, offer_syntax},
@@ -320,15 +322,28 @@ void report_undefined_symbols() {
     }
 }
 
-void open_output_file() {
-    if (options.output_file_name == "-") {
-        output_file = stdout;
-        return;
+// No file the run writes may replace a file it has read: "quom -o prog.asm
+// prog.asm" would lose the source.
+void refuse_inputs_as_outputs() {
+    for (const std::string* name : {&options.output_file_name, &options.listing_file_name,
+                                     &options.dependency_file_name, &options.symbol_file_name}) {
+        if (!name->empty() && is_one_of(*name, opened_files)) {
+            report(general_msg::output_is_an_input, name->c_str());
+        }
     }
-    output_file = std::fopen(options.output_file_name.c_str(), "wb");
-    if (!output_file) report(general_msg::cannot_open_output, options.output_file_name.c_str());
-    std::error_code ec;
-    output_removable = std::filesystem::is_regular_file(options.output_file_name, ec);
+}
+
+void write_output_file() {
+    output_file file;
+    if (!file.open(options.output_file_name, true)) {
+        report(general_msg::cannot_open_output, options.output_file_name.c_str());
+    }
+    write_output(file.stream(), first_section, symbol_list);
+    // A writer that reported an error has refused the program: its file is
+    // not kept, the previous one stays.
+    if (error_count != 0) return;
+    // Buffered bytes are written only now; losing them is a write error.
+    if (!file.commit()) report(output_msg::write_error);
 }
 
 void print_debug_dump() {
@@ -410,15 +425,50 @@ void run_phases(int argc, char** argv) {
         report_undefined_symbols();
     }
     convert_relative_equates();
-    if (options.listing_requested) write_listing(options.listing_file_name.c_str());
     if (options.output_file_name.empty()) options.output_file_name = "a.out";
+    refuse_inputs_as_outputs();
+    if (options.listing_requested) write_listing(options.listing_file_name.c_str());
     if (error_count == 0) {
         if (!options.quiet) print_statistics();
-        open_output_file();
-        write_output(output_file, first_section, symbol_list);
+        write_output_file();
         if (!options.dependency_file_name.empty()) write_dependency_file(options.dependency_file_name.c_str());
         if (!options.symbol_file_name.empty()) write_symbol_file(options.symbol_file_name.c_str());
     }
+}
+
+// Every run-wide setting and record back to where a new process starts.
+void reset_run_state() {
+    options = run_options{};
+    address_mask = 0xffff;
+    mnemonic_hash = nullptr;
+    output_identification = "";
+    write_output = nullptr;
+    output_options = nullptr;
+    output_represents_imports = true;
+    output_name_given = false;
+    listing_name_given = false;
+    current_pc_symbol = nullptr;
+    reset_message_state();
+    reset_cpu_state();
+    reset_syntax_state();
+    reset_source_state();
+    reset_symbol_state();
+    reset_section_state();
+    reset_resolve_state();
+    reset_listing_state();
+}
+
+// Returns the memory of the run; the settings stay for whoever looks at
+// them after the run.
+void release_run_state() {
+    reset_listing_state();
+    reset_source_state();
+    reset_symbol_state();
+    reset_section_state();
+    mnemonic_hash = nullptr;
+    current_pc_symbol = nullptr;
+    release_records();
+    release_hash_entries();
 }
 
 }  // namespace
@@ -456,13 +506,28 @@ bool init_main_module() {
     return true;
 }
 
-void run(int argc, char** argv) {
+int run(int argc, char** argv) {
+    reset_run_state();
     try {
-        run_phases(argc, argv);
-    } catch (const std::bad_alloc&) {
-        report(general_msg::out_of_memory);
+        try {
+            run_phases(argc, argv);
+        } catch (const std::bad_alloc&) {
+            report(general_msg::out_of_memory);
+        }
+    } catch (const run_stopped&) {
     }
-    terminate_run();
+    const bool failed = error_count != 0 || fatal_message_seen;
+    if (options.debug) {
+        // Sizing the atoms for the dump evaluates their expressions again
+        // and can report an error anew; one that ends the run ends the dump.
+        try {
+            print_debug_dump();
+        } catch (const run_stopped&) {
+        }
+    }
+    std::fflush(stdout);
+    release_run_state();
+    return failed ? 1 : 0;
 }
 
 std::FILE* information_stream() { return options.output_to_stdout ? stderr : stdout; }
@@ -478,28 +543,6 @@ void print_statistics() {
     }
 }
 
-void terminate_run() {
-    const bool failed_before_close = error_count != 0 || fatal_message_seen;
-    if (output_file) {
-        std::FILE* file = std::exchange(output_file, nullptr);
-        // Buffered bytes are written only now; losing them is a write error.
-        // Standard output stays open for whatever the run still prints.
-        const bool lost = file == stdout ? std::fflush(file) != 0 || std::ferror(file) : std::fclose(file) != 0;
-        if (lost && !failed_before_close) report(output_msg::write_error);
-    }
-    if (output_removable && (error_count != 0 || fatal_message_seen)) {
-        output_removable = false;
-        std::remove(options.output_file_name.c_str());
-    }
-    // Sizing the atoms for the dump evaluates their expressions again and can
-    // report an error anew; one that ends the run comes back here and must
-    // end it without dumping afresh.
-    static bool dumping = false;
-    if (options.debug && !dumping) {
-        dumping = true;
-        print_debug_dump();
-    }
-    std::exit(error_count != 0 || fatal_message_seen ? 1 : 0);
-}
+void terminate_run() { throw run_stopped{}; }
 
 }  // namespace quom

@@ -20,8 +20,13 @@ struct symbol;
 struct source;
 struct atom;
 
-// The program entry; never returns.
-[[noreturn]] void run(int argc, char** argv);
+// One run of the assembler with a command line (argv[0], the program's
+// name, is skipped): reads the source, writes the output and the listing,
+// and returns the exit status, 0 for success and 1 when the run failed.
+// Every setting and record of a previous run is forgotten first and the
+// memory of the run is returned at its end, so that one process can run
+// the assembler any number of times.
+int run(int argc, char** argv);
 // Selects "test", "bin", "hex", "srec" or "tap" (exact names); false for any
 // other name.
 bool select_output_module(const char* name);
@@ -30,11 +35,20 @@ std::vector<const char*> output_module_names();
 // Builds the mnemonic hash, registers "." as the first include path and
 // computes address_mask; always succeeds.
 bool init_main_module();
+// Ends the run at once (a fatal message, or the error limit reached): it
+// throws run_stopped, the stack unwinds to run, which returns the failed
+// status.
+struct run_stopped {};
 [[noreturn]] void terminate_run();
 // Where identification lines and statistics go: standard output, or
 // standard error when the output itself goes to standard output.
 std::FILE* information_stream();
 void print_statistics();
+
+// Back to the state before a run: not in the final pass, no relocated
+// origin; no listing line.
+void reset_resolve_state();
+void reset_listing_state();
 
 // The files written beside the output after a successful run.
 // A make rule: the output depends on the main source and on every file

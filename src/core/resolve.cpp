@@ -291,6 +291,12 @@ private:
 
 }  // namespace
 
+void reset_resolve_state() {
+    final_pass = false;
+    org_labels_fixed = false;
+    rorg_state = relocated_origin{};
+}
+
 void resolve() {
     final_pass = false;
     org_labels_fixed = true;

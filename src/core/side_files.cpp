@@ -8,6 +8,7 @@
 
 #include "core/atom.h"
 #include "core/error.h"
+#include "core/output_file.h"
 #include "core/quom.h"
 #include "cpu/z80cpu.h"
 #include "expr/expr.h"
@@ -19,15 +20,13 @@ namespace quom {
 
 namespace {
 
-std::FILE* open_side_file(const char* file_name) {
-    std::FILE* file = std::fopen(file_name, "w");
-    if (!file) report(general_msg::cannot_open_output, file_name);
-    return file;
+std::FILE* open_side_file(output_file& file, const char* file_name) {
+    if (!file.open(file_name, false)) report(general_msg::cannot_open_output, file_name);
+    return file.stream();
 }
 
-void close_side_file(std::FILE* file) {
-    const bool failed = std::ferror(file) != 0;
-    if (std::fclose(file) != 0 || failed) report(output_msg::write_error);
+void close_side_file(output_file& file) {
+    if (!file.commit()) report(output_msg::write_error);
 }
 
 // A file name as make reads it in a rule: blanks and '#' escaped with a
@@ -101,7 +100,8 @@ uint64_t gameboy_bank(const symbol* sym, uint64_t address,
 }  // namespace
 
 void write_dependency_file(const char* file_name) {
-    std::FILE* file = open_side_file(file_name);
+    output_file side;
+    std::FILE* file = open_side_file(side, file_name);
     std::fprintf(file, "%s:", make_quoted(options.output_file_name).c_str());
     for (const std::string& input : opened_files) std::fprintf(file, " %s", make_quoted(input).c_str());
     std::fputs("\n", file);
@@ -109,7 +109,7 @@ void write_dependency_file(const char* file_name) {
     for (size_t i = 1; i < opened_files.size(); i++) {
         std::fprintf(file, "\n%s:\n", make_quoted(opened_files[i]).c_str());
     }
-    close_side_file(file);
+    close_side_file(side);
 }
 
 void write_symbol_file(const char* file_name) {
@@ -137,13 +137,14 @@ void write_symbol_file(const char* file_name) {
         return a.name < b.name;
     });
 
-    std::FILE* file = open_side_file(file_name);
+    output_file side;
+    std::FILE* file = open_side_file(side, file_name);
     const int digits = address_mask > 0xffff ? 6 : 4;
     for (const symbol_line& line : lines) {
         if (gameboy) std::fprintf(file, "%02llX:", static_cast<unsigned long long>(line.bank));
         std::fprintf(file, "%0*llX %s\n", digits, static_cast<unsigned long long>(line.address), line.name.c_str());
     }
-    close_side_file(file);
+    close_side_file(side);
 }
 
 }  // namespace quom

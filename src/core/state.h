@@ -2,10 +2,14 @@
 // shared between modules, with the files that write it. Everything else is
 // passed as arguments or kept inside one module (listed at the end).
 //
-// A run is one process: the driver (core/quom.cpp) reads the settings, the
-// syntax module reads the source into sections of atoms, the resolve passes
-// and the final pass (core/resolve.cpp) fix sizes and bytes, and one writer
-// turns the sections into the output file.
+// A run is one call of run() (core/quom.h), and a process may make many: run
+// first sets every variable here, and each module's own state listed at the
+// end, back to where a new process starts (each module's reset_*_state), and
+// at its end releases the records the run made. In a run the driver
+// (core/quom.cpp) reads the settings, the syntax module reads the source
+// into sections of atoms, the resolve passes and the final pass
+// (core/resolve.cpp) fix sizes and bytes, and one writer turns the sections
+// into the output file.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,28 @@
 #include "core/supp.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "core/atom.h"
 #include "core/error.h"
 #include "core/quom.h"
 
 namespace quom {
+
+namespace {
+
+std::vector<void (*)()>& pool_releasers() {
+    static std::vector<void (*)()> releasers;
+    return releasers;
+}
+
+}  // namespace
+
+void record_detail::register_pool(void (*release)()) { pool_releasers().push_back(release); }
+
+void release_records() {
+    for (void (*release)() : pool_releasers()) release();
+}
 
 std::string dup_native_path(std::string_view path) {
     std::string copy(path);

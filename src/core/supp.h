@@ -24,14 +24,32 @@ constexpr target_addr wrap_sub(target_addr a, target_addr b) {
     return static_cast<target_addr>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
+namespace record_detail {
+
+// Remembers how to empty one pool; every pool registers itself once.
+void register_pool(void (*release)());
+
+template <class T>
+std::deque<T>& pool() {
+    static std::deque<T> records;
+    static const bool registered = (register_pool([] { std::deque<T>().swap(pool<T>()); }), true);
+    (void)registered;
+    return records;
+}
+
+}  // namespace record_detail
+
 // Records that live until the end of the run (sections, atoms, payloads,
-// operands, sources) are created here. A deque keeps their addresses stable,
-// and the memory is returned when the process ends.
+// operands, sources) are created here. A deque keeps their addresses stable;
+// release_records returns the memory of all of them at the end of a run.
 template <class T, class... Args>
 T* make_record(Args&&... args) {
-    static std::deque<T> pool;
-    return &pool.emplace_back(std::forward<Args>(args)...);
+    return &record_detail::pool<T>().emplace_back(std::forward<Args>(args)...);
 }
+
+// Destroys every record made by make_record. Nothing may refer to them
+// afterwards.
+void release_records();
 
 // Copy of a file name with every backslash turned into "/", the host's
 // directory separator.

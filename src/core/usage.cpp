@@ -49,6 +49,7 @@ constexpr known_option option_list[] = {
     {"-pindle", exact, true},
     {"-unnamed-sections", exact, true},
     {"-maxmacrecurs=", prefix, true},
+    {"-maxlines=", prefix, true},
     {"-pic", exact, true},
     // messages
     {"-w", exact, true},
@@ -112,6 +113,7 @@ Language:
   -pindle            ignore # before immediates; ASMPC, module
   -unnamed-sections  one section without name for all
   -maxmacrecurs=<n>  expansions of one macro open at a time (default 1000)
+  -maxlines=<n>      lines read, each repeat and expansion counted (10000000)
   -pic               refuse absolute references to relocatable labels
 Messages:
   -quiet             no identification lines or section sizes

@@ -570,6 +570,23 @@ bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
 
 }  // namespace
 
+std::vector<std::string_view> register_names() {
+    std::vector<std::string_view> names;
+    for (const register_name& r : register_table) names.emplace_back(r.name, static_cast<size_t>(r.length));
+    return names;
+}
+
+void reset_cpu_state() {
+    cpu_type = CPU_Z80;
+    cpu_name = "z80";
+    swap_ixiy = false;
+    emulate_missing = false;
+    pindle_mode = false;
+    pending_prefixes = instruction_ext{};
+    byte_select = 0;
+    bytes_per_address = 2;
+}
+
 int cpu_init() {
     current_pc_char = '$';
     return 1;

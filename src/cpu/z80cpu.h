@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/atom.h"
@@ -54,6 +55,8 @@ extern instruction_ext pending_prefixes;
 extern int byte_select;  // 0, OP_LOW_BYTE or OP_HIGH_BYTE
 extern int bytes_per_address;
 
+// Back to the settings before a run: the Z80, no option.
+void reset_cpu_state();
 int cpu_init();
 int cpu_options(const char* option);
 // The processors an option selects, in the order of the option table (the
@@ -79,5 +82,8 @@ data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_add
 int cpu_find_base(symbol** base, expr* node, section* sec, target_addr pc);
 int cpu_unary_eval(int kind, target_addr value, target_addr* result, int constant);
 bool alternate_check(uint32_t wanted, uint32_t written, int reg);
+// Every register name the operand parser knows, as written in a source
+// (the fuzzer's dictionary is made from them).
+std::vector<std::string_view> register_names();
 
 }  // namespace quom

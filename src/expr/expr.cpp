@@ -489,4 +489,12 @@ target_addr parse_constant_expression(const char** cursor_in) {
     return 0;
 }
 
+std::vector<std::string_view> operator_spellings() {
+    std::vector<std::string_view> spellings;
+    for (const prefix_spelling& op : prefix_table) spellings.emplace_back(&op.text, 1);
+    for (const operator_spelling& op : operator_table) spellings.emplace_back(op.text);
+    spellings.emplace_back("/ /");
+    return spellings;
+}
+
 }  // namespace quom

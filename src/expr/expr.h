@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "core/state.h"
 #include "core/supp.h"
@@ -86,5 +88,9 @@ int evaluate_expr(const expr* tree, target_addr* value, section* sec, target_add
 // NO_BASE, ABSOLUTE_BASE or PC_RELATIVE_BASE; the base symbol goes to *base.
 int find_expr_base(expr* tree, symbol** base, section* sec, target_addr pc);
 
+
+// The spellings of every prefix and two-operand operator (the fuzzer's
+// dictionary is made from them).
+std::vector<std::string_view> operator_spellings();
 
 }  // namespace quom

@@ -64,13 +64,18 @@ bool build_memory_image(section* first_section, symbol* first_symbol, std::vecto
     const int errors_before = error_count;
     std::vector<image_section> sections = collect_image_sections(first_section);
     if (sections.empty()) return true;
-    // Also refuses a section that runs past the top of the address space.
     if (!check_image_sections(sections, first_symbol)) return false;
     uint64_t pos = 0;
     while (image_section* s = next_image_section(sections, pos)) {
         if (s->sec->pc == s->sec->org) continue;  // as in the bin image
         image_block block{s->org, {}};
         pos = append_section(block.bytes, s->sec, s->org);
+        // These formats give each byte its place as an address: one beyond
+        // the top cannot be written, even in a bank of phased code (which a
+        // bin image may hold).
+        if (pos > address_mask + 1) {
+            report(output_msg::section_past_address_space, s->sec->name.c_str(), static_cast<unsigned long long>(pos - 1));
+        }
         blocks->push_back(std::move(block));
     }
     return error_count == errors_before;

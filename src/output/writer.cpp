@@ -66,13 +66,29 @@ std::vector<image_section> collect_image_sections(section* first_section) {
     return sections;
 }
 
-uint64_t section_image_end(section* sec, uint64_t org) {
-    uint64_t pos = org;
+section_extent measure_section(section* sec, uint64_t org) {
+    section_extent extent{org, 0};
+    bool relocated = false;
+    uint64_t run_base = 0;   // the address a relocated block runs at
+    uint64_t load_base = 0;  // and where it lies in the image
+    uint64_t& pos = extent.end;
     for (atom* a = sec->first; a; a = a->next) {
+        const uint64_t start = pos;
         pos = align_position(pos, a->alignment);
         pos += static_cast<uint64_t>(compute_atom_size(a, sec, static_cast<target_addr>(pos)));
+        if (pos > start) {
+            const uint64_t run_end = relocated ? run_base + (pos - load_base) : pos;
+            extent.run_end = std::max(extent.run_end, run_end);
+        }
+        if (a->kind == ATOM_RORG) {
+            relocated = true;
+            run_base = masked_address(a->rorg_address);
+            load_base = pos;
+        } else if (a->kind == ATOM_RORG_END) {
+            relocated = false;
+        }
     }
-    return pos;
+    return extent;
 }
 
 void report_unresolved_imports(symbol* first_symbol) {
@@ -84,18 +100,26 @@ void report_unresolved_imports(symbol* first_symbol) {
 bool check_image_sections(const std::vector<image_section>& sections, symbol* first_symbol) {
     const int errors_before = error_count;
     report_unresolved_imports(first_symbol);
-    // Every byte of these images has an address; one beyond the top cannot
-    // be written, and a bin image would otherwise grow to gigabytes of gap.
-    bool beyond_top = false;
+    // A byte that would run at an address beyond the top of the address
+    // space is an error (a bin image would otherwise grow to gigabytes of
+    // alignment gap or reservation). Code assembled for other addresses
+    // (phase ... dephase) runs at those: an image of banks may outgrow the
+    // address space, up to a limit of its own.
+    bool refused = false;
     for (const image_section& s : sections) {
         if (s.sec->pc == s.sec->org) continue;  // no byte of the image
-        const uint64_t end = section_image_end(s.sec, s.org);
-        if (end > address_mask + 1) {
-            report(output_msg::section_past_address_space, s.sec->name.c_str(), static_cast<unsigned long long>(end - 1));
-            beyond_top = true;
+        const section_extent extent = measure_section(s.sec, s.org);
+        if (extent.run_end > address_mask + 1) {
+            report(output_msg::section_past_address_space, s.sec->name.c_str(),
+                   static_cast<unsigned long long>(extent.run_end - 1));
+            refused = true;
+        } else if (extent.end > MAX_IMAGE_BYTES) {
+            report(output_msg::image_too_large, s.sec->name.c_str(), static_cast<unsigned long long>(extent.end),
+                   static_cast<unsigned long long>(MAX_IMAGE_BYTES));
+            refused = true;
         }
     }
-    if (beyond_top) return false;
+    if (refused) return false;
     for (const image_section& s1 : sections) {
         for (const image_section& s2 : sections) {
             if (&s1 == &s2) continue;

@@ -39,18 +39,29 @@ struct image_section {
     bool written;
 };
 
-// The address after a section's last atom when it is written from its
-// masked origin, atom by atom with the alignment gaps; not masked, so that a
-// section that runs past the top of the address space shows it.
-uint64_t section_image_end(section* sec, uint64_t org);
+// The largest image a section may make: room for many banks of code
+// assembled with phase ... dephase for the same addresses (8 times the
+// largest Game Boy cartridge), while an image of gigabytes is refused.
+constexpr uint64_t MAX_IMAGE_BYTES = uint64_t{64} << 20;
+
+// Where a section ends when it is written from its masked origin, atom by
+// atom with the alignment gaps, not masked: end, the address after its last
+// byte in the image; run_end, the highest address after a byte of it as the
+// code runs (inside phase ... dephase the relocated one).
+struct section_extent {
+    uint64_t end;
+    uint64_t run_end;
+};
+section_extent measure_section(section* sec, uint64_t org);
 
 // The section list in list order, or an empty vector when there is none.
 std::vector<image_section> collect_image_sections(section* first_section);
 // Reports every imported symbol, exported or not (3007): an image has no
 // place for a reference to a name that is defined nowhere.
 void report_unresolved_imports(symbol* first_symbol);
-// Reports every imported symbol (3007) and every section that runs past the
-// top of the address space (3012); then, when there was none of the latter,
+// Reports every imported symbol (3007), every section with a byte that runs
+// past the top of the address space (3012) and every section that makes an
+// image beyond MAX_IMAGE_BYTES (3021); then, when there was none of these,
 // stops the run at the first overlapping pair of sections (the overlap line
 // on stdout, fatal 3001). False when it reported an error: the writer then
 // writes nothing, since the output is not kept.

@@ -415,6 +415,22 @@ void push_file_source(const std::string& name, std::string contents, int depth) 
 
 std::vector<std::string> opened_files;
 
+void reset_source_state() {
+    current_source = nullptr;
+    macro_table = nullptr;
+    structure_table = nullptr;
+    macro_list = nullptr;
+    max_macro_args = 0;
+    named_macro_params = false;
+    recording = recording_state{};
+    include_paths.clear();
+    included_files.clear();
+    opened_files.clear();
+    source_id_counter = 0;
+    lines_read = 0;
+    macro_id_depth = 0;
+}
+
 int parse_init() {
     macro_table = new_hashtable(2048);
     structure_table = new_hashtable(2048);

@@ -97,7 +97,10 @@ struct block_word {
 // The name of the main source when it is read from standard input ("-").
 inline constexpr const char* STANDARD_INPUT_NAME = "<stdin>";
 
+// Back to the state before a run: no source, no macro, no include path.
+void reset_source_state();
 int parse_init();
+
 void include_main_source();
 void add_include_path(const char* directory);
 // The file found by the include search, or the fatal 13 when there is none

@@ -96,6 +96,17 @@ const char* scope_word(uint32_t scope) {
 
 }  // namespace
 
+void reset_symbol_state() {
+    symbol_list = nullptr;
+    symbol_table = nullptr;
+    last_global_label.clear();
+    std::deque<symbol>().swap(symbol_pool);
+    free_symbols = nullptr;
+    temp_label_counter = 0;
+    discard_mark = nullptr;
+    discard_mark_set = false;
+}
+
 int symbol_init() {
     symbol_table = new_hashtable(SYMBOL_TABLE_BUCKETS);
     return 1;

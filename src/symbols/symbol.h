@@ -38,6 +38,8 @@ struct symbol {
     target_addr align = 0;
 };
 
+// Back to the state before a run: no symbol, every record released.
+void reset_symbol_state();
 int symbol_init();
 symbol* lookup_symbol(const char* name);
 symbol* reference_import(const char* name);

@@ -81,6 +81,11 @@ int walk_chain(hashtable* table, uint32_t h, uintptr_t* data, Match match) {
 
 }  // namespace
 
+void release_hash_entries() {
+    std::deque<hashentry>().swap(entry_pool);
+    free_entries = nullptr;
+}
+
 hashtable* new_hashtable(uint32_t bucket_count) {
     if (bucket_count == 0) internal_error(__LINE__, "symtab");
     hashtable* table = make_record<hashtable>();

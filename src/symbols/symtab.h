@@ -19,6 +19,9 @@ struct hashtable {
 };
 
 hashtable* new_hashtable(uint32_t bucket_count);
+// Destroys the entries of every table (at the end of a run, when no table
+// is used any more).
+void release_hash_entries();
 void hash_add(hashtable* table, const char* key, uintptr_t data);
 int hash_find(hashtable* table, const char* key, uintptr_t* data);
 int hash_find_nocase(hashtable* table, const char* key, uintptr_t* data);

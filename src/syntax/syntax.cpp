@@ -1,6 +1,8 @@
 // The line parser: the per-line loop, the label field and the dispatch of
 // the statement field.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 
 #include "core/atom.h"
@@ -168,6 +170,16 @@ void parse_line(char* line) {
 }
 
 }  // namespace
+
+void reset_syntax_state() {
+    end_seen = false;
+    directive_hash = nullptr;
+    std::fill(std::begin(if_stack), std::end(if_stack), false);
+    if_depth = 0;
+    skip_nesting = 0;
+    current_pc_char = '*';
+    reset_structure_state();
+}
 
 int syntax_init() {
     directive_hash = new_hashtable(512);

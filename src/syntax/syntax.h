@@ -19,6 +19,8 @@ extern const char* const default_section_name;        // ".text"
 extern const char* const default_section_attributes;  // "acrwx"
 
 
+// Back to the state before a run, settings included.
+void reset_syntax_state();
 int syntax_init();
 int syntax_options(const char* option);
 void syntax_parse();

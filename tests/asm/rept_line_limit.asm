@@ -1,6 +1,7 @@
 ; quom: -quiet -Fbin
 ; A repeat of two billion passes stops at the limit on source lines (every
-; pass counted) long before memory runs out.
+; pass counted) long before the run ends; were its line an instruction, long
+; before memory runs out.
 	rept	2000000000
-	nop
+	; one line
 	endr

@@ -12,6 +12,7 @@
 #include "core/quom.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
+#include "message_fixture.h"
 
 using namespace quom;
 
@@ -239,69 +240,48 @@ TEST_F(Listing, RecordingFollowsTheListingSwitch) {
               "\n\nSections:\n\n\nSources:\nF00  f.asm\n\n\nSymbols:\n\nThere have been no errors.\n");
 }
 
-using ListingDeathTest = Listing;
-
-TEST_F(ListingDeathTest, UnwritableFileIsFatal) {
-    EXPECT_EXIT(write_listing("/nonexistent-dir/x.lst"), ::testing::ExitedWithCode(1),
-                "\nfatal error 14: could not open </nonexistent-dir/x.lst> for output\naborting...\n$");
+TEST_F(Listing, UnwritableFileIsFatal) {
+    EXPECT_EQ(stopped_run_stderr([] { write_listing("/nonexistent-dir/x.lst"); }),
+              "\nfatal error 14: could not open </nonexistent-dir/x.lst> for output\naborting...\n");
 }
 
-TEST(TerminateRunDeathTest, ExitStatusFollowsErrorsAndFatalMessages) {
-    struct {
-        int errors;
-        bool fatal;
-        int status;
-    } cases[] = {{0, false, 0}, {2, false, 1}, {0, true, 1}};
-    for (const auto& c : cases) {
-        EXPECT_EXIT(
-            {
-                error_count = c.errors;
-                fatal_message_seen = c.fatal;
-                terminate_run();
-            },
-            ::testing::ExitedWithCode(c.status), "")
-            << c.errors << " errors, fatal " << c.fatal;
-    }
-}
+TEST(TerminateRun, UnwindsToTheCaller) { EXPECT_THROW(terminate_run(), run_stopped); }
 
-// The settings as a fresh process has them: other suites in this binary
-// change some of them, and a death test inherits them.
-void default_settings() {
-    options = run_options{};
-    listing_on = false;
-    current_source = nullptr;
-    current_listing_line = nullptr;
-    reset_message_state();
-}
-
-// Runs the program with the given arguments (the program name comes first).
-[[noreturn]] void run_with(std::vector<std::string> args) {
-    default_settings();
+// Runs the program with the given arguments (the program name comes first)
+// in this process; returns its status and what it printed on standard error.
+std::pair<int, std::string> run_with(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    run(static_cast<int>(args.size()), argv.data());
+    ::testing::internal::CaptureStderr();
+    const int status = run(static_cast<int>(args.size()), argv.data());
+    return {status, ::testing::internal::GetCapturedStderr()};
 }
 
-TEST(RunDeathTest, StartOfRunFailures) {
+TEST(Run, StartOfRunFailures) {
     struct {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
         // Without any argument, a hint to --help comes first.
-        {{"quom"}, "^usage: quom .*--help.*\n\nfatal error 16: no input file specified\naborting...\n$"},
-        {{"quom", "-quiet"}, "^\nfatal error 16: no input file specified\naborting...\n$"},
+        {{"quom"}, "usage: quom [options] source.asm  (quom --help lists the options)\n"
+                   "\nfatal error 16: no input file specified\naborting...\n"},
+        {{"quom", "-quiet"}, "\nfatal error 16: no input file specified\naborting...\n"},
         // The last -F wins, wherever it stands.
-        {{"quom", "-Fbin", "x.asm", "-Fxyz"}, "^\nfatal error 17: could not initialize output module <xyz>\naborting...\n$"},
-        {{"quom", "-F"}, "^\nfatal error 17: could not initialize output module <>\naborting...\n$"},
-        {{"quom", "-FBIN"}, "^\nfatal error 17: could not initialize output module <BIN>\naborting...\n$"},
+        {{"quom", "-Fbin", "x.asm", "-Fxyz"}, "\nfatal error 17: could not initialize output module <xyz>\naborting...\n"},
+        {{"quom", "-F"}, "\nfatal error 17: could not initialize output module <>\naborting...\n"},
+        {{"quom", "-FBIN"}, "\nfatal error 17: could not initialize output module <BIN>\naborting...\n"},
         // Options are read before the missing source is noticed.
         {{"quom", "-quiet", "-nowarn=5", "-D"},
-         "^\nerror 34: #5 is not a valid warning message\n\nerror 15: unknown option <-D>\n"
-         "\nfatal error 16: no input file specified\naborting...\n$"},
+         "\nerror 34: #5 is not a valid warning message\n\nerror 15: unknown option <-D>\n"
+         "\nfatal error 16: no input file specified\naborting...\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EXIT(run_with(c.args), ::testing::ExitedWithCode(1), c.message) << c.args.size();
+        ::testing::internal::CaptureStdout();
+        const auto [status, err] = run_with(c.args);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, 1) << c.args.size();
+        EXPECT_EQ(err, c.message) << c.args.size();
     }
 }
 

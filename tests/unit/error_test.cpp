@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +86,8 @@ const char* const catalogue = R"(
 65|warning, no position|NUL byte in line %d of "%s": the rest of the file is ignored
 66|fatal error|<%s> is not a regular file
 67|warning|section <%s> runs past the top of the address space, up to 0x%llX
+68|fatal error, no position|output file is the same as an input: <%s>
+69|fatal error, no position|write error on <%s>
 1001|error|syntax error
 1002|error|invalid extension
 1003|warning|no space before operands
@@ -157,6 +160,7 @@ const char* const catalogue = R"(
 3018|error, no position|Game Boy ROM has no code at its entry point 0x0100
 3019|error, no position|Game Boy ROM of %llu bytes is larger than 8 MiB
 3020|warning, no position|Game Boy logo area 0x0104-0x0133 held other bytes; replaced by the boot ROM's logo
+3021|error, no position|section <%s> makes an image of %llu bytes, more than the limit of %llu
 )";
 
 struct catalogue_row {
@@ -244,7 +248,7 @@ protected:
 
 TEST_F(Messages, EveryRowHasItsCatalogueTextAndSeverity) {
     const std::vector<catalogue_row> rows = read_catalogue();
-    ASSERT_EQ(rows.size(), 67u + 25u + 27u + 20u);
+    ASSERT_EQ(rows.size(), 69u + 25u + 27u + 21u);
     for (const catalogue_row& row : rows) {
         SCOPED_TRACE(row.number);
         const message_row* found = find_message_row(row.number);
@@ -253,7 +257,7 @@ TEST_F(Messages, EveryRowHasItsCatalogueTextAndSeverity) {
         EXPECT_EQ(found->flags, flags_for(row.severity));
     }
     // Each table ends right after its last catalogue row.
-    for (int beyond : {0, -1, 68, 1000, 1026, 2000, 2028, 3000, 3021}) {
+    for (int beyond : {0, -1, 70, 1000, 1026, 2000, 2028, 3000, 3022}) {
         EXPECT_EQ(find_message_row(beyond), nullptr) << beyond;
     }
 }
@@ -497,45 +501,51 @@ TEST_F(Messages, ListingLineKeepsTheLastMessage) {
     EXPECT_EQ(second.error_number, 0);
 }
 
-using MessagesDeathTest = Messages;
-
-TEST_F(MessagesDeathTest, FatalMessagesEndTheRunWithStatus1) {
-    EXPECT_EXIT(report(general_msg::cannot_open_input, "nofile.asm", "No such file or directory"),
-                ::testing::ExitedWithCode(1),
-                "\nfatal error 13: could not open <nofile.asm> for input: No such file or directory\naborting...\n$");
-    // Fatal without error: not counted, printed with an empty severity word,
-    // but the run still fails.
-    EXPECT_EXIT(report(general_msg::internal_symbol_redefined, "__QUOM"), ::testing::ExitedWithCode(1),
-                "\nfatal  38: internal symbol __QUOM redefined by user\naborting...\n$");
-    EXPECT_EXIT(internal_error(77, "quom"), ::testing::ExitedWithCode(1),
-                "fatal error 5: internal error 0 in line 77 of quom\naborting...\n$");
-    EXPECT_EXIT(report(output_msg::write_error), ::testing::ExitedWithCode(1),
-                "fatal error 3003: write error\naborting...\n$");
+TEST_F(Messages, FatalMessagesEndTheRunAndFailIt) {
+    struct fatal_case {
+        std::function<void()> report_it;
+        const char* printed;
+        int errors_counted;
+    };
+    const fatal_case cases[] = {
+        {[] { report(general_msg::cannot_open_input, "nofile.asm", "No such file or directory"); },
+         "\nfatal error 13: could not open <nofile.asm> for input: No such file or directory\naborting...\n", 1},
+        // Fatal without error: not counted, printed with an empty severity
+        // word, but the run still fails.
+        {[] { report(general_msg::internal_symbol_redefined, "__QUOM"); },
+         "\nfatal  38: internal symbol __QUOM redefined by user\naborting...\n", 0},
+        {[] { internal_error(77, "quom"); }, "\nfatal error 5: internal error 0 in line 77 of quom\naborting...\n", 1},
+        {[] { report(output_msg::write_error); }, "\nfatal error 3003: write error\naborting...\n", 1},
+    };
+    for (const fatal_case& c : cases) {
+        reset_message_state();
+        EXPECT_EQ(stopped_run_stderr(c.report_it), c.printed);
+        EXPECT_EQ(error_count, c.errors_counted) << c.printed;
+        EXPECT_TRUE(fatal_message_seen) << c.printed;
+    }
 }
 
-TEST_F(MessagesDeathTest, FatalMessageShowsPositionBeforeAborting) {
+TEST_F(Messages, FatalMessageShowsPositionBeforeAborting) {
     source file = make_file("a.asm", "  macro m\n", 1);
     current_source = &file;
-    EXPECT_EXIT(report(general_msg::missing_macro_end, "m"), ::testing::ExitedWithCode(1),
-                "\nfatal error 26 in line 1 of \"a.asm\": missing end directive for macro \"m\"\n>  macro m\naborting...\n$");
+    EXPECT_EQ(stopped_run_stderr([] { report(general_msg::missing_macro_end, "m"); }),
+              "\nfatal error 26 in line 1 of \"a.asm\": missing end directive for macro \"m\"\n>  macro m\naborting...\n");
 }
 
-TEST_F(MessagesDeathTest, ErrorLimitEndsTheRun) {
+TEST_F(Messages, ErrorLimitEndsTheRun) {
     options.max_errors = 2;
-    EXPECT_EXIT(
-        {
-            report(general_msg::symbol_redefined, "w");  // warnings do not count
-            report(general_msg::illegal_operand_types);
-            report(general_msg::unknown_mnemonic, "xyz");
-            std::fprintf(stderr, "not reached\n");
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(1),
-        "\nwarning 6: symbol <w> redefined\n\nerror 1: illegal operand types\n\nerror 2: unknown mnemonic <xyz>\n"
-        "\\*\\*\\*maximum number of errors reached!\\*\\*\\*\n$");
+    EXPECT_EQ(stopped_run_stderr([] {
+                  report(general_msg::symbol_redefined, "w");  // warnings do not count
+                  report(general_msg::illegal_operand_types);
+                  report(general_msg::unknown_mnemonic, "xyz");
+                  std::fprintf(stderr, "not reached\n");
+              }),
+              "\nwarning 6: symbol <w> redefined\n\nerror 1: illegal operand types\n\nerror 2: unknown mnemonic <xyz>\n"
+              "***maximum number of errors reached!***\n");
     options.max_errors = 0;
-    EXPECT_EXIT(report(general_msg::illegal_operand_types), ::testing::ExitedWithCode(1),
-                "maximum number of errors reached");
+    reset_message_state();
+    EXPECT_EQ(stopped_run_stderr([] { report(general_msg::illegal_operand_types); }),
+              "\nerror 1: illegal operand types\n***maximum number of errors reached!***\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "expr/expr.h"
 #include "symbols/symbol.h"
 #include "syntax/syntax.h"
+#include "message_fixture.h"
 
 using namespace quom;
 
@@ -622,12 +623,12 @@ TEST_F(ExprTest, RecursiveEquateIsFatal) {
     parse_result r = parse("x");
     define_equate("x", parse("x+1").tree);
     target_addr v;
-    EXPECT_DEATH(evaluate_expr(r.tree.get(), &v, nullptr, 0), "symbol <x> recursively defined");
+    EXPECT_RUN_STOPPED(evaluate_expr(r.tree.get(), &v, nullptr, 0), "symbol <x> recursively defined");
 }
 
 TEST_F(ExprTest, EvaluatorRejectsNullAndFoldsCpuOperators) {
     target_addr v;
-    EXPECT_DEATH(evaluate_expr(nullptr, &v, nullptr, 0), "internal error");
+    EXPECT_RUN_STOPPED(evaluate_expr(nullptr, &v, nullptr, 0), "internal error");
     // The byte-selection prefixes are computed by the cpu module.
     check_numbers({{"<0x1234", 0x34, "", ""}, {">0x1234", 0x12, "", ""}});
 }
@@ -718,5 +719,5 @@ TEST_F(ExprTest, LongForwardEquateChainIsFatalNotACrash) {
     define_equate(("b" + std::to_string(n)).c_str(), make_number_expr(0));
     parse_result r = parse("b0");
     target_addr v;
-    EXPECT_DEATH(evaluate_expr(r.tree.get(), &v, nullptr, 0), "recursively defined");
+    EXPECT_RUN_STOPPED(evaluate_expr(r.tree.get(), &v, nullptr, 0), "recursively defined");
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "expr/hugeint.h"
+#include "message_fixture.h"
 
 using namespace quom;
 
@@ -141,7 +142,7 @@ TEST(Hugeint, UnsignedDivisionIsExact) {
     EXPECT_TRUE(Same(r, I(3)));
 }
 
-TEST(Hugeint, DivisionByZeroIsFatal) { EXPECT_DEATH(hugeint_udivmod(I(1), I(0), nullptr), "internal error .* of hugeint"); }
+TEST(Hugeint, DivisionByZeroIsFatal) { EXPECT_RUN_STOPPED(hugeint_udivmod(I(1), I(0), nullptr), "internal error .* of hugeint"); }
 
 TEST(Hugeint, Conversions) {
     EXPECT_EQ(hugeint_to_int32(hugeint_add(hugeint_shl(I(1), 32), I(5))), 5);

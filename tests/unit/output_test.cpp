@@ -22,6 +22,7 @@
 #include "output/output.h"
 #include "symbols/reloc.h"
 #include "symbols/symbol.h"
+#include "message_fixture.h"
 
 using namespace quom;
 
@@ -287,18 +288,14 @@ TEST_P(BinOverlapTest, StopsWithTheFirstOverlappingPair) {
     }
     for (kind k : {kind::bin, kind::hex}) {
         module m = init_module(k);
-        EXPECT_EXIT(
-            {
-                // The overlap line goes to standard output; merge it into
-                // standard error, which the death test inspects.
-                dup2(STDERR_FILENO, STDOUT_FILENO);
-                memory_file out;
-                m.write(out.get(), first, nullptr);
-                std::fputs("writer returned\n", stderr);
-                std::exit(0);
-            },
-            ::testing::ExitedWithCode(1),
-            std::string("ERROR: Overlapping sections detected: ") + c.line + "\n(.|\n)*sections must not overlap");
+        // The overlap line goes to standard output, the message to
+        // standard error.
+        memory_file out;
+        ::testing::internal::CaptureStdout();
+        const std::string err = stopped_run_stderr([&] { m.write(out.get(), first, nullptr); });
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  std::string("ERROR: Overlapping sections detected: ") + c.line + "\n");
+        EXPECT_EQ(err, "\nfatal error 3001: sections must not overlap\naborting...\n");
     }
 }
 
@@ -325,28 +322,62 @@ INSTANTIATE_TEST_SUITE_P(
                      "s1->org=0xABCD s1->end=0xABED s2->org=0xABD0 s2->end=0xABD1"}),
     [](const ::testing::TestParamInfo<overlap_case>& info) { return "case" + std::to_string(info.index); });
 
+// Banks of code assembled for the same addresses: count banks of `size`
+// bytes each, every one between phase and dephase (run at 0).
+sec_builder& phased_banks(sec_builder& b, int count, uint32_t size) {
+    for (int i = 0; i < count; i++) b.zero_size(ATOM_RORG).space(size, {0}).zero_size(ATOM_RORG_END);
+    return b;
+}
+
 TEST_F(OutputTest, SectionsPastTheTopOfTheAddressSpaceAreRefused) {
     struct top_case {
         const char* name;
         uint64_t mask;
         std::function<section*()> build;
-        const char* message;  // nullptr: within the address space
+        const char* image_message;    // bin, hex; nullptr: written
+        const char* address_message;  // srec, whose records carry every byte's place
     };
+    const char* const up = "error 3012: section <up> runs past the end of the address space, up to 0x10000\n";
     const top_case cases[] = {
-        {"ends exactly at the top", 0xffff, [] { return chain({sec_builder(0xfff0).data(zeros(16))}); }, nullptr},
-        {"one byte beyond", 0xffff, [] { return chain({sec_builder(0xfff0, "up").data(zeros(17))}); },
-         "error 3012: section <up> runs past the end of the address space, up to 0x10000\n"},
+        {"ends exactly at the top", 0xffff, [] { return chain({sec_builder(0xfff0).data(zeros(16))}); }, nullptr,
+         nullptr},
+        {"one byte beyond", 0xffff, [] { return chain({sec_builder(0xfff0, "up").data(zeros(17))}); }, up, up},
         {"an alignment far beyond", 0xffff,
          [] { return chain({sec_builder(0, "al").data({1}).data({2}, 0x40000000)}); },
+         "error 3012: section <al> runs past the end of the address space, up to 0x40000000\n",
          "error 3012: section <al> runs past the end of the address space, up to 0x40000000\n"},
         {"a space of 2^31-1 bytes", 0xffff,
          [] { return chain({sec_builder(0, "ds").space(0x7fffffff, {0})}); },
+         "error 3012: section <ds> runs past the end of the address space, up to 0x7FFFFFFE\n",
          "error 3012: section <ds> runs past the end of the address space, up to 0x7FFFFFFE\n"},
         {"24-bit addresses: one byte beyond", 0xffffff,
          [] { return chain({sec_builder(0x10000).data({1}), sec_builder(0xffffff, "hi").data({1, 2})}); },
+         "error 3012: section <hi> runs past the end of the address space, up to 0x1000000\n",
          "error 3012: section <hi> runs past the end of the address space, up to 0x1000000\n"},
         {"24-bit addresses: beyond 16 bits is fine", 0xffffff,
-         [] { return chain({sec_builder(0xfff0).data(zeros(0x20))}); }, nullptr},
+         [] { return chain({sec_builder(0xfff0).data(zeros(0x20))}); }, nullptr, nullptr},
+        {"phased banks beyond 64 KiB run inside it", 0xffff,
+         [] {
+             sec_builder b(0, "banks");
+             return chain({phased_banks(b, 3, 0x8000)});
+         },
+         nullptr, "error 3012: section <banks> runs past the end of the address space, up to 0x17FFF\n"},
+        {"a phased bank that runs past the top", 0xffff,
+         [] {
+             sec_builder b(0, "banks");
+             b.zero_size(ATOM_RORG).data(zeros(0x10)).zero_size(ATOM_RORG_END);
+             b.sec->first->rorg_address = 0xfff8;
+             return chain({b});
+         },
+         "error 3012: section <banks> runs past the end of the address space, up to 0x10007\n",
+         "error 3012: section <banks> runs past the end of the address space, up to 0x10007\n"},
+        {"an image of phased banks beyond its limit", 0xffff,
+         [] {
+             sec_builder b(0, "banks");
+             return chain({phased_banks(b, 1025, 0x10000)});
+         },
+         "error 3021: section <banks> makes an image of 67174400 bytes, more than the limit of 67108864\n",
+         "error 3021: section <banks> makes an image of 67174400 bytes, more than the limit of 67108864\n"},
     };
     for (const top_case& c : cases) {
         for (kind k : {kind::bin, kind::hex, kind::srec}) {
@@ -357,8 +388,9 @@ TEST_F(OutputTest, SectionsPastTheTopOfTheAddressSpaceAreRefused) {
             const std::string out = run_text(k, c.build());
             const std::string err = ::testing::internal::GetCapturedStderr();
             const std::string where = std::string(c.name) + " / module " + std::to_string(static_cast<int>(k));
-            if (c.message) {
-                EXPECT_EQ(err, std::string("\n") + c.message) << where;
+            const char* message = k == kind::srec ? c.address_message : c.image_message;
+            if (message) {
+                EXPECT_EQ(err, std::string("\n") + message) << where;
                 EXPECT_EQ(error_count, errors_before + 1) << where;
                 EXPECT_EQ(out, "") << where;
             } else {
@@ -412,17 +444,13 @@ TEST_F(OutputTest, FailedWritesAreFatal) {
         module m = init_module(c.k);
         if (c.k == kind::bin) m.options("-fill-start");
         section* sections = c.build();
-        EXPECT_EXIT(
-            {
-                std::FILE* full = std::fopen("/dev/full", "wb");
-                if (!full) std::exit(2);
-                if (c.unbuffered) std::setvbuf(full, nullptr, _IONBF, 0);
-                m.write(full, sections, nullptr);
-                std::fputs("writer returned\n", stderr);
-                std::exit(0);
-            },
-            ::testing::ExitedWithCode(1), "fatal error 3003: write error")
+        std::FILE* full = std::fopen("/dev/full", "wb");
+        ASSERT_NE(full, nullptr);
+        if (c.unbuffered) std::setvbuf(full, nullptr, _IONBF, 0);
+        EXPECT_EQ(stopped_run_stderr([&] { m.write(full, sections, nullptr); }),
+                  "\nfatal error 3003: write error\naborting...\n")
             << c.name;
+        std::fclose(full);
     }
 }
 

@@ -654,14 +654,11 @@ TEST_F(ParseMessages, MacroIdStackLimits) {
     EXPECT_EQ(lines[202], id_text(s->id));
 }
 
-TEST(LineReaderDeath, OverlongLineEndsTheRun) {
+TEST(LineReader, OverlongLineEndsTheRun) {
     std::string line(3840, 'x');
-    EXPECT_EXIT(
-        {
-            start_text("long.asm", line + "\n");
-            read_next_line();
-        },
-        ::testing::ExitedWithCode(1), "fatal error 55 in line 1 of \"long.asm\": line buffer overflow");
+    start_text("long.asm", line + "\n");
+    EXPECT_RUN_STOPPED(read_next_line(), "fatal error 55 in line 1 of \"long.asm\": line buffer overflow");
+    current_source = nullptr;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "core/quom.h"
 #include "symbols/symbol.h"
 #include "symbols/symtab.h"
+#include "message_fixture.h"
 
 using namespace quom;
 
@@ -144,10 +145,10 @@ TEST_F(SymbolTest, InternalSymbol) {
 
 TEST_F(SymbolTest, InternalSymbolRedefinedByUserIsFatal) {
     define_label(sec, "__L");
-    EXPECT_DEATH(define_internal_symbol("__L"), "internal symbol __L redefined by user");
+    EXPECT_RUN_STOPPED(define_internal_symbol("__L"), "internal symbol __L redefined by user");
     symbol* e = define_equate("__E", make_number_expr(1));
     e->flags |= EXPORT;
-    EXPECT_DEATH(define_internal_symbol("__E"), "internal symbol __E redefined by user");
+    EXPECT_RUN_STOPPED(define_internal_symbol("__E"), "internal symbol __E redefined by user");
 }
 
 TEST_F(SymbolTest, RepeatedScopeIsSilent) {

@@ -4,6 +4,7 @@
 
 #include "core/quom.h"
 #include "symbols/symtab.h"
+#include "message_fixture.h"
 
 using namespace quom;
 
@@ -142,7 +143,7 @@ TEST_F(SymtabTest, NewerEntryShadowsAndRemovalUncovers) {
 TEST_F(SymtabTest, RemovingAMissingKeyIsFatal) {
     hashtable* t = new_hashtable(16);
     hash_add(t, "abc", 1);
-    EXPECT_DEATH(hash_remove(t, "ABC", false), "internal error .* of symtab");
+    EXPECT_RUN_STOPPED(hash_remove(t, "ABC", false), "internal error .* of symtab");
 }
 
 TEST_F(SymtabTest, CounterCountsCollisionsUnderDebugAndFailedProbes) {
