@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -87,8 +88,23 @@ int operand_positions(const mnemonic_entry& entry) {
     return entry.operand3 == 0 ? 2 : 3;
 }
 
-bool same_mnemonic(const mnemonic_entry& entry, const char* text, int length) {
-    return std::strlen(entry.name) == static_cast<size_t>(length) && strncasecmp(entry.name, text, length) == 0;
+// For every table entry, the index after the last entry of the same name:
+// the forms of a mnemonic stand together, and the hash finds the first. A
+// statement tries up to a hundred forms, so the names are compared once
+// here rather than at every form of every statement.
+const std::array<int16_t, mnemonic_table_size>& mnemonic_run_ends() {
+    static const std::array<int16_t, mnemonic_table_size> ends = [] {
+        std::array<int16_t, mnemonic_table_size> e{};
+        int end = mnemonic_table_size;
+        for (int i = mnemonic_table_size - 1; i >= 0; i--) {
+            if (i + 1 < mnemonic_table_size && strcasecmp(mnemonic_table[i].name, mnemonic_table[i + 1].name) != 0) {
+                end = i + 1;
+            }
+            e[i] = static_cast<int16_t>(end);
+        }
+        return e;
+    }();
+    return ends;
 }
 
 }  // namespace
@@ -299,8 +315,8 @@ instruction* new_instruction(const char* mnemonic, int length, int operand_count
         return nullptr;
     }
 
-    for (int index = static_cast<int>(first);
-         index < mnemonic_table_size && same_mnemonic(mnemonic_table[index], mnemonic, length); index++) {
+    const int end = first < static_cast<uintptr_t>(mnemonic_table_size) ? mnemonic_run_ends()[first] : 0;
+    for (int index = static_cast<int>(first); index < end; index++) {
         const mnemonic_entry& entry = mnemonic_table[index];
         mark_symbol_list();
         const int positions = operand_positions(entry);
