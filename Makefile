@@ -54,7 +54,7 @@ check: deps
 	cmake --build build-sanitize -j$(JOBS)
 	cd build && ctest --no-tests=error --output-on-failure -j$(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --no-tests=error --output-on-failure -j$(JOBS)
-	python3 tests/fuzz/run_fuzz.py --seconds $(FUZZ_SECONDS)
+	python3 tests/fuzz/run_fuzz.py --fresh --seconds $(FUZZ_SECONDS)
 
 # The developer build: warnings as errors, the sanitizers, every test
 # (the "dev" preset of CMakePresets.json, in build-dev/).

@@ -15,7 +15,7 @@ run fails. Every such finding becomes a golden case in tests/asm.
 
 Without clang++ the run is skipped with a note (and succeeds).
 
-Usage: run_fuzz.py [--seconds N] [--build DIR] [-- libFuzzer options...]
+Usage: run_fuzz.py [--seconds N] [--build DIR] [--fresh] [-- libFuzzer options...]
 """
 import argparse
 import os
@@ -74,6 +74,9 @@ def main():
     parser.add_argument("--seconds", type=int, default=60)
     parser.add_argument("--build", default=os.path.join(ROOT, "build-fuzz"))
     parser.add_argument("--jobs", default=os.environ.get("JOBS", "2"))
+    parser.add_argument("--fresh", action="store_true",
+                        help="start from the seeds alone: libFuzzer first runs every input of the corpus, "
+                             "however many, so a corpus grown over long runs would stretch a short run")
     parser.add_argument("extra", nargs="*", help="more libFuzzer options")
     args = parser.parse_args()
 
@@ -92,12 +95,22 @@ def main():
     with open(dictionary, "w") as f:
         subprocess.run([os.path.join(build, "quom_fuzz_dict")], check=True, stdout=f)
     with open(dictionary) as f:
-        words = sum(1 for _ in f)
+        entries = set(line.strip() for line in f)
+    words = len(entries)
+    # One word of each table: an empty or broken dictionary would only make
+    # the fuzzer slower to find anything, which no run would show.
+    wanted = ['"ld"', '"lljp"', '"org"', '".endm"', '"rept"', '"(hl)"', '"jkhl"', '"<<"', '"\\\\@"']
+    missing = [w for w in wanted if w not in entries]
+    if missing:
+        print("fuzz: FAILED: the dictionary lacks %s" % " ".join(missing))
+        return 1
     seeds = os.path.join(build, "seeds")
     shutil.rmtree(seeds, ignore_errors=True)
     seed_count = write_seeds(seeds)
     corpus = os.path.join(build, "corpus")
     findings = os.path.join(build, "findings")
+    if args.fresh:
+        shutil.rmtree(corpus, ignore_errors=True)
     os.makedirs(corpus, exist_ok=True)
     os.makedirs(findings, exist_ok=True)
 
