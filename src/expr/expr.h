@@ -53,15 +53,18 @@ enum : int { NO_BASE = 0, ABSOLUTE_BASE = 1, PC_RELATIVE_BASE = 2 };
 struct expr;
 using expr_ptr = std::unique_ptr<expr>;
 
+// The fields are ordered so that no padding is left: at 56 bytes a node
+// takes a 64-byte heap chunk where 64 bytes took 80, and a large program has
+// millions of nodes.
 struct expr {
-    int kind = NODE_NUMBER;
     expr_ptr left;
     expr_ptr right;
     // Leaf values; only the one that matches kind is meaningful.
-    target_addr number = 0;
     symbol* sym = nullptr;
     hugeint huge{};
     double fp = 0.0;
+    target_addr number = 0;
+    int kind = NODE_NUMBER;
 
     // Tears the subtrees down iteratively, so that releasing a deep tree
     // cannot exhaust the stack.
