@@ -77,8 +77,9 @@ operand* cpu_new_operand();
 int cpu_parse_operand(const char* text, int length, operand* op, uint32_t required);
 void cpu_init_instruction_ext(instruction_ext* ext);
 int32_t cpu_instruction_size(instruction* inst, section* sec, target_addr pc);
-data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr pc);
-data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc);
+// The encoders replace the content of block (bytes and relocations).
+void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, data_block* block);
+void cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc, data_block* block);
 int cpu_find_base(symbol** base, expr* node, section* sec, target_addr pc);
 int cpu_unary_eval(int kind, target_addr value, target_addr* result, int constant);
 bool alternate_check(uint32_t wanted, uint32_t written, int reg);
