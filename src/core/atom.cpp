@@ -235,6 +235,22 @@ atom* new_assert_atom(expr_ptr condition, const std::string& text, const char* m
 
 data_block* new_data_block() { return make_record<data_block>(); }
 
+void set_data_content(atom* a, data_block& block) {
+    a->kind = ATOM_DATA;
+    const size_t size = block.bytes.size();
+    if (size <= ATOM_INLINE_BYTES && block.relocs.empty()) {
+        a->bytes_inline = true;
+        a->inline_size = static_cast<uint8_t>(size);
+        if (size != 0) std::memcpy(a->bytes, block.bytes.data(), size);
+        block.bytes.clear();
+        return;
+    }
+    a->bytes_inline = false;
+    a->data = make_record<data_block>(std::move(block));
+    block.bytes.clear();
+    block.relocs.clear();
+}
+
 atom* clone_atom(const atom* original) {
     atom* a = make_record<atom>(*original);
     a->next = nullptr;
@@ -290,7 +306,7 @@ int32_t compute_atom_size(atom* a, section* sec, target_addr pc) {
     case ATOM_ASSERT:
         return 0;
     case ATOM_DATA:
-        return static_cast<int32_t>(a->data->bytes.size());
+        return static_cast<int32_t>(data_bytes(a).size());
     case ATOM_INSTRUCTION:
         return a->inst->index < 0 ? 0 : cpu_instruction_size(a->inst, sec, pc);
     case ATOM_SPACE:

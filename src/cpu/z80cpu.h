@@ -111,8 +111,9 @@ bool cpu_fit_operand(statement_operand* s, uint32_t wanted, operand_fit* fit);
 void cpu_take_operand(statement_operand* s, const operand_fit& fit, operand* op);
 void cpu_init_instruction_ext(instruction_ext* ext);
 int32_t cpu_instruction_size(instruction* inst, section* sec, target_addr pc);
-data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr pc);
-data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc);
+// The encoders replace the content of block (bytes and relocations).
+void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, data_block* block);
+void cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc, data_block* block);
 int cpu_find_base(symbol** base, expr* node, section* sec, target_addr pc);
 int cpu_unary_eval(int kind, target_addr value, target_addr* result, int constant);
 bool alternate_check(uint32_t wanted, uint32_t written, int reg);
