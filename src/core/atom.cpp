@@ -107,6 +107,11 @@ const std::array<int16_t, mnemonic_table_size>& mnemonic_run_ends() {
     return ends;
 }
 
+// The trees of readings no form took; their symbols may be discarded already.
+void release_readings(statement_operand* written, int count) {
+    for (int i = 0; i < count; i++) written[i].reading.value.reset();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- sections
@@ -230,6 +235,22 @@ atom* new_assert_atom(expr_ptr condition, const std::string& text, const char* m
 
 data_block* new_data_block() { return make_record<data_block>(); }
 
+void set_data_content(atom* a, data_block& block) {
+    a->kind = ATOM_DATA;
+    const size_t size = block.bytes.size();
+    if (size <= ATOM_INLINE_BYTES && block.relocs.empty()) {
+        a->bytes_inline = true;
+        a->inline_size = static_cast<uint8_t>(size);
+        if (size != 0) std::memcpy(a->bytes, block.bytes.data(), size);
+        block.bytes.clear();
+        return;
+    }
+    a->bytes_inline = false;
+    a->data = make_record<data_block>(std::move(block));
+    block.bytes.clear();
+    block.relocs.clear();
+}
+
 atom* clone_atom(const atom* original) {
     atom* a = make_record<atom>(*original);
     a->next = nullptr;
@@ -285,7 +306,7 @@ int32_t compute_atom_size(atom* a, section* sec, target_addr pc) {
     case ATOM_ASSERT:
         return 0;
     case ATOM_DATA:
-        return static_cast<int32_t>(a->data->bytes.size());
+        return static_cast<int32_t>(data_bytes(a).size());
     case ATOM_INSTRUCTION:
         return a->inst->index < 0 ? 0 : cpu_instruction_size(a->inst, sec, pc);
     case ATOM_SPACE:
@@ -301,45 +322,89 @@ int32_t compute_atom_size(atom* a, section* sec, target_addr pc) {
 
 instruction* new_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
                              const int* operand_lengths) {
-    // Scratch operands serve every attempt; only the chosen entry's
-    // operands are moved into records of their own.
-    static operand scratch[3];
-
-    instruction candidate;
-    cpu_init_instruction_ext(&candidate.ext);
-
     uintptr_t first = 0;
     if (!hash_find_counted_nocase(mnemonic_hash, mnemonic, static_cast<uint32_t>(length), &first)) {
         std::string name(mnemonic, static_cast<size_t>(length));
         report(general_msg::unknown_mnemonic, name.c_str());
         return nullptr;
     }
+    if (operand_count < 0 || operand_count > 3) internal_error(__LINE__, "atom");
 
+    // Each operand is read once, at the first form that needs it, and the
+    // forms are matched against the readings. Kept between statements for
+    // the capacity of their texts.
+    static statement_operand written[3];
+    for (int i = 0; i < operand_count; i++) cpu_prepare_operand(&written[i], operands[i], operand_lengths[i]);
+
+    // Reading an operand creates an import for every new symbol it names.
+    // The statement keeps only those of the accepted form's operands, made
+    // as if they were read in order after the symbols older than the mark.
+    mark_symbol_list();
+    int read_order[3] = {};
+    int reads = 0;
+    // The form at which the first "$" of the run was read, when this
+    // statement read it: see below.
+    const bool had_pc_symbol = current_pc_symbol != nullptr;
+    int pc_symbol_form = -1;
+
+    operand_fit fits[3];
     const int end = first < static_cast<uintptr_t>(mnemonic_table_size) ? mnemonic_run_ends()[first] : 0;
     for (int index = static_cast<int>(first); index < end; index++) {
         const mnemonic_entry& entry = mnemonic_table[index];
-        mark_symbol_list();
         const int positions = operand_positions(entry);
         const uint32_t types[3] = {entry.operand1, entry.operand2, entry.operand3};
-        // An entry whose operand count differs still parses the operands it
-        // has room for: the parser's messages must not depend on the count.
+        // A form whose operand count differs still tries the operands it
+        // has room for: which operands are read, and so the messages, must
+        // not depend on the order of the forms.
         bool accepted = true;
         for (int i = 0; accepted && i < positions && i < operand_count; i++) {
-            scratch[i] = operand{};
-            accepted = cpu_parse_operand(operands[i], operand_lengths[i], &scratch[i], types[i]) != 0;
-        }
-        if (accepted && positions == operand_count) {
-            instruction* inst = make_record<instruction>(candidate);
-            for (int i = 0; i < positions; i++) {
-                inst->op[i] = cpu_new_operand();
-                *inst->op[i] = std::move(scratch[i]);
-                scratch[i] = operand{};
+            const bool was_read = written[i].read;
+            accepted = cpu_fit_operand(&written[i], types[i], &fits[i]);
+            if (!was_read && written[i].read) {
+                read_order[reads++] = i;
+                if (!had_pc_symbol && current_pc_symbol && pc_symbol_form < 0) pc_symbol_form = index;
             }
-            inst->index = index;
-            return inst;
         }
-        discard_new_symbols();
+        if (!accepted || positions != operand_count) continue;
+
+        // The symbols stand as they are when the readings made are exactly
+        // those of the accepted operands, in operand order. Otherwise (a
+        // condition name first read as a symbol by a form without a
+        // condition, say) the statement's symbols are discarded and the
+        // accepted operands read again, silently, in order. The "$" symbol
+        // is never discarded; read first at a form that was then refused, it
+        // stands before the statement's other new symbols, so that case too
+        // reads again.
+        bool again = pc_symbol_form >= 0 && pc_symbol_form != index;
+        int used = 0;
+        for (int i = 0; i < positions; i++) {
+            if (fits[i].by_condition) continue;
+            if (used >= reads || read_order[used] != i) again = true;
+            used++;
+        }
+        if (used != reads) again = true;
+        if (again) {
+            discard_new_symbols();
+            muted_messages muted;
+            for (int i = 0; i < positions; i++) {
+                if (fits[i].by_condition) continue;
+                cpu_read_operand(&written[i]);
+                if (!cpu_fit_operand(&written[i], types[i], &fits[i])) internal_error(__LINE__, "atom");
+            }
+        }
+
+        instruction* inst = make_record<instruction>();
+        cpu_init_instruction_ext(&inst->ext);
+        for (int i = 0; i < positions; i++) {
+            inst->op[i] = cpu_new_operand();
+            cpu_take_operand(&written[i], fits[i], inst->op[i]);
+        }
+        inst->index = index;
+        release_readings(written, operand_count);
+        return inst;
     }
+    discard_new_symbols();
+    release_readings(written, operand_count);
     report(general_msg::illegal_operand_types);
     return nullptr;
 }

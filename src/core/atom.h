@@ -1,7 +1,9 @@
 // Sections, atoms and their payloads, and the instruction records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,9 @@ struct instruction {
     instruction_ext ext;
 };
 
+// The most bytes an ATOM_DATA atom holds in its own payload word.
+constexpr size_t ATOM_INLINE_BYTES = 8;
+
 // One of a section's items. A large program has millions of them, so the
 // payload is one pointer (or an address) read according to kind, and the
 // small fields are packed: 48 bytes on a 64-bit host.
@@ -103,7 +108,8 @@ struct atom {
     // Payload, by kind.
     union {
         symbol* label = nullptr;       // ATOM_LABEL
-        data_block* data;              // ATOM_DATA
+        data_block* data;              // ATOM_DATA, unless bytes_inline
+        uint8_t bytes[ATOM_INLINE_BYTES];  // ATOM_DATA with bytes_inline
         instruction* inst;             // ATOM_INSTRUCTION
         space_block* space;            // ATOM_SPACE
         data_definition* datadef;      // ATOM_DATADEF
@@ -117,7 +123,25 @@ struct atom {
     // Passes in which the size changed, counted up to 255: only whether it
     // passed a small limit matters.
     uint8_t changes = 0;
+    // An encoded instruction is a few bytes without relocations: kept in
+    // the payload word (inline_size of them), a block would cost more than
+    // the atom. Read them through data_bytes and data_relocs.
+    bool bytes_inline = false;
+    uint8_t inline_size = 0;
 };
+
+// The bytes of an ATOM_DATA atom, wherever they are kept.
+inline std::span<const uint8_t> data_bytes(const atom* a) {
+    if (a->bytes_inline) return {a->bytes, a->inline_size};
+    if (!a->data) return {};
+    return {a->data->bytes.data(), a->data->bytes.size()};
+}
+
+// The relocations of an ATOM_DATA atom; nullptr when it has none.
+inline const reloc_list* data_relocs(const atom* a) {
+    if (a->bytes_inline || !a->data || a->data->relocs.empty()) return nullptr;
+    return &a->data->relocs;
+}
 
 // Back to the state before a run: no section.
 void reset_section_state();
@@ -139,6 +163,10 @@ atom* new_rorg_atom(target_addr address);
 atom* new_rorg_end_atom();
 atom* new_assert_atom(expr_ptr condition, const std::string& text, const char* message);
 data_block* new_data_block();
+// Makes a an ATOM_DATA atom with the content of block (which is left empty):
+// in the atom itself when it fits and has no relocations, else in a new
+// pooled block.
+void set_data_content(atom* a, data_block& block);
 atom* clone_atom(const atom* original);
 
 void append_atom(section* sec, atom* a);

@@ -52,6 +52,7 @@ struct last_message {
     int number = 0;
 };
 last_message last_printed;
+int mute_depth = 0;
 
 constexpr int ECHO_CAPACITY = 4096;
 std::array<char, ECHO_CAPACITY> echo_buffer{};
@@ -111,6 +112,7 @@ void print_gnu_call_chain(std::FILE* stream) {
 void emit_message(int position, std::va_list values, const message_table& table) {
     const message_row& row = table.rows[position];
     const int number = position + table.base;
+    if (mute_depth > 0) return;
     if (table.disabled[position] || ((row.flags & MSG_WARNING) && options.no_warnings)) return;
     if (current_source) {
         if (last_printed.src == current_source && last_printed.line == current_source->line &&
@@ -184,6 +186,9 @@ void message_detail::emit(int number, ...) {
     va_end(values);
 }
 
+muted_messages::muted_messages() { ++mute_depth; }
+muted_messages::~muted_messages() { --mute_depth; }
+
 void internal_error(int line, const char* module) {
     report(general_msg::internal_error, 0, line, module);
     std::abort();  // message 5 is fatal and cannot be switched off
@@ -227,6 +232,7 @@ void reset_message_state() {
     options.message_style = message_format::classic;
     options.warnings_as_errors = false;
     last_printed = {};
+    mute_depth = 0;
     general_disabled.fill(false);
     syntax_disabled.fill(false);
     cpu_disabled.fill(false);

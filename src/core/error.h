@@ -157,6 +157,17 @@ void report(message_detail::checked_message<std::type_identity_t<Values>...> mes
 // Switches warning n (printed number) off for the rest of the run.
 void disable_warning(int n);
 
+// While one exists, messages are neither shown nor counted. A statement
+// whose operands must be read a second time (see new_instruction) has shown
+// their messages at the first reading already.
+class muted_messages {
+public:
+    muted_messages();
+    ~muted_messages();
+    muted_messages(const muted_messages&) = delete;
+    muted_messages& operator=(const muted_messages&) = delete;
+};
+
 // Echoes the current source line (">%s\n") to the stream.
 void print_source_line(std::FILE* stream);
 

@@ -30,8 +30,8 @@ void write_line_bytes(std::FILE* file, const listing_line& line) {
     const int section_index = line.sec ? line.sec->index : 0;
     target_addr address = line.address;
     for (const atom* a = line.first_atom; a;) {
-        if (a->kind == ATOM_DATA && a->data) {
-            const byte_buffer& bytes = a->data->bytes;
+        if (a->kind == ATOM_DATA) {
+            const std::span<const uint8_t> bytes = data_bytes(a);
             const size_t shown = std::min(bytes.size(), LISTED_BYTES_LIMIT);
             for (size_t i = 0; i < shown; i++) {
                 if (i % BYTES_PER_ROW == 0) {
@@ -40,7 +40,7 @@ void write_line_bytes(std::FILE* file, const listing_line& line) {
                 }
                 std::fprintf(file, " %02X", bytes[i]);
             }
-            if (!a->data->relocs.empty()) std::fputs(" [R]", file);
+            if (data_relocs(a)) std::fputs(" [R]", file);
             address = static_cast<target_addr>(static_cast<uint32_t>(address) + static_cast<uint32_t>(bytes.size()));
         }
         // The bytes of one listing line are the atoms appended while it was

@@ -159,26 +159,26 @@ void warn_auto_aligned(const atom* a) {
     }
 }
 
-void encode_instruction(atom* a, section* sec) {
+// Both encoders write into the caller's scratch block, which is then kept in
+// the atom itself or moved into a block of its own (see set_data_content).
+void encode_instruction(atom* a, section* sec, data_block& scratch) {
     instruction* inst = a->inst;
-    data_block* block = cpu_encode_instruction(inst, sec, sec->pc);
-    if (options.pic_check) check_pic_relocs(block->relocs);
+    cpu_encode_instruction(inst, sec, sec->pc, &scratch);
+    if (options.pic_check) check_pic_relocs(scratch.relocs);
     if (options.debug) {
         const int32_t expected = inst->index < 0 ? 0 : cpu_instruction_size(inst, sec, sec->pc);
-        if (static_cast<size_t>(expected) != block->bytes.size()) internal_error(__LINE__, "quom");
+        if (static_cast<size_t>(expected) != scratch.bytes.size()) internal_error(__LINE__, "quom");
     }
     // The instruction record stays in the record pool; only the atom lets go.
     a->inst = nullptr;
-    a->data = block;
-    a->kind = ATOM_DATA;
+    set_data_content(a, scratch);
 }
 
-void encode_datadef(atom* a, section* sec) {
-    data_block* block = cpu_encode_data(a->datadef->op, a->datadef->bits, sec, sec->pc);
-    if (options.pic_check) check_pic_relocs(block->relocs);
+void encode_datadef(atom* a, section* sec, data_block& scratch) {
+    cpu_encode_data(a->datadef->op, a->datadef->bits, sec, sec->pc, &scratch);
+    if (options.pic_check) check_pic_relocs(scratch.relocs);
     a->datadef = nullptr;
-    a->data = block;
-    a->kind = ATOM_DATA;
+    set_data_content(a, scratch);
 }
 
 void check_assertion(const atom* a, section* sec) {
@@ -215,6 +215,7 @@ void assemble_section(section* sec) {
     bool warned = false;
     const source* warned_source = nullptr;
     int32_t warned_line = 0;
+    data_block scratch;
 
     for (atom* a = sec->first; a; a = a->next) {
         const target_addr unaligned = sec->pc;
@@ -242,10 +243,10 @@ void assemble_section(section* sec) {
             }
             break;
         case ATOM_INSTRUCTION:
-            encode_instruction(a, sec);
+            encode_instruction(a, sec, scratch);
             break;
         case ATOM_DATADEF:
-            encode_datadef(a, sec);
+            encode_datadef(a, sec, scratch);
             break;
         case ATOM_ASSERT:
             check_assertion(a, sec);

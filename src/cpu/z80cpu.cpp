@@ -271,10 +271,6 @@ bool parse_value_until(const char* from, const char* stop, operand* op) {
     return true;
 }
 
-// The scratch copy of the operand text: the expression parser needs it
-// NUL-terminated. It keeps its capacity between calls.
-std::string scratch;
-
 // A register name after "+" (blanks allowed around it) is the second
 // register, as in (px+hl); it must end the operand. Answers whether one
 // was found, and *ok whether the operand ended there.
@@ -412,49 +408,49 @@ bool second_register_fits(uint32_t wanted, int reg2) {
 }
 
 // The matchers below decide, for one class of wanted word, whether the
-// written operand fits; on success they set op->type to the word the
-// encoder works with.
+// written operand fits. They leave the reading alone (it is tried against
+// every form of the mnemonic) and put what the form makes of it into *fit.
 
-bool accept(operand* op, uint32_t type) {
-    op->type = static_cast<int>(type);
+bool accept(operand_fit* fit, uint32_t type) {
+    fit->type = type;
     return true;
 }
 
-bool has_value(const operand* op) { return op->value != nullptr; }
-bool has_second(const operand* op) { return op->reg2 >= 0; }
+bool has_value(const operand& op) { return op.value != nullptr; }
+bool has_second(const operand& op) { return op.reg2 >= 0; }
 // An index register only where the slot accepts one.
 bool index_fits(uint32_t wanted, uint32_t written) { return (wanted & OPND_INDEX) || !(written & OPND_INDEX); }
 bool parens_agree(uint32_t wanted, uint32_t written) { return ((wanted ^ written) & OPND_PAREN) == 0; }
 
 // A group word names several pairs. It is never parenthesised and takes no
 // displacement, so push (hl) or push hl+1 fit no group slot.
-bool match_group(operand* op, uint32_t wanted, uint32_t written) {
+bool match_group(const operand& op, uint32_t wanted, uint32_t written, operand_fit* fit) {
     const uint32_t group = (wanted & OPND_GROUP_SS)   ? OPND_GROUP_SS
                            : (wanted & OPND_GROUP_QQ) ? OPND_GROUP_QQ
                                                       : OPND_GROUP_RR;
     if (!(written & group) || !index_fits(wanted, written) || !parens_agree(wanted, written)) return false;
-    if (has_value(op) || has_second(op) || !alternate_check(wanted, written, op->reg)) return false;
-    return accept(op, written);
+    if (has_value(op) || has_second(op) || !alternate_check(wanted, written, fit->reg)) return false;
+    return accept(fit, written);
 }
 
 // An immediate: only an expression, so b+1 is a register with a
 // displacement, not the number 1.
-bool match_value(operand* op, uint32_t wanted, uint32_t written) {
+bool match_value(const operand& op, uint32_t wanted, uint32_t written, operand_fit* fit) {
     if (!has_value(op) || (written & OPND_CLASS) != OPND_NN) return false;
     if (!(wanted & OPND_PAREN) && (written & OPND_PAREN)) return false;
-    return accept(op, wanted);
+    return accept(fit, wanted);
 }
 
 // (hl), (ix+d), (iy+d) in an 8-bit slot: the memory slot, register number
 // 6, with a displacement 0 when an index register has none written. 0 when
 // (hl) has a displacement.
-uint32_t memory_slot(operand* op, uint32_t written) {
-    op->reg = (op->reg & ~REG_NUMBER) | REG_HL_SLOT;
+uint32_t memory_slot(const operand& op, uint32_t written, operand_fit* fit) {
+    fit->reg = (fit->reg & ~REG_NUMBER) | REG_HL_SLOT;
     uint32_t type = OPND_R | (written & (OPND_INDEX | OPND_ALT | OPND_DISP));
-    if (!(op->reg & (REG_IX | REG_IY))) return has_value(op) ? 0 : type;
-    op->reg |= REG_INDEXED;
+    if (!(fit->reg & (REG_IX | REG_IY))) return has_value(op) ? 0 : type;
+    fit->reg |= REG_INDEXED;
     if (!has_value(op)) {
-        op->value = number_zero();
+        fit->zero_displacement = true;
         type |= OPND_DISP;
     }
     return type;
@@ -462,10 +458,10 @@ uint32_t memory_slot(operand* op, uint32_t written) {
 
 // An 8-bit register: b c d e h l a, their alternates and the index halves,
 // or the memory slot.
-bool match_register8(operand* op, uint32_t wanted, uint32_t written) {
+bool match_register8(const operand& op, uint32_t wanted, uint32_t written, operand_fit* fit) {
     uint32_t type = written;
     if ((written & OPND_PAREN) && (written & OPND_CLASS) == OPND_HL) {
-        type = memory_slot(op, written);
+        type = memory_slot(op, written, fit);
     } else {
         // (c) or (b) is no 8-bit register operand.
         if (has_value(op) || (written & OPND_PAREN)) return false;
@@ -476,96 +472,133 @@ bool match_register8(operand* op, uint32_t wanted, uint32_t written) {
     // out have none, and a prefix before their ED opcode would be trapped
     // or ignored by the processor.
     if ((type & OPND_INDEX) && !(wanted & OPND_INDEX)) return false;
-    if (!alternate_check(wanted, type, op->reg)) return false;
-    return accept(op, type);
+    if (!alternate_check(wanted, type, fit->reg)) return false;
+    return accept(fit, type);
 }
 
 // A register of its own class (hl, sp, jk, pw ...), perhaps with "+" and a
 // second register or a displacement where the slot has one.
-bool match_named_register(operand* op, uint32_t wanted, uint32_t written) {
+bool match_named_register(const operand& op, uint32_t wanted, uint32_t written, operand_fit* fit) {
     const uint32_t wanted_class = wanted & OPND_CLASS;
     if ((written & OPND_CLASS) != wanted_class || !index_fits(wanted, written) || !parens_agree(wanted, written)) {
         return false;
     }
-    if (!alternate_check(wanted, written, op->reg)) return false;
+    if (!alternate_check(wanted, written, fit->reg)) return false;
     if (wanted & OPND_PLUS_ANY) {
-        if (!has_second(op) || has_value(op) || !second_register_fits(wanted, op->reg2)) return false;
-        return accept(op, written);
+        if (!has_second(op) || has_value(op) || !second_register_fits(wanted, op.reg2)) return false;
+        return accept(fit, written);
     }
-    if (!(wanted & OPND_DISP)) return !has_value(op) && !has_second(op) && accept(op, written);
+    if (!(wanted & OPND_DISP)) return !has_value(op) && !has_second(op) && accept(fit, written);
     // (sp+hl) must not pass for (sp+d) with a displacement 0.
     if (has_second(op)) return false;
-    if (has_value(op)) return accept(op, written);
+    if (has_value(op)) return accept(fit, written);
     // The Game Boy's ld hl,sp+e has no form ld hl,sp.
     if (wanted_class == OPND_SP && !(wanted & OPND_PAREN)) return false;
-    op->value = number_zero();
-    return accept(op, written | OPND_DISP);
+    fit->zero_displacement = true;
+    return accept(fit, written | OPND_DISP);
 }
 
 // An address in parentheses: memory (nn) or (n24), a port (n), or the
 // Game Boy's high page.
-bool match_address(operand* op, uint32_t wanted_class, uint32_t written) {
+bool match_address(const operand& op, uint32_t wanted_class, uint32_t written, operand_fit* fit) {
     if (written != (OPND_NN | OPND_PAREN) || !has_value(op)) return false;
     switch (wanted_class) {
-    case OPND_MEM: return accept(op, OPND_NN | OPND_PAREN);
-    case OPND_PORT: return accept(op, OPND_N);
-    case OPND_MEM24: return accept(op, OPND_N24);
-    default: return accept(op, OPND_HIGH_PAGE);
+    case OPND_MEM: return accept(fit, OPND_NN | OPND_PAREN);
+    case OPND_PORT: return accept(fit, OPND_N);
+    case OPND_MEM24: return accept(fit, OPND_N24);
+    default: return accept(fit, OPND_HIGH_PAGE);
     }
 }
 
 // ix or iy alone, where the form's opcode names the register: with a
 // displacement ((ix+d) as a memory slot) or "+a" on the Rabbit 4000.
-bool match_index_alone(operand* op, uint32_t wanted, uint32_t written) {
+bool match_index_alone(const operand& op, uint32_t wanted, uint32_t written, operand_fit* fit) {
     const int code = (wanted & OPND_CLASS) == OPND_IX ? REG_CODE_IX : REG_CODE_IY;
-    if ((written & OPND_CLASS) != OPND_HL || !parens_agree(wanted, written) || op->reg != code) return false;
+    if ((written & OPND_CLASS) != OPND_HL || !parens_agree(wanted, written) || fit->reg != code) return false;
     if (wanted & OPND_PLUS_ANY) {
-        if (!has_second(op) || has_value(op) || !second_register_fits(wanted, op->reg2)) return false;
-        return accept(op, wanted);
+        if (!has_second(op) || has_value(op) || !second_register_fits(wanted, op.reg2)) return false;
+        return accept(fit, wanted);
     }
     if (has_second(op)) return false;
     if (wanted & OPND_DISP) {
-        op->reg = code | REG_HL_SLOT;
-        if (!has_value(op)) op->value = number_zero();
+        fit->reg = code | REG_HL_SLOT;
+        if (!has_value(op)) fit->zero_displacement = true;
     } else if (has_value(op)) {
         return false;
     }
-    return accept(op, wanted);
+    return accept(fit, wanted);
 }
 
-// Second half of cpu_parse_operand: whether the written operand of type
-// written fits the wanted word; op->type is set on success.
-bool match_operand(operand* op, uint32_t wanted, uint32_t written) {
-    if (wanted & OPND_GROUPS) return match_group(op, wanted, written);
+// Whether the operand read as op, of type written, fits the wanted word;
+// *fit is filled on success.
+bool match_operand(const operand& op, uint32_t wanted, uint32_t written, operand_fit* fit) {
+    *fit = operand_fit{};
+    fit->reg = op.reg;
+    if (wanted & OPND_GROUPS) return match_group(op, wanted, written, fit);
     const uint32_t wanted_class = wanted & OPND_CLASS;
     switch (wanted_class) {
     case OPND_N: case OPND_NN: case OPND_K: case OPND_N24: case OPND_N32:
-        return match_value(op, wanted, written);
+        return match_value(op, wanted, written, fit);
     case OPND_R:
-        return match_register8(op, wanted, written);
+        return match_register8(op, wanted, written, fit);
     case OPND_AF: case OPND_SP: case OPND_HL: case OPND_DE: case OPND_BC: case OPND_JK:
     case OPND_BCDE: case OPND_JKHL: case OPND_A: case OPND_REFRESH: case OPND_INTERRUPT:
     case OPND_F: case OPND_IP: case OPND_XPC: case OPND_POINTER: case OPND_SU: case OPND_HTR:
     case OPND_LXPC: case OPND_HL_INC: case OPND_HL_DEC:
-        return match_named_register(op, wanted, written);
+        return match_named_register(op, wanted, written, fit);
     case OPND_PORT_C:
-        return written == (OPND_R | OPND_PAREN) && op->reg == REG_C && !has_second(op) && accept(op, written);
+        return written == (OPND_R | OPND_PAREN) && op.reg == REG_C && !has_second(op) && accept(fit, written);
     case OPND_CC:
     case OPND_CC4:
-        return written == wanted && accept(op, written);
+        return written == wanted && accept(fit, written);
     case OPND_MEM: case OPND_PORT: case OPND_MEM24: case OPND_HIGH_PAGE:
-        return match_address(op, wanted_class, written);
+        return match_address(op, wanted_class, written, fit);
     case OPND_IX:
     case OPND_IY:
-        return match_index_alone(op, wanted, written);
+        return match_index_alone(op, wanted, written, fit);
     case OPND_ANY:
         // Data operands are values; a bare register (db a) or a register
         // with a displacement is none.
-        return written == OPND_NN && has_value(op) && accept(op, OPND_ANY);
+        return written == OPND_NN && has_value(op) && accept(fit, OPND_ANY);
     default:
         report(cpu_msg::unhandled_operand_type, static_cast<unsigned>(wanted), static_cast<unsigned>(written));
         return false;
     }
+}
+
+// The operand text without leading and trailing blanks, up to an embedded
+// NUL: the expression parser needs it NUL-terminated.
+void trim_operand_text(std::string* into, const char* text, int length) {
+    if (!text || length < 0) length = 0;
+    into->assign(text ? text : "", static_cast<size_t>(length));
+    into->resize(std::strlen(into->c_str()));
+    while (!into->empty() && is_blank(into->back())) into->pop_back();
+    size_t start = 0;
+    while (start < into->size() && is_blank((*into)[start])) ++start;
+    into->erase(0, start);
+}
+
+// Reads the trimmed text into op and answers the written type word (*ok
+// false when the text is no operand). The wanted word matters only in two
+// ways: a condition slot tries the condition names first, and a data
+// operand (OPND_ANY) is never read as an address in parentheses.
+uint32_t read_operand(const std::string& text, operand* op, uint32_t wanted, bool* ok) {
+    *op = operand{};
+    *ok = false;
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    if (refused_unbalanced(p)) return 0;
+    if (*p == '(' && (wanted & OPND_CLASS) != OPND_ANY && closes_at(p, end - 1)) {
+        return parse_parenthesised(p, end - 1, op, ok);
+    }
+    return parse_plain(p, end, op, wanted, ok);
+}
+
+// The accepted form's operand: the reading with what the form made of it.
+void apply_fit(operand* op, const operand_fit& fit) {
+    op->type = static_cast<int>(fit.type);
+    op->reg = fit.reg;
+    if (fit.zero_displacement) op->value = number_zero();
 }
 
 }  // namespace
@@ -686,35 +719,59 @@ operand* cpu_new_operand() {
 
 int cpu_parse_operand(const char* text, int length, operand* op, uint32_t required) {
     if (!op) return 0;
-    op->reg = 0;
-    op->type = -1;
-    op->condition = 0;
-    op->value.reset();
-    op->reg2 = -1;
-    if (!text || length < 0) length = 0;
-    scratch.assign(text ? text : "", static_cast<size_t>(length));
-    // Stop at an embedded NUL and drop trailing blanks.
-    scratch.resize(std::strlen(scratch.c_str()));
-    while (!scratch.empty() && is_blank(scratch.back())) scratch.pop_back();
-
-    const char* p = skip_spaces(scratch.c_str());
-    const char* end = scratch.c_str() + scratch.size();
+    // Kept between calls for its capacity.
+    static std::string trimmed;
+    trim_operand_text(&trimmed, text, length);
     bool ok = false;
-    uint32_t written = 0;
-    if (refused_unbalanced(p)) {
-        // no operand
-    } else if (*p == '(' && (required & OPND_CLASS) != OPND_ANY && closes_at(p, end - 1)) {
-        written = parse_parenthesised(p, end - 1, op, &ok);
-    } else {
-        written = parse_plain(p, end, op, required, &ok);
+    const uint32_t written = read_operand(trimmed, op, required, &ok);
+    operand_fit fit;
+    if (ok && match_operand(*op, required, written, &fit)) {
+        apply_fit(op, fit);
+        return 1;
     }
-    if (ok && match_operand(op, required, written)) return 1;
-    op->reg = 0;
-    op->type = -1;
-    op->condition = 0;
-    op->value.reset();
-    op->reg2 = -1;
+    *op = operand{};
     return 0;
+}
+
+void cpu_prepare_operand(statement_operand* s, const char* text, int length) {
+    trim_operand_text(&s->text, text, length);
+    const condition_name* c = find_condition(s->text.data(), s->text.size());
+    s->condition_type = c ? static_cast<uint32_t>(c->type) : 0;
+    s->condition = c ? c->number : 0;
+    s->read = false;
+    s->readable = false;
+    s->written = 0;
+    s->reading = operand{};
+}
+
+void cpu_read_operand(statement_operand* s) {
+    s->written = read_operand(s->text, &s->reading, 0, &s->readable);
+    s->read = true;
+}
+
+bool cpu_fit_operand(statement_operand* s, uint32_t wanted, operand_fit* fit) {
+    const uint32_t wanted_class = wanted & OPND_CLASS;
+    if (s->condition_type && (wanted_class == OPND_CC || wanted_class == OPND_CC4)) {
+        // The text names a condition, and a condition slot reads it as one
+        // whether or not this is the condition the slot takes.
+        *fit = operand_fit{};
+        fit->by_condition = true;
+        return s->condition_type == wanted && accept(fit, wanted);
+    }
+    if (!s->read) cpu_read_operand(s);
+    return s->readable && match_operand(s->reading, wanted, s->written, fit);
+}
+
+void cpu_take_operand(statement_operand* s, const operand_fit& fit, operand* op) {
+    *op = operand{};
+    if (fit.by_condition) {
+        op->type = static_cast<int>(fit.type);
+        op->condition = s->condition;
+        return;
+    }
+    *op = std::move(s->reading);
+    s->reading = operand{};
+    apply_fit(op, fit);
 }
 
 void cpu_init_instruction_ext(instruction_ext* ext) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,32 @@ struct operand {
     int condition = 0;
     expr_ptr value;
     int reg2 = -1;      // second register after "+" (px+hl), -1 when none
+};
+
+// What a form makes of an operand that fits its wanted word: the type word
+// the encoder works with, the register code (an (hl) or (ix+d) slot has its
+// own) and whether a displacement 0 stands in for one not written ((ix)).
+struct operand_fit {
+    uint32_t type = 0;
+    int reg = 0;
+    bool zero_displacement = false;
+    bool by_condition = false;  // read as a condition name
+};
+
+// An operand of a statement, read once and tried against every form of the
+// mnemonic. Its text reads one way for the whole statement, except that a
+// condition slot takes a condition name as a condition (c there is no
+// register, nz no symbol); that reading needs no parse and is found when
+// the operand is prepared. The other reading is made at the first form
+// that needs it, so it raises its messages and creates its symbols once.
+struct statement_operand {
+    std::string text;            // without blanks around it
+    uint32_t condition_type = 0;  // OPND_CC or OPND_CC4 when text names a condition
+    int condition = 0;
+    bool read = false;      // reading has been made
+    bool readable = false;  // ... and is an operand at all
+    uint32_t written = 0;   // its type word
+    operand reading;
 };
 
 // One form of the mnemonic table.
@@ -75,10 +102,18 @@ operand* cpu_new_operand();
 // register other than "+register" or a displacement, a register where a
 // value is wanted, text after an expression and unbalanced parentheses.
 int cpu_parse_operand(const char* text, int length, operand* op, uint32_t required);
+// A statement's operand: prepare it, try it against forms (the first try
+// that needs the reading makes it), and take the accepted form's operand.
+void cpu_prepare_operand(statement_operand* s, const char* text, int length);
+void cpu_read_operand(statement_operand* s);
+bool cpu_fit_operand(statement_operand* s, uint32_t wanted, operand_fit* fit);
+// Moves the reading (or the condition) into op as fit says.
+void cpu_take_operand(statement_operand* s, const operand_fit& fit, operand* op);
 void cpu_init_instruction_ext(instruction_ext* ext);
 int32_t cpu_instruction_size(instruction* inst, section* sec, target_addr pc);
-data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr pc);
-data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc);
+// The encoders replace the content of block (bytes and relocations).
+void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, data_block* block);
+void cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc, data_block* block);
 int cpu_find_base(symbol** base, expr* node, section* sec, target_addr pc);
 int cpu_unary_eval(int kind, target_addr value, target_addr* result, int constant);
 bool alternate_check(uint32_t wanted, uint32_t written, int reg);

@@ -782,40 +782,39 @@ int32_t cpu_instruction_size(instruction* inst, section*, target_addr) {
 
 // Every check runs before anything is written, so that a statement reports
 // all its faults; a refused statement keeps its size, in zero bytes.
-data_block* cpu_encode_instruction(instruction* inst, section* sec, target_addr pc) {
+void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, data_block* block) {
     int32_t size = cpu_instruction_size(inst, sec, pc);
-    data_block* block = make_record<data_block>();
     block->bytes.assign(static_cast<size_t>(size), 0);
-    if (inst->index < 0) return block;
+    block->relocs.clear();
+    if (inst->index < 0) return;
     const mnemonic_entry& e = entry_of(inst);
     emitter out{block};
 
     const processor_verdict verdict = check_processor(e, out, sec, pc);
-    if (verdict == processor_verdict::emulated) return block;
+    if (verdict == processor_verdict::emulated) return;
     const bool prefixes_ok = check_prefix_words(inst, e);
     const bool index_ok = check_index_registers(inst, e);
     const folding folded = fold_operands(inst, e, sec, pc);
-    if (verdict != processor_verdict::runs || !prefixes_ok || !index_ok || !folded.ok) return block;
+    if (verdict != processor_verdict::runs || !prefixes_ok || !index_ok || !folded.ok) return;
 
     if (folded.emulate_call) {
         emulate_conditional_call(inst, e, out, sec, pc);
-        return block;
+        return;
     }
     emit_prefix_words(inst->ext, out);
     emit_index_prefix(inst, e, out);
     emit_body(inst, e, folded.modifier, size, out, sec, pc);
-    return block;
 }
 
-data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc) {
-    data_block* block = make_record<data_block>();
+void cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc, data_block* block) {
     size_t count = (bits + 7) / 8;
     block->bytes.assign(count, 0);
+    block->relocs.clear();
     // A bare register name (db a) or a register with an offset (db a+1)
     // parses as an operand but names no value that data could hold.
     if (!op->value || op->reg != 0 || op->reg2 != -1) {
         report(syntax_msg::invalid_data_operand);
-        return block;
+        return;
     }
     expr* tree = op->value.get();
     target_addr value = 0;
@@ -834,7 +833,6 @@ data_block* cpu_encode_data(operand* op, uint32_t bits, section* sec, target_add
     if (bits == 8 && (value < -128 || value > 255)) report(cpu_msg::out_of_range_8bit, static_cast<int>(value));
     if (bits > 8) warn_if_truncated(value, static_cast<int>(bits), false);
     put_bytes_le(block->bytes.data(), static_cast<uint32_t>(value), static_cast<int>(count < 4 ? count : 4));
-    return block;
 }
 
 }  // namespace quom

@@ -27,8 +27,9 @@ uint64_t write_bin_section(std::FILE* file, section* sec, uint64_t org) {
         uint64_t aligned = align_position(pos, a->alignment);
         write_zeros(file, aligned - pos);
         pos = aligned;
-        if (a->kind == ATOM_DATA && a->data) {
-            write_bytes(file, a->data->bytes.data(), a->data->bytes.size());
+        if (a->kind == ATOM_DATA) {
+            const std::span<const uint8_t> bytes = data_bytes(a);
+            write_bytes(file, bytes.data(), bytes.size());
         } else if (a->kind == ATOM_SPACE && a->space) {
             write_space_fill(file, *a->space);
         }

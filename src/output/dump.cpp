@@ -26,10 +26,11 @@ void print_relocs(std::FILE* file, const reloc_list& relocs) {
     for (auto r = relocs.rbegin(); r != relocs.rend(); ++r) print_reloc(file, r->type, *r);
 }
 
-void print_data(std::FILE* file, const data_block& block) {
-    std::fprintf(file, "data(%lu): ", static_cast<unsigned long>(block.bytes.size()));
-    for (uint8_t byte : block.bytes) std::fprintf(file, "%02x ", byte);
-    print_relocs(file, block.relocs);
+void print_data(std::FILE* file, const atom* a) {
+    const std::span<const uint8_t> bytes = data_bytes(a);
+    std::fprintf(file, "data(%lu): ", static_cast<unsigned long>(bytes.size()));
+    for (uint8_t byte : bytes) std::fprintf(file, "%02x ", byte);
+    if (const reloc_list* relocs = data_relocs(a)) print_relocs(file, *relocs);
 }
 
 void print_space(std::FILE* file, const space_block& block) {
@@ -74,7 +75,7 @@ void print_atom(std::FILE* file, atom* a) {
         if (a->label) print_symbol(file, a->label);
         break;
     case ATOM_DATA:
-        if (a->data) print_data(file, *a->data);
+        if (a->bytes_inline || a->data) print_data(file, a);
         break;
     case ATOM_INSTRUCTION:
         if (a->inst) print_instruction(file, *a->inst);

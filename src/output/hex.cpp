@@ -156,8 +156,9 @@ uint64_t write_hex_section(section* sec, uint64_t org) {
             }
         }
         pos = aligned;
-        if (a->kind == ATOM_DATA && a->data) {
-            append_bytes(a->data->bytes.data(), a->data->bytes.size());
+        if (a->kind == ATOM_DATA) {
+            const std::span<const uint8_t> bytes = data_bytes(a);
+            append_bytes(bytes.data(), bytes.size());
         } else if (a->kind == ATOM_SPACE && a->space) {
             append_space(*a->space);
         }

@@ -66,7 +66,7 @@ void instantiate_field(const atom* field, const char* text, int length) {
         }
         case ATOM_DATA: {
             data_block* block = new_data_block();
-            block->bytes.assign(field->data->bytes.size(), 0);
+            block->bytes.assign(data_bytes(field).size(), 0);
             fill_byte_field(block, text);
             append_atom(nullptr, new_data_atom(block, field->alignment));
             return;

@@ -255,6 +255,40 @@ TEST_F(Sections, SizesOfFixedKinds) {
     EXPECT_EQ(compute_atom_size(aligned_instruction(1), nullptr, 0), 0);
 }
 
+// Encoded content is kept in the atom up to its payload size and without
+// relocations, else in a block; readers see the same bytes either way, the
+// scratch block is left empty for the next statement, and a content kept in
+// a block does not share the scratch's storage.
+TEST_F(Sections, DataContentInlineOrInABlock) {
+    struct Case {
+        size_t size;
+        bool reloc;
+        bool inline_expected;
+    } cases[] = {{0, false, true}, {1, false, true}, {ATOM_INLINE_BYTES, false, true},
+                 {ATOM_INLINE_BYTES + 1, false, false}, {40, false, false}, {2, true, false}};
+    data_block scratch;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> content;
+        for (size_t i = 0; i < c.size; i++) content.push_back(static_cast<uint8_t>(0x30 + i));
+        scratch.bytes = content;
+        if (c.reloc) scratch.relocs.push_back(reloc{});
+        atom* a = new_instruction_atom(nullptr);
+        set_data_content(a, scratch);
+        scratch.bytes.assign(ATOM_INLINE_BYTES + 8, 0xee);  // the next statement reuses it
+        EXPECT_EQ(a->kind, ATOM_DATA) << c.size;
+        EXPECT_EQ(a->bytes_inline, c.inline_expected) << c.size;
+        const std::span<const uint8_t> got = data_bytes(a);
+        EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.end()), content) << c.size;
+        EXPECT_EQ(compute_atom_size(a, nullptr, 0), static_cast<int32_t>(c.size)) << c.size;
+        ASSERT_EQ(data_relocs(a) != nullptr, c.reloc) << c.size;
+        if (c.reloc) {
+            EXPECT_EQ(data_relocs(a)->size(), 1u);
+        }
+        EXPECT_TRUE(scratch.relocs.empty()) << c.size;
+        scratch.bytes.clear();
+    }
+}
+
 TEST_F(Sections, CloneCopiesInstructionAndDataDefinitionRecords) {
     operand op;
     instruction* inst = make_record<instruction>();
@@ -733,8 +767,8 @@ TEST_F(Selection, InstructionAutoAlignWarning) {
         const std::string err = run_passes();
         EXPECT_EQ(count(err, "warning 51"), c.expected) << c.what << err;
         EXPECT_EQ(nop->kind, ATOM_DATA) << c.what;
-        ASSERT_EQ(nop->data->bytes.size(), 1u) << c.what;
-        EXPECT_EQ(nop->data->bytes[0], 0x00) << c.what;
+        ASSERT_EQ(data_bytes(nop).size(), 1u) << c.what;
+        EXPECT_EQ(data_bytes(nop)[0], 0x00) << c.what;
         EXPECT_EQ(s->pc, 5) << c.what;
         TearDown();
     }

@@ -203,21 +203,23 @@ protected:
         result r;
         testing::internal::CaptureStderr();
         r.size = cpu_instruction_size(inst, sec, pc);
-        data_block* block = cpu_encode_instruction(inst, sec, pc);
+        data_block block;
+        cpu_encode_instruction(inst, sec, pc, &block);
         r.messages = testing::internal::GetCapturedStderr();
         r.numbers = message_numbers(r.messages);
-        r.data = block->bytes;
-        r.relocs = block->relocs;
+        r.data = block.bytes;
+        r.relocs = block.relocs;
         return r;
     }
     static result encode_data(operand* o, uint32_t bits, target_addr pc = 0, section* sec = &absolute_section) {
         result r;
         testing::internal::CaptureStderr();
-        data_block* block = cpu_encode_data(o, bits, sec, pc);
+        data_block block;
+        cpu_encode_data(o, bits, sec, pc, &block);
         r.messages = testing::internal::GetCapturedStderr();
         r.numbers = message_numbers(r.messages);
-        r.data = block->bytes;
-        r.relocs = block->relocs;
+        r.data = block.bytes;
+        r.relocs = block.relocs;
         r.size = static_cast<int32_t>(r.data.size());
         return r;
     }
@@ -752,10 +754,11 @@ TEST_F(CpuEncode, SizingAndEncodingAgreeForEveryFormOnEveryProcessor) {
                 testing::internal::CaptureStderr();
                 int32_t first = cpu_instruction_size(inst, &absolute_section, 0x100);
                 int32_t second = cpu_instruction_size(inst, &absolute_section, 0x100);
-                data_block* block = cpu_encode_instruction(inst, &absolute_section, 0x100);
+                data_block block;
+                cpu_encode_instruction(inst, &absolute_section, 0x100, &block);
                 std::string messages = testing::internal::GetCapturedStderr();
                 EXPECT_EQ(first, second);
-                EXPECT_EQ(block->bytes.size(), static_cast<size_t>(first)) << messages;
+                EXPECT_EQ(block.bytes.size(), static_cast<size_t>(first)) << messages;
                 EXPECT_GE(first, 1);
                 EXPECT_LE(first, 6);
             }

@@ -102,9 +102,10 @@ protected:
                                             static_cast<int>(texts.size()), texts.data(), lengths.data());
         if (inst) {
             int32_t size = cpu_instruction_size(inst, &absolute_section, 0);
-            data_block* block = cpu_encode_instruction(inst, &absolute_section, 0);
-            EXPECT_EQ(block->bytes.size(), static_cast<size_t>(size));
-            result = block->bytes;
+            data_block block;
+            cpu_encode_instruction(inst, &absolute_section, 0, &block);
+            EXPECT_EQ(block.bytes.size(), static_cast<size_t>(size));
+            result = block.bytes;
         }
         discard_new_symbols();
         *messages = testing::internal::GetCapturedStderr();
