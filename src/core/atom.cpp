@@ -257,7 +257,9 @@ atom* clone_atom(const atom* original) {
     a->src = nullptr;
     a->line = 0;
     a->listing = nullptr;
-    if (original->kind == ATOM_INSTRUCTION && original->inst) a->inst = make_record<instruction>(*original->inst);
+    if (original->kind == ATOM_INSTRUCTION && !original->bytes_inline && original->inst) {
+        a->inst = make_record<instruction>(*original->inst);
+    }
     if (original->kind == ATOM_DATADEF && original->datadef) a->datadef = make_record<data_definition>(*original->datadef);
     return a;
 }
@@ -308,6 +310,7 @@ int32_t compute_atom_size(atom* a, section* sec, target_addr pc) {
     case ATOM_DATA:
         return static_cast<int32_t>(data_bytes(a).size());
     case ATOM_INSTRUCTION:
+        if (a->bytes_inline) return a->inline_size;
         return a->inst->index < 0 ? 0 : cpu_instruction_size(a->inst, sec, pc);
     case ATOM_SPACE:
         return space_size(a->space, sec, pc);
@@ -320,8 +323,18 @@ int32_t compute_atom_size(atom* a, section* sec, target_addr pc) {
 
 // ---------------------------------------------------------------- instructions
 
-instruction* new_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
-                             const int* operand_lengths) {
+namespace {
+
+// The statement's chosen form and operands, until they are kept in records
+// (keep_instruction) or encoded at once (new_statement_atom).
+struct chosen_statement {
+    instruction inst;
+    operand ops[3];
+};
+chosen_statement chosen;
+
+instruction* choose_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
+                                const int* operand_lengths) {
     uintptr_t first = 0;
     if (!hash_find_counted_nocase(mnemonic_hash, mnemonic, static_cast<uint32_t>(length), &first)) {
         std::string name(mnemonic, static_cast<size_t>(length));
@@ -393,10 +406,11 @@ instruction* new_instruction(const char* mnemonic, int length, int operand_count
             }
         }
 
-        instruction* inst = make_record<instruction>();
+        instruction* inst = &chosen.inst;
+        *inst = instruction{};
         cpu_init_instruction_ext(&inst->ext);
         for (int i = 0; i < positions; i++) {
-            inst->op[i] = cpu_new_operand();
+            inst->op[i] = &chosen.ops[i];
             cpu_take_operand(&written[i], fits[i], inst->op[i]);
         }
         inst->index = index;
@@ -407,6 +421,46 @@ instruction* new_instruction(const char* mnemonic, int length, int operand_count
     release_readings(written, operand_count);
     report(general_msg::illegal_operand_types);
     return nullptr;
+}
+
+// Moves the chosen statement into records of its own.
+instruction* keep_instruction(instruction* statement) {
+    instruction* inst = make_record<instruction>(*statement);
+    for (operand*& op : inst->op) {
+        if (!op) continue;
+        operand* kept = cpu_new_operand();
+        *kept = std::move(*op);
+        op = kept;
+    }
+    return inst;
+}
+
+}  // namespace
+
+instruction* new_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
+                             const int* operand_lengths) {
+    instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
+    return statement ? keep_instruction(statement) : nullptr;
+}
+
+atom* new_statement_atom(const char* mnemonic, int length, int operand_count, const char* const* operands,
+                         const int* operand_lengths) {
+    instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
+    if (!statement) return nullptr;
+    // Most statements name registers and numbers only: their bytes are known
+    // now, and the instruction, its operands and their trees would be kept
+    // through every pass only to produce them. The -debug dump shows the
+    // instructions as read, so there every statement is kept.
+    static data_block encoded;
+    if (!options.debug && cpu_encode_fixed(statement, &encoded) && encoded.bytes.size() <= ATOM_INLINE_BYTES) {
+        atom* a = make_atom(ATOM_INSTRUCTION);
+        a->bytes_inline = true;
+        a->inline_size = static_cast<uint8_t>(encoded.bytes.size());
+        if (!encoded.bytes.empty()) std::memcpy(a->bytes, encoded.bytes.data(), encoded.bytes.size());
+        for (operand& op : chosen.ops) op = operand{};
+        return a;
+    }
+    return new_instruction_atom(keep_instruction(statement));
 }
 
 }  // namespace quom
