@@ -566,6 +566,8 @@ bool match_operand(const operand& op, uint32_t wanted, uint32_t written, operand
     }
 }
 
+constexpr uint64_t class_bit(uint32_t operand_class) { return uint64_t{1} << operand_class; }
+
 // The operand text without leading and trailing blanks, up to an embedded
 // NUL: the expression parser needs it NUL-terminated.
 void trim_operand_text(std::string* into, const char* text, int length) {
@@ -733,11 +735,40 @@ int cpu_parse_operand(const char* text, int length, operand* op, uint32_t requir
     return 0;
 }
 
+uint64_t cpu_fitting_classes(uint32_t wanted) {
+    // Follows match_operand: the class test each matcher starts with.
+    if (wanted & OPND_GROUPS) {
+        return class_bit(OPND_AF) | class_bit(OPND_SP) | class_bit(OPND_HL) | class_bit(OPND_DE) | class_bit(OPND_BC);
+    }
+    const uint32_t wanted_class = wanted & OPND_CLASS;
+    switch (wanted_class) {
+    case OPND_N: case OPND_NN: case OPND_K: case OPND_N24: case OPND_N32:
+    case OPND_MEM: case OPND_PORT: case OPND_MEM24: case OPND_HIGH_PAGE: case OPND_ANY:
+        return class_bit(OPND_NN);
+    case OPND_R:
+        return class_bit(OPND_R) | class_bit(OPND_A) | class_bit(OPND_HL);  // a; (hl), (ix+d)
+    case OPND_AF: case OPND_SP: case OPND_HL: case OPND_DE: case OPND_BC: case OPND_JK:
+    case OPND_BCDE: case OPND_JKHL: case OPND_A: case OPND_REFRESH: case OPND_INTERRUPT:
+    case OPND_F: case OPND_IP: case OPND_XPC: case OPND_POINTER: case OPND_SU: case OPND_HTR:
+    case OPND_LXPC: case OPND_HL_INC: case OPND_HL_DEC: case OPND_CC: case OPND_CC4:
+        return class_bit(wanted_class);
+    case OPND_PORT_C:
+        return class_bit(OPND_R);
+    case OPND_IX:
+    case OPND_IY:
+        return class_bit(OPND_HL);
+    default:
+        // Let match_operand report the word.
+        return ~uint64_t{0};
+    }
+}
+
 void cpu_prepare_operand(statement_operand* s, const char* text, int length) {
     trim_operand_text(&s->text, text, length);
     const condition_name* c = find_condition(s->text.data(), s->text.size());
     s->condition_type = c ? static_cast<uint32_t>(c->type) : 0;
     s->condition = c ? c->number : 0;
+    s->classes = c ? class_bit(s->condition_type) : 0;
     s->read = false;
     s->readable = false;
     s->written = 0;
@@ -747,6 +778,7 @@ void cpu_prepare_operand(statement_operand* s, const char* text, int length) {
 void cpu_read_operand(statement_operand* s) {
     s->written = read_operand(s->text, &s->reading, 0, &s->readable);
     s->read = true;
+    if (s->readable) s->classes |= class_bit(s->written & OPND_CLASS);
 }
 
 bool cpu_fit_operand(statement_operand* s, uint32_t wanted, operand_fit* fit) {
