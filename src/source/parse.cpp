@@ -132,6 +132,10 @@ struct line_output {
     void append(char c) { append(&c, 1); }
 };
 
+// The characters that the line reader looks at one by one: the ends of a
+// line and the backslash of a macro parameter.
+bool ends_plain_run(char c) { return c == '\0' || c == '\n' || c == '\r' || c == '\\'; }
+
 void append_id(line_output& out, uint32_t id) {
     char digits[16];
     int n = std::snprintf(digits, sizeof digits, "_%06lu", static_cast<unsigned long>(id));
@@ -582,6 +586,18 @@ char* read_next_line() {
     line_output out{buffer + 1, 0};
     bool substitutes = s->num_args >= 0;
     while (p < end && *p != '\0' && *p != '\n') {
+        // Most characters are copied as they stand: a run of them at once,
+        // up to the limit, the rest one by one below.
+        if (out.length < LINE_LIMIT) {
+            const char* stop = p + std::min(end - p, static_cast<std::ptrdiff_t>(LINE_LIMIT - out.length));
+            const char* q = p;
+            while (q < stop && !ends_plain_run(*q)) ++q;
+            if (q != p) {
+                out.append(p, static_cast<size_t>(q - p));
+                p = q;
+                continue;
+            }
+        }
         char c = *p;
         if (c == '\r') {
             ++p;
