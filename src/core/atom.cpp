@@ -153,7 +153,7 @@ const form_index& forms() {
 class form_search {
 public:
     form_search(int operand_count, const char* const* operands, const int* operand_lengths)
-        : count_(operand_count), had_pc_symbol_(current_pc_symbol != nullptr) {
+        : index_(forms()), count_(operand_count), had_pc_symbol_(current_pc_symbol != nullptr) {
         for (int i = 0; i < count_; i++) cpu_prepare_operand(&written_[i], operands[i], operand_lengths[i]);
         mark_symbol_list();
     }
@@ -170,7 +170,7 @@ public:
         for (int word = index / 64; index < end; word++) {
             uint64_t candidates = 0;
             for (uint64_t classes = written_[0].classes; classes; classes &= classes - 1) {
-                candidates |= forms().first_slot_takes[std::countr_zero(classes)][word];
+                candidates |= index_.first_slot_takes[std::countr_zero(classes)][word];
             }
             const int base = word * 64;
             candidates &= ~uint64_t{0} << (index - base);  // index lies in this word
@@ -187,7 +187,7 @@ public:
 
 private:
     instruction* try_form(int index) {
-        const form_slots& slots = forms().slots[index];
+        const form_slots& slots = index_.slots[index];
         const mnemonic_entry& entry = mnemonic_table[index];
         const uint32_t types[3] = {entry.operand1, entry.operand2, entry.operand3};
         // A form whose operand count differs still tries the operands it
@@ -253,6 +253,7 @@ private:
 
     // Kept between statements for the capacity of their texts.
     static inline statement_operand written_[3];
+    const form_index& index_;
     int count_;
     operand_fit fits_[3];
     int read_order_[3] = {};

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "core/chars.h"
@@ -178,17 +177,17 @@ struct register_groups {
 const register_name* find_register(const char* name, size_t length) {
     static const register_groups groups;
     if (length == 0 || length > MAX_REGISTER_LENGTH) return nullptr;
-    const int first = std::tolower(static_cast<unsigned char>(*name));
+    const char first = ascii_lower(*name);
     if (first < 'a' || first > 'z') return nullptr;
     for (const register_name* r : groups.group[length][first - 'a']) {
-        if (strncasecmp(r->name + 1, name + 1, length - 1) == 0) return r;
+        if (equal_nocase(r->name + 1, name + 1, length - 1)) return r;
     }
     return nullptr;
 }
 
 const condition_name* find_condition(const char* name, size_t length) {
     for (const condition_name& c : condition_table) {
-        if (static_cast<size_t>(c.length) == length && strncasecmp(c.name, name, length) == 0) return &c;
+        if (static_cast<size_t>(c.length) == length && equal_nocase(c.name, name, length)) return &c;
     }
     return nullptr;
 }
@@ -304,7 +303,7 @@ bool is_high_page_c(const char* p, const char* last) {
 
 bool word_is(const char* p, const char* end, const char* word) {
     size_t n = std::strlen(word);
-    return static_cast<size_t>(end - p) == n && strncasecmp(p, word, n) == 0;
+    return static_cast<size_t>(end - p) == n && equal_nocase(p, word, n);
 }
 
 // "(...)" closing at the end of the operand.
@@ -667,7 +666,7 @@ char* scan_word(char* p) {
 
 const prefix_word* find_prefix(const char* word, const char* end) {
     for (const prefix_word& w : prefix_table) {
-        if (end - word == w.length && strncasecmp(word, w.name, static_cast<size_t>(w.length)) == 0) return &w;
+        if (end - word == w.length && equal_nocase(word, w.name, static_cast<size_t>(w.length))) return &w;
     }
     return nullptr;
 }
@@ -696,7 +695,7 @@ const char* cpu_parse_special(char* text) {
     if (!pindle_mode) return text;
     // The other dialect's name for the current position.
     if (char* asmpc = std::strstr(word_end, "ASMPC")) std::memcpy(asmpc, "$    ", 5);
-    if (word_end - text == 6 && strncasecmp(text, "module", 6) == 0) {
+    if (word_end - text == 6 && equal_nocase(text, "module", 6)) {
         const char* p = skip_spaces(word_end);
         if (*p == '"' || *p == '\'') {
             char quote = *p++;
