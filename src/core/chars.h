@@ -4,25 +4,55 @@
 // digits, so bytes above 127 belong to none of these classes.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace quom {
 
+namespace char_detail {
+
+enum : uint8_t {
+    BLANK = 1,        // space, tab
+    WHITE_SPACE = 2,  // blanks and line ends
+    LETTER = 4,
+    DIGIT = 8,
+    HEX_DIGIT = 16,
+    NAME = 32,  // letters, digits, underscore
+};
+
+// One lookup per character instead of a chain of comparisons: the scanners
+// test these classes in their innermost loops.
+constexpr std::array<uint8_t, 256> classes = [] {
+    std::array<uint8_t, 256> table{};
+    for (int c : {' ', '\t'}) table[c] |= BLANK;
+    for (int c : {' ', '\t', '\n', '\r', '\v', '\f'}) table[c] |= WHITE_SPACE;
+    for (int c = 'a'; c <= 'z'; c++) table[c] |= LETTER | NAME;
+    for (int c = 'A'; c <= 'Z'; c++) table[c] |= LETTER | NAME;
+    for (int c = '0'; c <= '9'; c++) table[c] |= DIGIT | HEX_DIGIT | NAME;
+    for (int c = 'a'; c <= 'f'; c++) table[c] |= HEX_DIGIT;
+    for (int c = 'A'; c <= 'F'; c++) table[c] |= HEX_DIGIT;
+    table['_'] |= NAME;
+    return table;
+}();
+
+constexpr bool in_class(char c, uint8_t mask) { return (classes[static_cast<unsigned char>(c)] & mask) != 0; }
+
+}  // namespace char_detail
+
 // Space or tab: what separates the words of a line.
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool is_blank(char c) { return char_detail::in_class(c, char_detail::BLANK); }
 
 // Any white space, line ends included.
-constexpr bool is_white_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+constexpr bool is_white_space(char c) { return char_detail::in_class(c, char_detail::WHITE_SPACE); }
 
-constexpr bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_letter_or_digit(char c) { return is_letter(c) || is_digit(c); }
-constexpr bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+constexpr bool is_letter(char c) { return char_detail::in_class(c, char_detail::LETTER); }
+constexpr bool is_digit(char c) { return char_detail::in_class(c, char_detail::DIGIT); }
+constexpr bool is_letter_or_digit(char c) { return char_detail::in_class(c, char_detail::LETTER | char_detail::DIGIT); }
+constexpr bool is_hex_digit(char c) { return char_detail::in_class(c, char_detail::HEX_DIGIT); }
 
 // A character that may continue a name (symbol, register, mnemonic).
-constexpr bool is_name_char(char c) { return is_letter_or_digit(c) || c == '_'; }
+constexpr bool is_name_char(char c) { return char_detail::in_class(c, char_detail::NAME); }
 
 constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -13,6 +13,7 @@
 #include "core/chars.h"
 #include "core/error.h"
 #include "core/quom.h"
+#include "core/slot_pool.h"
 #include "cpu/z80cpu.h"
 #include "expr/expr_internal.h"
 #include "source/parse.h"
@@ -24,6 +25,9 @@ namespace quom {
 symbol* current_pc_symbol = nullptr;
 
 namespace {
+
+// Constant-initialised, so it outlives every record that owns a tree.
+constinit slot_pool expr_nodes{sizeof(expr), alignof(expr)};
 
 // Destroys a tree in constant stack space: a node with a left operand is
 // rotated so that its left operand becomes the root, until the root has no
@@ -49,6 +53,24 @@ expr::~expr() {
     if (right) destroy_tree(std::move(right));
 }
 
+void* expr::operator new(std::size_t size) {
+    if (size != expr_nodes.slot_size()) internal_error(__LINE__, "expr");
+    return expr_nodes.allocate();
+}
+
+void expr::operator delete(void* node, std::size_t) noexcept { expr_nodes.release(node); }
+
+void copy_leaf_value(expr* to, const expr* from) {
+    to->kind = from->kind;
+    switch (from->kind) {
+        case NODE_NUMBER: to->number = from->number; break;
+        case NODE_HUGE: to->huge = from->huge; break;
+        case NODE_FLOAT: to->fp = from->fp; break;
+        case NODE_SYMBOL: to->sym = from->sym; break;
+        default: break;  // an operator has no value of its own
+    }
+}
+
 expr_ptr make_number_expr(target_addr value) {
     auto node = std::make_unique<expr>();
     node->kind = NODE_NUMBER;
@@ -63,18 +85,6 @@ expr_ptr make_expr(int kind, expr_ptr left, expr_ptr right) {
     node->right = std::move(right);
     return node;
 }
-
-namespace {
-
-void copy_leaf(expr* to, const expr* from) {
-    to->kind = from->kind;
-    to->number = from->number;
-    to->sym = from->sym;
-    to->huge = from->huge;
-    to->fp = from->fp;
-}
-
-}  // namespace
 
 expr_ptr copy_expr_measured(const expr* tree, int* height) {
     if (height != nullptr) *height = 0;
@@ -93,7 +103,7 @@ expr_ptr copy_expr_measured(const expr* tree, int* height) {
     while (!pending.empty()) {
         step s = pending.back();
         pending.pop_back();
-        copy_leaf(s.to, s.from);
+        copy_leaf_value(s.to, s.from);
         deepest = std::max(deepest, s.level);
         if (s.from->left) {
             s.to->left = std::make_unique<expr>();

@@ -1,6 +1,7 @@
 // Expression trees: parser, folding, evaluation and the relocatable base.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -53,23 +54,35 @@ enum : int { NO_BASE = 0, ABSOLUTE_BASE = 1, PC_RELATIVE_BASE = 2 };
 struct expr;
 using expr_ptr = std::unique_ptr<expr>;
 
-// The fields are ordered so that no padding is left: at 56 bytes a node
-// takes a 64-byte heap chunk where 64 bytes took 80, and a large program has
-// millions of nodes.
+// A large program has millions of nodes, most of them short-lived (the
+// trees of operand forms that are tried and refused): they come from a pool
+// of 40-byte slots (see expr.cpp) rather than 64-byte heap chunks.
 struct expr {
     expr_ptr left;
     expr_ptr right;
-    // Leaf values; only the one that matches kind is meaningful.
-    symbol* sym = nullptr;
-    hugeint huge{};
-    double fp = 0.0;
-    target_addr number = 0;
+    // The leaf value of kind NODE_NUMBER, NODE_SYMBOL, NODE_HUGE or
+    // NODE_FLOAT; only one is ever meaningful, so they share their room.
+    // A new node reads 0 in each. Copy a value with copy_leaf_value, which
+    // copies the member of the kind.
+    union {
+        hugeint huge{};
+        target_addr number;
+        symbol* sym;
+        double fp;
+    };
     int kind = NODE_NUMBER;
 
+    expr() = default;
     // Tears the subtrees down iteratively, so that releasing a deep tree
     // cannot exhaust the stack.
     ~expr();
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size) noexcept;
 };
+
+// Makes to's kind and leaf value those of from; its operands stay.
+void copy_leaf_value(expr* to, const expr* from);
 
 // Parses one expression at *cursor (NUL-terminated text), simplifies it and
 // leaves the cursor on the first character that does not continue it, with

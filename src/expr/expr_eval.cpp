@@ -361,12 +361,7 @@ bool fold_expr_node(expr* node) {
     if (node->kind == NODE_SYMBOL) {
         const symbol* s = node->sym;
         if (s != nullptr && s->type == EXPR && s->tree && is_constant_leaf(s->tree.get())) {
-            const expr* value = s->tree.get();
-            node->kind = value->kind;
-            node->number = value->number;
-            node->huge = value->huge;
-            node->fp = value->fp;
-            node->sym = nullptr;
+            copy_leaf_value(node, s->tree.get());
             return true;
         }
         return false;
@@ -396,9 +391,11 @@ bool fold_expr_node(expr* node) {
     node->left.reset();
     node->right.reset();
     node->kind = result.kind;
-    node->number = result.number;
-    node->huge = result.huge;
-    node->fp = result.fp;
+    switch (result.kind) {
+        case NODE_NUMBER: node->number = result.number; break;
+        case NODE_HUGE: node->huge = result.huge; break;
+        default: node->fp = result.fp; break;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -117,6 +118,19 @@ int32_t line_of(const std::string& text, size_t position) {
     return line;
 }
 
+// Where the line reader stops copying: a line end or NUL always, a
+// backslash only where substitutions are made.
+constexpr uint8_t LINE_STOP = 1;
+constexpr uint8_t SUBSTITUTION_STOP = 2;
+constexpr std::array<uint8_t, 256> line_stop_table = [] {
+    std::array<uint8_t, 256> table{};
+    table['\0'] = LINE_STOP;
+    table['\n'] = LINE_STOP;
+    table['\r'] = LINE_STOP;
+    table['\\'] = SUBSTITUTION_STOP;
+    return table;
+}();
+
 // The expanded line under construction.
 struct line_output {
     char* text;  // first character of the line
@@ -132,21 +146,28 @@ struct line_output {
     void append(char c) { append(&c, 1); }
 };
 
-// The characters that the line reader looks at one by one: the ends of a
-// line and the backslash of a macro parameter.
-bool ends_plain_run(char c) { return c == '\0' || c == '\n' || c == '\r' || c == '\\'; }
+// Decimal digits of value, at least min_digits of them (zero-padded).
+void append_decimal(line_output& out, int64_t value, int min_digits) {
+    char digits[24];
+    char* first = digits;
+    if (value < 0) *first++ = '-';
+    auto [last, ignored] = std::to_chars(first, digits + sizeof digits, value < 0 ? -value : value);
+    const int written = static_cast<int>(last - first);
+    if (written < min_digits) {
+        std::memmove(first + (min_digits - written), first, static_cast<size_t>(written));
+        std::memset(first, '0', static_cast<size_t>(min_digits - written));
+        last += min_digits - written;
+    }
+    out.append(digits, static_cast<size_t>(last - digits));
+}
 
+// \@ expands to "_" and the id in at least six digits.
 void append_id(line_output& out, uint32_t id) {
-    char digits[16];
-    int n = std::snprintf(digits, sizeof digits, "_%06lu", static_cast<unsigned long>(id));
-    out.append(digits, static_cast<size_t>(n));
+    out.append('_');
+    append_decimal(out, id, 6);
 }
 
-void append_number(line_output& out, int value) {
-    char digits[16];
-    int n = std::snprintf(digits, sizeof digits, "%d", value);
-    out.append(digits, static_cast<size_t>(n));
-}
+void append_number(line_output& out, int value) { append_decimal(out, value, 1); }
 
 void append_argument(line_output& out, const source* s, int index) {
     if (index < 1 || index > s->num_args || index >= MAX_MACRO_SLOTS) return;
@@ -310,32 +331,57 @@ const char* block_scan(source* s, finished_repeat* repeat) {
     source_reading& r = *s->reading;
     const char* p = text + r.pos;
     int shortest = shortest_word(recording.end_words);
+    // Most characters are none of these; they are passed over without a
+    // look at the word tables.
+    enum : uint8_t { ordinary, word_start, quote, comment, line_end_char };
+    std::array<uint8_t, 256> kind{};
+    const auto mark_word_starts = [&kind](const block_word* words) {
+        for (const block_word* w = words; w->length != 0; ++w) {
+            const char first = w->text[0];
+            kind[static_cast<unsigned char>(first)] = word_start;
+            if (is_letter(first)) kind[static_cast<unsigned char>(first ^ 0x20)] = word_start;
+        }
+    };
+    mark_word_starts(recording.end_words);
+    if (recording.defining == nullptr) mark_word_starts(recording.start_words);
+    kind['"'] = quote;
+    kind['\''] = quote;
+    kind[static_cast<unsigned char>(comment_char)] = comment;
+    kind['\n'] = line_end_char;
+    kind['\r'] = line_end_char;
     int nesting = 1;
     while (end - p >= shortest) {
-        if (const block_word* w = match_block_word(recording.end_words, p, end)) {
-            if (recording.defining != nullptr) {
-                finish_macro_definition(text + r.pos);
-                recording = recording_state{};
-                return p + w->length;
-            }
-            if (--nesting == 0) {
-                *repeat = finished_repeat{recording.body, p, recording.repeat_count, recording.file_name,
-                                          recording.file_line};
-                recording = recording_state{};
-                return p + w->length;
-            }
-            p += w->length;
+        const char c = *p;
+        switch (kind[static_cast<unsigned char>(c)]) {
+        case ordinary:
+            ++p;
             continue;
-        }
-        if (recording.defining == nullptr) {
-            if (const block_word* w = match_block_word(recording.start_words, p, end)) {
-                ++nesting;
+        case word_start:
+            if (const block_word* w = match_block_word(recording.end_words, p, end)) {
+                if (recording.defining != nullptr) {
+                    finish_macro_definition(text + r.pos);
+                    recording = recording_state{};
+                    return p + w->length;
+                }
+                if (--nesting == 0) {
+                    *repeat = finished_repeat{recording.body, p, recording.repeat_count, recording.file_name,
+                                              recording.file_line};
+                    recording = recording_state{};
+                    return p + w->length;
+                }
                 p += w->length;
                 continue;
             }
-        }
-        char c = *p;
-        if (c == '"' || c == '\'') {
+            if (recording.defining == nullptr) {
+                if (const block_word* w = match_block_word(recording.start_words, p, end)) {
+                    ++nesting;
+                    p += w->length;
+                    continue;
+                }
+            }
+            ++p;
+            continue;
+        case quote:
             ++p;
             while (p < end && *p != c && *p != '\n' && *p != '\r') {
                 // A backslash takes the next character along, but never a
@@ -345,16 +391,19 @@ const char* block_scan(source* s, finished_repeat* repeat) {
             }
             if (p < end && *p == c) ++p;
             continue;
-        }
-        if (c == comment_char) {
+        case comment:
             while (p < end && *p != '\n' && *p != '\r') ++p;
             continue;
+        default: {
+            // A CR LF or LF CR pair counts as one line end, at its LF.
+            const bool line_end = c == '\n' || (!(p > text && p[-1] == '\n') && !(p + 1 < end && p[1] == '\n'));
+            ++p;
+            if (line_end) {
+                r.pos = static_cast<uint32_t>(p - text);
+                ++s->line;
+            }
+            continue;
         }
-        bool line_end = c == '\n' || (c == '\r' && !(p > text && p[-1] == '\n') && !(p + 1 < end && p[1] == '\n'));
-        ++p;
-        if (line_end) {
-            r.pos = static_cast<uint32_t>(p - text);
-            ++s->line;
         }
     }
     missing_end_directive();
@@ -584,33 +633,32 @@ char* read_next_line() {
     char* buffer = r.line_buffer.data();
     buffer[0] = '\0';
     line_output out{buffer + 1, 0};
-    bool substitutes = s->num_args >= 0;
-    while (p < end && *p != '\0' && *p != '\n') {
-        // Most characters are copied as they stand: a run of them at once,
-        // up to the limit, the rest one by one below.
-        if (out.length < LINE_LIMIT) {
-            const char* stop = p + std::min(end - p, static_cast<std::ptrdiff_t>(LINE_LIMIT - out.length));
-            const char* q = p;
-            while (q < stop && !ends_plain_run(*q)) ++q;
-            if (q != p) {
-                out.append(p, static_cast<size_t>(q - p));
-                p = q;
-                continue;
+    // Runs of ordinary characters are copied whole; the loop stops only at
+    // line ends, NUL and, in a macro or repeat body, backslashes.
+    const uint8_t stops = s->num_args >= 0 ? (LINE_STOP | SUBSTITUTION_STOP) : LINE_STOP;
+    while (p < end) {
+        const char* run = p;
+        while (run < end && (line_stop_table[static_cast<unsigned char>(*run)] & stops) == 0) ++run;
+        if (run != p) {
+            // Reading a character at the limit is fatal: copy up to it first.
+            const int n = static_cast<int>(run - p);
+            if (out.length + n > LINE_LIMIT) {
+                out.append(p, static_cast<size_t>(std::max(LINE_LIMIT - out.length, 0)));
+                report(general_msg::line_buffer_overflow);
             }
+            out.append(p, static_cast<size_t>(n));
+            p = run;
+            if (p == end) break;
         }
-        char c = *p;
+        const char c = *p;
+        if (c == '\0' || c == '\n') break;
         if (c == '\r') {
             ++p;
             if (p < end && *p == '\n') continue;  // the LF ends the line
             break;
         }
         if (out.length >= LINE_LIMIT) report(general_msg::line_buffer_overflow);
-        if (c == '\\' && substitutes) {
-            p = substitute(s, p, end, out);
-        } else {
-            out.append(c);
-            ++p;
-        }
+        p = substitute(s, p, end, out);
     }
     out.text[out.length] = '\0';
     if (p < end && *p == '\n') ++p;

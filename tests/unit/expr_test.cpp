@@ -293,6 +293,44 @@ TEST_F(ExprTest, WideLiteralsAndTheKindOfTheRest) {
     }
 }
 
+// A leaf keeps one value, the one of its kind: a reference folded to a
+// later equate's value, and a copy, take that value whole (a 128-bit one too)
+// and nothing of the symbol they named.
+TEST_F(ExprTest, LeafValuesSurviveFoldingAndCopying) {
+    struct {
+        const char* name;
+        const char* value;
+        int kind;
+        int64_t hi;
+        uint64_t lo;
+        double fp;
+        target_addr number;
+    } cases[] = {
+        {"wide", "0x123456789abcdef0", NODE_HUGE, 0, 0x123456789abcdef0ull, 0, 0},
+        {"negwide", "-4294967296", NODE_HUGE, -1, 0xffffffff00000000ull, 0, 0},
+        {"half", "2.5", NODE_FLOAT, 0, 0, 2.5, 0},
+        {"small", "-7", NODE_NUMBER, 0, 0, 0, -7},
+    };
+    for (const auto& c : cases) {
+        parse_result r = parse(c.name);  // before the definition: a reference
+        ASSERT_EQ(r.tree->kind, NODE_SYMBOL) << c.name;
+        define_equate(c.name, parse(c.value).tree);
+        simplify_expr(r.tree.get());
+        expr_ptr copy = copy_expr(r.tree.get());
+        for (const expr* leaf : {r.tree.get(), copy.get()}) {
+            ASSERT_EQ(leaf->kind, c.kind) << c.name;
+            if (c.kind == NODE_HUGE) {
+                EXPECT_EQ(leaf->huge.hi, c.hi) << c.name;
+                EXPECT_EQ(leaf->huge.lo, c.lo) << c.name;
+            } else if (c.kind == NODE_FLOAT) {
+                EXPECT_EQ(leaf->fp, c.fp) << c.name;
+            } else {
+                EXPECT_EQ(leaf->number, c.number) << c.name;
+            }
+        }
+    }
+}
+
 TEST_F(ExprTest, WideFoldingResultKinds) {
     // Comparisons and the logical operators give 32-bit numbers; logical not
     // stays 128-bit; operators without a floating-point meaning are kept.
