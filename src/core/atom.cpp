@@ -409,7 +409,9 @@ atom* clone_atom(const atom* original) {
     a->src = nullptr;
     a->line = 0;
     a->listing = nullptr;
-    if (original->kind == ATOM_INSTRUCTION && original->inst) a->inst = make_record<instruction>(*original->inst);
+    if (original->kind == ATOM_INSTRUCTION && !original->bytes_inline && original->inst) {
+        a->inst = make_record<instruction>(*original->inst);
+    }
     if (original->kind == ATOM_DATADEF && original->datadef) a->datadef = make_record<data_definition>(*original->datadef);
     return a;
 }
@@ -460,6 +462,7 @@ int32_t compute_atom_size(atom* a, section* sec, target_addr pc) {
     case ATOM_DATA:
         return static_cast<int32_t>(data_bytes(a).size());
     case ATOM_INSTRUCTION:
+        if (a->bytes_inline) return a->inline_size;
         return a->inst->index < 0 ? 0 : cpu_instruction_size(a->inst, sec, pc);
     case ATOM_SPACE:
         return space_size(a->space, sec, pc);
@@ -472,8 +475,18 @@ int32_t compute_atom_size(atom* a, section* sec, target_addr pc) {
 
 // ---------------------------------------------------------------- instructions
 
-instruction* new_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
-                             const int* operand_lengths) {
+namespace {
+
+// The statement's chosen form and operands, until they are kept in records
+// (keep_instruction) or encoded at once (new_statement_atom).
+struct chosen_statement {
+    instruction inst;
+    operand ops[3];
+};
+chosen_statement chosen;
+
+instruction* choose_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
+                                const int* operand_lengths) {
     uintptr_t first = 0;
     if (!hash_find_counted_nocase(mnemonic_hash, mnemonic, static_cast<uint32_t>(length), &first)) {
         std::string name(mnemonic, static_cast<size_t>(length));
@@ -482,10 +495,110 @@ instruction* new_instruction(const char* mnemonic, int length, int operand_count
     }
     if (operand_count < 0 || operand_count > 3) internal_error(__LINE__, "atom");
     const int end = first < static_cast<uintptr_t>(mnemonic_table_size) ? mnemonic_run_ends()[first] : 0;
+<<<<<<< HEAD
     form_search search(operand_count, operands, operand_lengths);
     if (instruction* inst = search.run(static_cast<int>(first), end)) return inst;
+=======
+    for (int index = static_cast<int>(first); index < end; index++) {
+        const mnemonic_entry& entry = mnemonic_table[index];
+        const int positions = operand_positions(entry);
+        const uint32_t types[3] = {entry.operand1, entry.operand2, entry.operand3};
+        // A form whose operand count differs still tries the operands it
+        // has room for: which operands are read, and so the messages, must
+        // not depend on the order of the forms.
+        bool accepted = true;
+        for (int i = 0; accepted && i < positions && i < operand_count; i++) {
+            const bool was_read = written[i].read;
+            accepted = cpu_fit_operand(&written[i], types[i], &fits[i]);
+            if (!was_read && written[i].read) {
+                read_order[reads++] = i;
+                if (!had_pc_symbol && current_pc_symbol && pc_symbol_form < 0) pc_symbol_form = index;
+            }
+        }
+        if (!accepted || positions != operand_count) continue;
+
+        // The symbols stand as they are when the readings made are exactly
+        // those of the accepted operands, in operand order. Otherwise (a
+        // condition name first read as a symbol by a form without a
+        // condition, say) the statement's symbols are discarded and the
+        // accepted operands read again, silently, in order. The "$" symbol
+        // is never discarded; read first at a form that was then refused, it
+        // stands before the statement's other new symbols, so that case too
+        // reads again.
+        bool again = pc_symbol_form >= 0 && pc_symbol_form != index;
+        int used = 0;
+        for (int i = 0; i < positions; i++) {
+            if (fits[i].by_condition) continue;
+            if (used >= reads || read_order[used] != i) again = true;
+            used++;
+        }
+        if (used != reads) again = true;
+        if (again) {
+            discard_new_symbols();
+            muted_messages muted;
+            for (int i = 0; i < positions; i++) {
+                if (fits[i].by_condition) continue;
+                cpu_read_operand(&written[i]);
+                if (!cpu_fit_operand(&written[i], types[i], &fits[i])) internal_error(__LINE__, "atom");
+            }
+        }
+
+        instruction* inst = &chosen.inst;
+        *inst = instruction{};
+        cpu_init_instruction_ext(&inst->ext);
+        for (int i = 0; i < positions; i++) {
+            inst->op[i] = &chosen.ops[i];
+            cpu_take_operand(&written[i], fits[i], inst->op[i]);
+        }
+        inst->index = index;
+        release_readings(written, operand_count);
+        return inst;
+    }
+    discard_new_symbols();
+    release_readings(written, operand_count);
+>>>>>>> main
     report(general_msg::illegal_operand_types);
     return nullptr;
+}
+
+// Moves the chosen statement into records of its own.
+instruction* keep_instruction(instruction* statement) {
+    instruction* inst = make_record<instruction>(*statement);
+    for (operand*& op : inst->op) {
+        if (!op) continue;
+        operand* kept = cpu_new_operand();
+        *kept = std::move(*op);
+        op = kept;
+    }
+    return inst;
+}
+
+}  // namespace
+
+instruction* new_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
+                             const int* operand_lengths) {
+    instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
+    return statement ? keep_instruction(statement) : nullptr;
+}
+
+atom* new_statement_atom(const char* mnemonic, int length, int operand_count, const char* const* operands,
+                         const int* operand_lengths) {
+    instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
+    if (!statement) return nullptr;
+    // Most statements name registers and numbers only: their bytes are known
+    // now, and the instruction, its operands and their trees would be kept
+    // through every pass only to produce them. The -debug dump shows the
+    // instructions as read, so there every statement is kept.
+    static data_block encoded;
+    if (!options.debug && cpu_encode_fixed(statement, &encoded) && encoded.bytes.size() <= ATOM_INLINE_BYTES) {
+        atom* a = make_atom(ATOM_INSTRUCTION);
+        a->bytes_inline = true;
+        a->inline_size = static_cast<uint8_t>(encoded.bytes.size());
+        if (!encoded.bytes.empty()) std::memcpy(a->bytes, encoded.bytes.data(), encoded.bytes.size());
+        for (operand& op : chosen.ops) op = operand{};
+        return a;
+    }
+    return new_instruction_atom(keep_instruction(statement));
 }
 
 }  // namespace quom

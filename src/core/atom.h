@@ -125,7 +125,9 @@ struct atom {
     uint8_t changes = 0;
     // An encoded instruction is a few bytes without relocations: kept in
     // the payload word (inline_size of them), a block would cost more than
-    // the atom. Read them through data_bytes and data_relocs.
+    // the atom. Read them through data_bytes and data_relocs. An
+    // ATOM_INSTRUCTION with bytes_inline was encoded when it was read; it
+    // becomes ATOM_DATA in the final pass like every other.
     bool bytes_inline = false;
     uint8_t inline_size = 0;
 };
@@ -175,6 +177,11 @@ int32_t compute_atom_size(atom* a, section* sec, target_addr pc);
 // Operand texts are not NUL-terminated: each comes with its length.
 instruction* new_instruction(const char* mnemonic, int length, int operand_count,
                              const char* const* operands, const int* operand_lengths);
+// The statement as an ATOM_INSTRUCTION atom (not yet appended), or nullptr
+// after a message. One whose bytes cannot depend on its address or on any
+// symbol holds them already, without an instruction record.
+atom* new_statement_atom(const char* mnemonic, int length, int operand_count,
+                         const char* const* operands, const int* operand_lengths);
 
 // Rounds pc up to the next multiple of alignment. The alignment is read as
 // unsigned (2^31 does not fit the signed field) and one below 2 changes

@@ -53,6 +53,8 @@ struct last_message {
 };
 last_message last_printed;
 int mute_depth = 0;
+// Messages raised while muted, switched off or not.
+unsigned long muted_raised = 0;
 
 constexpr int ECHO_CAPACITY = 4096;
 std::array<char, ECHO_CAPACITY> echo_buffer{};
@@ -112,7 +114,10 @@ void print_gnu_call_chain(std::FILE* stream) {
 void emit_message(int position, std::va_list values, const message_table& table) {
     const message_row& row = table.rows[position];
     const int number = position + table.base;
-    if (mute_depth > 0) return;
+    if (mute_depth > 0) {
+        muted_raised++;
+        return;
+    }
     if (table.disabled[position] || ((row.flags & MSG_WARNING) && options.no_warnings)) return;
     if (current_source) {
         if (last_printed.src == current_source && last_printed.line == current_source->line &&
@@ -186,8 +191,9 @@ void message_detail::emit(int number, ...) {
     va_end(values);
 }
 
-muted_messages::muted_messages() { ++mute_depth; }
+muted_messages::muted_messages() : raised_before_(muted_raised) { ++mute_depth; }
 muted_messages::~muted_messages() { --mute_depth; }
+bool muted_messages::any_raised() const { return muted_raised != raised_before_; }
 
 void internal_error(int line, const char* module) {
     report(general_msg::internal_error, 0, line, module);

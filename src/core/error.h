@@ -166,6 +166,11 @@ public:
     ~muted_messages();
     muted_messages(const muted_messages&) = delete;
     muted_messages& operator=(const muted_messages&) = delete;
+    // Whether a message was raised (and not shown) since this was made.
+    bool any_raised() const;
+
+private:
+    unsigned long raised_before_;
 };
 
 // Echoes the current source line (">%s\n") to the stream.

@@ -162,6 +162,10 @@ void warn_auto_aligned(const atom* a) {
 // Both encoders write into the caller's scratch block, which is then kept in
 // the atom itself or moved into a block of its own (see set_data_content).
 void encode_instruction(atom* a, section* sec, data_block& scratch) {
+    if (a->bytes_inline) {  // encoded when it was read
+        a->kind = ATOM_DATA;
+        return;
+    }
     instruction* inst = a->inst;
     cpu_encode_instruction(inst, sec, sec->pc, &scratch);
     if (options.pic_check) check_pic_relocs(scratch.relocs);

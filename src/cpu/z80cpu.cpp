@@ -185,7 +185,16 @@ const register_name* find_register(const char* name, size_t length) {
     return nullptr;
 }
 
+constexpr size_t MAX_CONDITION_LENGTH = 3;
+static_assert([] {
+    for (const condition_name& c : condition_table) {
+        if (static_cast<size_t>(c.length) > MAX_CONDITION_LENGTH) return false;
+    }
+    return true;
+}());
+
 const condition_name* find_condition(const char* name, size_t length) {
+    if (length == 0 || length > MAX_CONDITION_LENGTH) return nullptr;
     for (const condition_name& c : condition_table) {
         if (static_cast<size_t>(c.length) == length && equal_nocase(c.name, name, length)) return &c;
     }
@@ -570,13 +579,12 @@ constexpr uint64_t class_bit(uint32_t operand_class) { return uint64_t{1} << ope
 // The operand text without leading and trailing blanks, up to an embedded
 // NUL: the expression parser needs it NUL-terminated.
 void trim_operand_text(std::string* into, const char* text, int length) {
-    if (!text || length < 0) length = 0;
-    into->assign(text ? text : "", static_cast<size_t>(length));
-    into->resize(std::strlen(into->c_str()));
-    while (!into->empty() && is_blank(into->back())) into->pop_back();
+    size_t n = text && length > 0 ? static_cast<size_t>(length) : 0;
+    if (const void* nul = n ? std::memchr(text, '\0', n) : nullptr) n = static_cast<size_t>(static_cast<const char*>(nul) - text);
+    while (n > 0 && is_blank(text[n - 1])) --n;
     size_t start = 0;
-    while (start < into->size() && is_blank((*into)[start])) ++start;
-    into->erase(0, start);
+    while (start < n && is_blank(text[start])) ++start;
+    into->assign(text ? text + start : "", n - start);
 }
 
 // Reads the trimmed text into op and answers the written type word (*ok

@@ -119,6 +119,10 @@ void cpu_init_instruction_ext(instruction_ext* ext);
 int32_t cpu_instruction_size(instruction* inst, section* sec, target_addr pc);
 // The encoders replace the content of block (bytes and relocations).
 void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, data_block* block);
+// Encodes, silently, an instruction whose bytes cannot depend on its address
+// or on any symbol, and that encodes without a message; false (block
+// unspecified) for any other. inst is left as it is.
+bool cpu_encode_fixed(const instruction* inst, data_block* block);
 void cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc, data_block* block);
 int cpu_find_base(symbol** base, expr* node, section* sec, target_addr pc);
 int cpu_unary_eval(int kind, target_addr value, target_addr* result, int constant);

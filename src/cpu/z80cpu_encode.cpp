@@ -806,6 +806,26 @@ void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, dat
     emit_body(inst, e, folded.modifier, size, out, sec, pc);
 }
 
+bool cpu_encode_fixed(const instruction* inst, data_block* block) {
+    if (inst->index < 0) return false;
+    for (const operand* op : inst->op) {
+        if (op && op->value && op->value->kind != NODE_NUMBER) return false;
+    }
+    // Sizing may take another form of the mnemonic or add altd; the caller's
+    // instruction is sized again when it is kept.
+    instruction trial = *inst;
+    muted_messages muted;
+    cpu_instruction_size(&trial, nullptr, 0);
+    // Relative jumps and the emulations of missing forms depend on the
+    // address (and an emulation call on a symbol).
+    const mnemonic_entry& e = entry_of(&trial);
+    if (e.encoding_class == ENC_CLASS_RELATIVE || emulated_by_call(e) || (is_rabbit() && is_conditional_call(e))) {
+        return false;
+    }
+    cpu_encode_instruction(&trial, nullptr, 0, block);
+    return !muted.any_raised() && block->relocs.empty();
+}
+
 void cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc, data_block* block) {
     size_t count = (bits + 7) / 8;
     block->bytes.assign(count, 0);

@@ -78,7 +78,11 @@ void print_atom(std::FILE* file, atom* a) {
         if (a->bytes_inline || a->data) print_data(file, a);
         break;
     case ATOM_INSTRUCTION:
-        if (a->inst) print_instruction(file, *a->inst);
+        if (a->bytes_inline) {
+            print_data(file, a);
+        } else if (a->inst) {
+            print_instruction(file, *a->inst);
+        }
         break;
     case ATOM_SPACE:
         if (a->space) print_space(file, *a->space);

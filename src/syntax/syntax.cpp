@@ -96,8 +96,7 @@ void parse_statement(char* text) {
         }
     }
     check_end_of_line(q);
-    if (instruction* inst = new_instruction(mnemonic, mnemonic_length, count, texts, lengths))
-        append_atom(nullptr, new_instruction_atom(inst));
+    if (atom* a = new_statement_atom(mnemonic, mnemonic_length, count, texts, lengths)) append_atom(nullptr, a);
 }
 
 // The label field, then the statement field.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/atom.h"
+#include "core/error.h"
 #include "core/quom.h"
 #include "cpu/z80cpu.h"
 #include "symbols/symbol.h"
@@ -318,6 +319,70 @@ TEST_F(CpuTableWalk, EveryEntryIsSelectedByItsOperands) {
         EXPECT_TRUE(reached || all_shadowed) << "no processor reaches this entry";
     }
     EXPECT_EQ(seen_shadowed, shadowed);
+}
+
+// A statement of registers and numbers is encoded when it is read. Its bytes
+// must be those that the final pass gives the same statement kept as an
+// instruction at another address, for every form on every processor, also
+// with the index registers exchanged or the missing forms emulated; nothing
+// may be reported on the way. Forms whose bytes depend on the address, and
+// statements that raise a message, are kept for the final pass.
+TEST_F(CpuTableWalk, StatementsEncodedWhenReadMatchTheFinalPass) {
+    const bool saved_swap = swap_ixiy, saved_emulate = emulate_missing;
+    int early = 0, kept = 0, relative_kept = 0;
+    for (int i = 0; i < mnemonic_table_size; ++i) {
+        const mnemonic_entry& e = mnemonic_table[i];
+        std::vector<std::string> texts = representative_texts(e);
+        const char* operand_texts[3] = {};
+        int lengths[3] = {};
+        for (size_t k = 0; k < texts.size(); ++k) {
+            operand_texts[k] = texts[k].data();
+            lengths[k] = static_cast<int>(texts[k].size());
+        }
+        const int length = static_cast<int>(std::strlen(e.name));
+        const int count = static_cast<int>(texts.size());
+        for (uint8_t cpu : processors) {
+            if (!(e.cpu_mask & cpu)) continue;
+            for (int variant = 0; variant < 4; ++variant) {
+                SCOPED_TRACE(testing::Message() << i << " " << e.name << " on " << int(cpu) << " variant " << variant);
+                cpu_type = cpu;
+                swap_ixiy = variant & 1;
+                emulate_missing = variant & 2;
+                testing::internal::CaptureStderr();
+                atom* a = new_statement_atom(e.name, length, count, operand_texts, lengths);
+                const std::string early_messages = testing::internal::GetCapturedStderr();
+                testing::internal::CaptureStderr();
+                instruction* inst = new_instruction(e.name, length, count, operand_texts, lengths);
+                data_block final_pass;
+                if (inst) cpu_encode_instruction(inst, nullptr, 0x4321, &final_pass);
+                const std::string final_messages = testing::internal::GetCapturedStderr();
+                error_count = 0;  // refused forms must not reach the error limit
+                ASSERT_EQ(a != nullptr, inst != nullptr);
+                if (!a) continue;
+                EXPECT_EQ(a->kind, ATOM_INSTRUCTION);
+                if (!a->bytes_inline) {
+                    kept++;
+                    if (mnemonic_table[inst->index].encoding_class == ENC_CLASS_RELATIVE) relative_kept++;
+                    continue;
+                }
+                early++;
+                EXPECT_EQ(early_messages, "");
+                EXPECT_EQ(final_messages, "");
+                EXPECT_NE(mnemonic_table[inst->index].encoding_class, ENC_CLASS_RELATIVE);
+                const std::span<const uint8_t> bytes = data_bytes(a);
+                EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), std::vector<uint8_t>(final_pass.bytes));
+                EXPECT_EQ(compute_atom_size(a, nullptr, 0), static_cast<int32_t>(final_pass.bytes.size()));
+                EXPECT_TRUE(final_pass.relocs.empty());
+            }
+        }
+    }
+    swap_ixiy = saved_swap;
+    emulate_missing = saved_emulate;
+    // Both ways are taken: most forms are encoded early, the relative jumps
+    // with a number never.
+    EXPECT_GT(early, 1000);
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(relative_kept, 0);
 }
 
 // Option parsing changes process-wide settings; each case starts afresh.
