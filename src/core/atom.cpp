@@ -145,6 +145,14 @@ const form_index& forms() {
     return index;
 }
 
+// The statement's chosen form and operands, until they are kept in records
+// (keep_instruction) or encoded at once (new_statement_atom).
+struct chosen_statement {
+    instruction inst;
+    operand ops[3];
+};
+chosen_statement chosen;
+
 // The choice of a statement's form: each operand is read once, at the
 // first form that needs it, and the forms are matched against the
 // readings. Reading an operand creates an import for every new symbol it
@@ -215,10 +223,11 @@ private:
                 if (!cpu_fit_operand(&written_[i], types[i], &fits_[i])) internal_error(__LINE__, "atom");
             }
         }
-        instruction* inst = make_record<instruction>();
+        instruction* inst = &chosen.inst;
+        *inst = instruction{};
         cpu_init_instruction_ext(&inst->ext);
         for (int i = 0; i < count_; i++) {
-            inst->op[i] = cpu_new_operand();
+            inst->op[i] = &chosen.ops[i];
             cpu_take_operand(&written_[i], fits_[i], inst->op[i]);
         }
         inst->index = index;
@@ -477,13 +486,6 @@ int32_t compute_atom_size(atom* a, section* sec, target_addr pc) {
 
 namespace {
 
-// The statement's chosen form and operands, until they are kept in records
-// (keep_instruction) or encoded at once (new_statement_atom).
-struct chosen_statement {
-    instruction inst;
-    operand ops[3];
-};
-chosen_statement chosen;
 
 instruction* choose_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
                                 const int* operand_lengths) {
@@ -495,68 +497,8 @@ instruction* choose_instruction(const char* mnemonic, int length, int operand_co
     }
     if (operand_count < 0 || operand_count > 3) internal_error(__LINE__, "atom");
     const int end = first < static_cast<uintptr_t>(mnemonic_table_size) ? mnemonic_run_ends()[first] : 0;
-<<<<<<< HEAD
     form_search search(operand_count, operands, operand_lengths);
     if (instruction* inst = search.run(static_cast<int>(first), end)) return inst;
-=======
-    for (int index = static_cast<int>(first); index < end; index++) {
-        const mnemonic_entry& entry = mnemonic_table[index];
-        const int positions = operand_positions(entry);
-        const uint32_t types[3] = {entry.operand1, entry.operand2, entry.operand3};
-        // A form whose operand count differs still tries the operands it
-        // has room for: which operands are read, and so the messages, must
-        // not depend on the order of the forms.
-        bool accepted = true;
-        for (int i = 0; accepted && i < positions && i < operand_count; i++) {
-            const bool was_read = written[i].read;
-            accepted = cpu_fit_operand(&written[i], types[i], &fits[i]);
-            if (!was_read && written[i].read) {
-                read_order[reads++] = i;
-                if (!had_pc_symbol && current_pc_symbol && pc_symbol_form < 0) pc_symbol_form = index;
-            }
-        }
-        if (!accepted || positions != operand_count) continue;
-
-        // The symbols stand as they are when the readings made are exactly
-        // those of the accepted operands, in operand order. Otherwise (a
-        // condition name first read as a symbol by a form without a
-        // condition, say) the statement's symbols are discarded and the
-        // accepted operands read again, silently, in order. The "$" symbol
-        // is never discarded; read first at a form that was then refused, it
-        // stands before the statement's other new symbols, so that case too
-        // reads again.
-        bool again = pc_symbol_form >= 0 && pc_symbol_form != index;
-        int used = 0;
-        for (int i = 0; i < positions; i++) {
-            if (fits[i].by_condition) continue;
-            if (used >= reads || read_order[used] != i) again = true;
-            used++;
-        }
-        if (used != reads) again = true;
-        if (again) {
-            discard_new_symbols();
-            muted_messages muted;
-            for (int i = 0; i < positions; i++) {
-                if (fits[i].by_condition) continue;
-                cpu_read_operand(&written[i]);
-                if (!cpu_fit_operand(&written[i], types[i], &fits[i])) internal_error(__LINE__, "atom");
-            }
-        }
-
-        instruction* inst = &chosen.inst;
-        *inst = instruction{};
-        cpu_init_instruction_ext(&inst->ext);
-        for (int i = 0; i < positions; i++) {
-            inst->op[i] = &chosen.ops[i];
-            cpu_take_operand(&written[i], fits[i], inst->op[i]);
-        }
-        inst->index = index;
-        release_readings(written, operand_count);
-        return inst;
-    }
-    discard_new_symbols();
-    release_readings(written, operand_count);
->>>>>>> main
     report(general_msg::illegal_operand_types);
     return nullptr;
 }
