@@ -164,7 +164,9 @@ TEST(RunInOneProcess, EveryGoldenCaseAsInAFreshProcess) {
     order.insert(order.end(), fixtures.rbegin(), fixtures.rend());
     int mismatches = 0;
     for (const fs::path& fixture : order) {
-        const fs::path tmp = fs::temp_directory_path() / ("quom_run_test_" + fixture.stem().string());
+        // Named after the process too: another checkout's tests may run at the same time.
+        const fs::path tmp = fs::temp_directory_path() /
+                             ("quom_run_test_" + std::to_string(::getpid()) + "_" + fixture.stem().string());
         fs::remove_all(tmp);
         fs::create_directories(tmp);
         const std::string actual = run_case(fixture, tmp);
@@ -178,7 +180,7 @@ TEST(RunInOneProcess, EveryGoldenCaseAsInAFreshProcess) {
 // Runs a source text in this process with the given options; returns the
 // status.
 int run_source(const std::string& text, std::vector<std::string> options) {
-    const fs::path path = fs::temp_directory_path() / "quom_run_test_source.asm";
+    const fs::path path = fs::temp_directory_path() / ("quom_run_test_source_" + std::to_string(::getpid()) + ".asm");
     std::ofstream(path, std::ios::binary) << text;
     std::vector<std::string> argv{"quom", "-quiet", "-Fbin", "-o", "/dev/null"};
     argv.insert(argv.end(), options.begin(), options.end());
