@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -107,10 +108,170 @@ const std::array<int16_t, mnemonic_table_size>& mnemonic_run_ends() {
     return ends;
 }
 
-// The trees of readings no form took; their symbols may be discarded already.
-void release_readings(statement_operand* written, int count) {
-    for (int i = 0; i < count; i++) written[i].reading.value.reset();
+// What the form search needs of a table entry, precomputed once a run:
+// the number of operands and, for each slot, the classes of written
+// operands it can take. Most forms of a mnemonic are refused on the class
+// alone, without matching (ld has more than a hundred).
+struct form_slots {
+    uint64_t classes[3];
+    int positions;
+};
+
+constexpr int form_words = (mnemonic_table_size + 63) / 64;
+using form_set = std::array<uint64_t, form_words>;  // one bit per table entry
+
+struct form_index {
+    std::array<form_slots, mnemonic_table_size> slots{};
+    // For every class of written operand, the entries whose first slot
+    // takes it.
+    std::array<form_set, 64> first_slot_takes{};
+
+    form_index() {
+        for (int i = 0; i < mnemonic_table_size; i++) {
+            const mnemonic_entry& e = mnemonic_table[i];
+            form_slots& f = slots[i];
+            f.positions = operand_positions(e);
+            const uint32_t types[3] = {e.operand1, e.operand2, e.operand3};
+            for (int k = 0; k < 3; k++) f.classes[k] = k < f.positions ? cpu_fitting_classes(types[k]) : 0;
+            for (int c = 0; c < 64; c++) {
+                if (f.classes[0] >> c & 1) first_slot_takes[c][i / 64] |= uint64_t{1} << (i % 64);
+            }
+        }
+    }
+};
+
+const form_index& forms() {
+    static const form_index index;
+    return index;
 }
+
+// The statement's chosen form and operands, until they are kept in records
+// (keep_instruction) or encoded at once (new_statement_atom).
+struct chosen_statement {
+    instruction inst;
+    operand ops[3];
+};
+chosen_statement chosen;
+
+// The choice of a statement's form: each operand is read once, at the
+// first form that needs it, and the forms are matched against the
+// readings. Reading an operand creates an import for every new symbol it
+// names; the statement keeps only those of the accepted form's operands,
+// as if they had been read in order after the symbols older than the mark.
+class form_search {
+public:
+    form_search(int operand_count, const char* const* operands, const int* operand_lengths)
+        : index_(forms()), count_(operand_count), had_pc_symbol_(current_pc_symbol != nullptr) {
+        for (int i = 0; i < count_; i++) cpu_prepare_operand(&written_[i], operands[i], operand_lengths[i]);
+        mark_symbol_list();
+    }
+
+    // The forms first..end-1 in order; the accepted one or nullptr.
+    instruction* run(int first, int end) {
+        int index = first;
+        // Until the first operand has been read, every form is tried (it may
+        // be read at any of them, or by a condition slot not at all).
+        for (; index < end && !(count_ > 0 && written_[0].read); index++) {
+            if (instruction* inst = try_form(index)) return inst;
+        }
+        // Then only the forms whose first slot takes a class of its readings.
+        for (int word = index / 64; index < end; word++) {
+            uint64_t candidates = 0;
+            for (uint64_t classes = written_[0].classes; classes; classes &= classes - 1) {
+                candidates |= index_.first_slot_takes[std::countr_zero(classes)][word];
+            }
+            const int base = word * 64;
+            candidates &= ~uint64_t{0} << (index - base);  // index lies in this word
+            if (end - base < 64) candidates &= (uint64_t{1} << (end - base)) - 1;
+            for (; candidates; candidates &= candidates - 1) {
+                if (instruction* inst = try_form(base + std::countr_zero(candidates))) return inst;
+            }
+            index = base + 64;
+        }
+        discard_new_symbols();
+        release_readings();
+        return nullptr;
+    }
+
+private:
+    instruction* try_form(int index) {
+        const form_slots& slots = index_.slots[index];
+        const mnemonic_entry& entry = mnemonic_table[index];
+        const uint32_t types[3] = {entry.operand1, entry.operand2, entry.operand3};
+        // A form whose operand count differs still tries the operands it
+        // has room for: which operands are read, and so the messages, must
+        // not depend on the order of the forms.
+        for (int i = 0; i < slots.positions && i < count_; i++) {
+            statement_operand& w = written_[i];
+            if (w.read && !(w.classes & slots.classes[i])) return nullptr;
+            const bool was_read = w.read;
+            const bool fits = cpu_fit_operand(&w, types[i], &fits_[i]);
+            if (!was_read && w.read) {
+                read_order_[reads_++] = i;
+                if (!had_pc_symbol_ && current_pc_symbol && pc_symbol_form_ < 0) pc_symbol_form_ = index;
+            }
+            if (!fits) return nullptr;
+        }
+        if (slots.positions != count_) return nullptr;
+
+        if (!symbols_stand(index)) {
+            discard_new_symbols();
+            muted_messages muted;
+            for (int i = 0; i < count_; i++) {
+                if (fits_[i].by_condition) continue;
+                cpu_read_operand(&written_[i]);
+                if (!cpu_fit_operand(&written_[i], types[i], &fits_[i])) internal_error(__LINE__, "atom");
+            }
+        }
+        instruction* inst = &chosen.inst;
+        *inst = instruction{};
+        cpu_init_instruction_ext(&inst->ext);
+        for (int i = 0; i < count_; i++) {
+            inst->op[i] = &chosen.ops[i];
+            cpu_take_operand(&written_[i], fits_[i], inst->op[i]);
+        }
+        inst->index = index;
+        release_readings();
+        return inst;
+    }
+
+    // Whether the symbols the readings made are those of the accepted
+    // operands read in order: the readings made are exactly the accepted
+    // operands' other than conditions, in operand order. Otherwise (a
+    // condition name first read as a symbol by a form without a condition,
+    // say) the statement's symbols are discarded and the accepted operands
+    // read again, silently. The "$" symbol is never discarded: read first
+    // at a form that was then refused, it stands before the statement's
+    // other new symbols, so that case too reads again.
+    bool symbols_stand(int index) const {
+        if (pc_symbol_form_ >= 0 && pc_symbol_form_ != index) return false;
+        int used = 0;
+        for (int i = 0; i < count_; i++) {
+            if (fits_[i].by_condition) continue;
+            if (used >= reads_ || read_order_[used] != i) return false;
+            used++;
+        }
+        return used == reads_;
+    }
+
+    // The trees of readings no form took; their symbols may be discarded
+    // already.
+    void release_readings() {
+        for (int i = 0; i < count_; i++) written_[i].reading.value.reset();
+    }
+
+    // Kept between statements for the capacity of their texts.
+    static inline statement_operand written_[3];
+    const form_index& index_;
+    int count_;
+    operand_fit fits_[3];
+    int read_order_[3] = {};
+    int reads_ = 0;
+    // The form at which the first "$" of the run was read, when this
+    // statement read it.
+    bool had_pc_symbol_;
+    int pc_symbol_form_ = -1;
+};
 
 }  // namespace
 
@@ -322,13 +483,6 @@ int32_t compute_atom_size(atom* a, section* sec, target_addr pc) {
 
 namespace {
 
-// The statement's chosen form and operands, until they are kept in records
-// (keep_instruction) or encoded at once (new_statement_atom).
-struct chosen_statement {
-    instruction inst;
-    operand ops[3];
-};
-chosen_statement chosen;
 
 instruction* choose_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
                                 const int* operand_lengths) {
@@ -339,83 +493,9 @@ instruction* choose_instruction(const char* mnemonic, int length, int operand_co
         return nullptr;
     }
     if (operand_count < 0 || operand_count > 3) internal_error(__LINE__, "atom");
-
-    // Each operand is read once, at the first form that needs it, and the
-    // forms are matched against the readings. Kept between statements for
-    // the capacity of their texts.
-    static statement_operand written[3];
-    for (int i = 0; i < operand_count; i++) cpu_prepare_operand(&written[i], operands[i], operand_lengths[i]);
-
-    // Reading an operand creates an import for every new symbol it names.
-    // The statement keeps only those of the accepted form's operands, made
-    // as if they were read in order after the symbols older than the mark.
-    mark_symbol_list();
-    int read_order[3] = {};
-    int reads = 0;
-    // The form at which the first "$" of the run was read, when this
-    // statement read it: see below.
-    const bool had_pc_symbol = current_pc_symbol != nullptr;
-    int pc_symbol_form = -1;
-
-    operand_fit fits[3];
     const int end = first < static_cast<uintptr_t>(mnemonic_table_size) ? mnemonic_run_ends()[first] : 0;
-    for (int index = static_cast<int>(first); index < end; index++) {
-        const mnemonic_entry& entry = mnemonic_table[index];
-        const int positions = operand_positions(entry);
-        const uint32_t types[3] = {entry.operand1, entry.operand2, entry.operand3};
-        // A form whose operand count differs still tries the operands it
-        // has room for: which operands are read, and so the messages, must
-        // not depend on the order of the forms.
-        bool accepted = true;
-        for (int i = 0; accepted && i < positions && i < operand_count; i++) {
-            const bool was_read = written[i].read;
-            accepted = cpu_fit_operand(&written[i], types[i], &fits[i]);
-            if (!was_read && written[i].read) {
-                read_order[reads++] = i;
-                if (!had_pc_symbol && current_pc_symbol && pc_symbol_form < 0) pc_symbol_form = index;
-            }
-        }
-        if (!accepted || positions != operand_count) continue;
-
-        // The symbols stand as they are when the readings made are exactly
-        // those of the accepted operands, in operand order. Otherwise (a
-        // condition name first read as a symbol by a form without a
-        // condition, say) the statement's symbols are discarded and the
-        // accepted operands read again, silently, in order. The "$" symbol
-        // is never discarded; read first at a form that was then refused, it
-        // stands before the statement's other new symbols, so that case too
-        // reads again.
-        bool again = pc_symbol_form >= 0 && pc_symbol_form != index;
-        int used = 0;
-        for (int i = 0; i < positions; i++) {
-            if (fits[i].by_condition) continue;
-            if (used >= reads || read_order[used] != i) again = true;
-            used++;
-        }
-        if (used != reads) again = true;
-        if (again) {
-            discard_new_symbols();
-            muted_messages muted;
-            for (int i = 0; i < positions; i++) {
-                if (fits[i].by_condition) continue;
-                cpu_read_operand(&written[i]);
-                if (!cpu_fit_operand(&written[i], types[i], &fits[i])) internal_error(__LINE__, "atom");
-            }
-        }
-
-        instruction* inst = &chosen.inst;
-        *inst = instruction{};
-        cpu_init_instruction_ext(&inst->ext);
-        for (int i = 0; i < positions; i++) {
-            inst->op[i] = &chosen.ops[i];
-            cpu_take_operand(&written[i], fits[i], inst->op[i]);
-        }
-        inst->index = index;
-        release_readings(written, operand_count);
-        return inst;
-    }
-    discard_new_symbols();
-    release_readings(written, operand_count);
+    form_search search(operand_count, operands, operand_lengths);
+    if (instruction* inst = search.run(static_cast<int>(first), end)) return inst;
     report(general_msg::illegal_operand_types);
     return nullptr;
 }

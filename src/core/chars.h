@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace quom {
@@ -52,5 +53,18 @@ constexpr bool is_hex_digit(char c) { return char_detail::in_class(c, char_detai
 
 // A character that may continue a name (symbol, register, mnemonic).
 constexpr bool is_name_char(char c) { return char_detail::in_class(c, char_detail::NAME); }
+
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether the n characters at a and b are the same but for the case of
+// their letters: strncasecmp in the C locale, for texts without a NUL in
+// the first n characters, and without a library call on the paths that
+// compare every operand with the register and condition names.
+constexpr bool equal_nocase(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    }
+    return true;
+}
 
 }  // namespace quom

@@ -506,7 +506,9 @@ bool init_main_module() {
     return true;
 }
 
-int run(int argc, char** argv) {
+namespace {
+
+int run_to_status(int argc, char** argv) {
     reset_run_state();
     try {
         try {
@@ -526,9 +528,18 @@ int run(int argc, char** argv) {
         }
     }
     std::fflush(stdout);
-    release_run_state();
     return failed ? 1 : 0;
 }
+
+}  // namespace
+
+int run(int argc, char** argv) {
+    const int status = run_to_status(argc, argv);
+    release_run_state();
+    return status;
+}
+
+int run_keeping_memory(int argc, char** argv) { return run_to_status(argc, argv); }
 
 std::FILE* information_stream() { return options.output_to_stdout ? stderr : stdout; }
 

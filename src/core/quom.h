@@ -27,6 +27,11 @@ struct atom;
 // memory of the run is returned at its end, so that one process can run
 // the assembler any number of times.
 int run(int argc, char** argv);
+// The same for a process that ends with the run: the memory is left to the
+// system, which takes it back at once, where returning millions of records
+// one by one takes a noticeable part of a large run. Every file the run
+// wrote is closed and standard output flushed when it returns.
+int run_keeping_memory(int argc, char** argv);
 // Selects "test", "bin", "hex", "srec" or "tap" (exact names); false for any
 // other name.
 bool select_output_module(const char* name);

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "core/chars.h"
@@ -178,17 +177,26 @@ struct register_groups {
 const register_name* find_register(const char* name, size_t length) {
     static const register_groups groups;
     if (length == 0 || length > MAX_REGISTER_LENGTH) return nullptr;
-    const int first = std::tolower(static_cast<unsigned char>(*name));
+    const char first = ascii_lower(*name);
     if (first < 'a' || first > 'z') return nullptr;
     for (const register_name* r : groups.group[length][first - 'a']) {
-        if (strncasecmp(r->name + 1, name + 1, length - 1) == 0) return r;
+        if (equal_nocase(r->name + 1, name + 1, length - 1)) return r;
     }
     return nullptr;
 }
 
-const condition_name* find_condition(const char* name, size_t length) {
+constexpr size_t MAX_CONDITION_LENGTH = 3;
+static_assert([] {
     for (const condition_name& c : condition_table) {
-        if (static_cast<size_t>(c.length) == length && strncasecmp(c.name, name, length) == 0) return &c;
+        if (static_cast<size_t>(c.length) > MAX_CONDITION_LENGTH) return false;
+    }
+    return true;
+}());
+
+const condition_name* find_condition(const char* name, size_t length) {
+    if (length == 0 || length > MAX_CONDITION_LENGTH) return nullptr;
+    for (const condition_name& c : condition_table) {
+        if (static_cast<size_t>(c.length) == length && equal_nocase(c.name, name, length)) return &c;
     }
     return nullptr;
 }
@@ -304,7 +312,7 @@ bool is_high_page_c(const char* p, const char* last) {
 
 bool word_is(const char* p, const char* end, const char* word) {
     size_t n = std::strlen(word);
-    return static_cast<size_t>(end - p) == n && strncasecmp(p, word, n) == 0;
+    return static_cast<size_t>(end - p) == n && equal_nocase(p, word, n);
 }
 
 // "(...)" closing at the end of the operand.
@@ -566,16 +574,17 @@ bool match_operand(const operand& op, uint32_t wanted, uint32_t written, operand
     }
 }
 
+constexpr uint64_t class_bit(uint32_t operand_class) { return uint64_t{1} << operand_class; }
+
 // The operand text without leading and trailing blanks, up to an embedded
 // NUL: the expression parser needs it NUL-terminated.
 void trim_operand_text(std::string* into, const char* text, int length) {
-    if (!text || length < 0) length = 0;
-    into->assign(text ? text : "", static_cast<size_t>(length));
-    into->resize(std::strlen(into->c_str()));
-    while (!into->empty() && is_blank(into->back())) into->pop_back();
+    size_t n = text && length > 0 ? static_cast<size_t>(length) : 0;
+    if (const void* nul = n ? std::memchr(text, '\0', n) : nullptr) n = static_cast<size_t>(static_cast<const char*>(nul) - text);
+    while (n > 0 && is_blank(text[n - 1])) --n;
     size_t start = 0;
-    while (start < into->size() && is_blank((*into)[start])) ++start;
-    into->erase(0, start);
+    while (start < n && is_blank(text[start])) ++start;
+    into->assign(text ? text + start : "", n - start);
 }
 
 // Reads the trimmed text into op and answers the written type word (*ok
@@ -665,7 +674,7 @@ char* scan_word(char* p) {
 
 const prefix_word* find_prefix(const char* word, const char* end) {
     for (const prefix_word& w : prefix_table) {
-        if (end - word == w.length && strncasecmp(word, w.name, static_cast<size_t>(w.length)) == 0) return &w;
+        if (end - word == w.length && equal_nocase(word, w.name, static_cast<size_t>(w.length))) return &w;
     }
     return nullptr;
 }
@@ -694,7 +703,7 @@ const char* cpu_parse_special(char* text) {
     if (!pindle_mode) return text;
     // The other dialect's name for the current position.
     if (char* asmpc = std::strstr(word_end, "ASMPC")) std::memcpy(asmpc, "$    ", 5);
-    if (word_end - text == 6 && strncasecmp(text, "module", 6) == 0) {
+    if (word_end - text == 6 && equal_nocase(text, "module", 6)) {
         const char* p = skip_spaces(word_end);
         if (*p == '"' || *p == '\'') {
             char quote = *p++;
@@ -733,11 +742,40 @@ int cpu_parse_operand(const char* text, int length, operand* op, uint32_t requir
     return 0;
 }
 
+uint64_t cpu_fitting_classes(uint32_t wanted) {
+    // Follows match_operand: the class test each matcher starts with.
+    if (wanted & OPND_GROUPS) {
+        return class_bit(OPND_AF) | class_bit(OPND_SP) | class_bit(OPND_HL) | class_bit(OPND_DE) | class_bit(OPND_BC);
+    }
+    const uint32_t wanted_class = wanted & OPND_CLASS;
+    switch (wanted_class) {
+    case OPND_N: case OPND_NN: case OPND_K: case OPND_N24: case OPND_N32:
+    case OPND_MEM: case OPND_PORT: case OPND_MEM24: case OPND_HIGH_PAGE: case OPND_ANY:
+        return class_bit(OPND_NN);
+    case OPND_R:
+        return class_bit(OPND_R) | class_bit(OPND_A) | class_bit(OPND_HL);  // a; (hl), (ix+d)
+    case OPND_AF: case OPND_SP: case OPND_HL: case OPND_DE: case OPND_BC: case OPND_JK:
+    case OPND_BCDE: case OPND_JKHL: case OPND_A: case OPND_REFRESH: case OPND_INTERRUPT:
+    case OPND_F: case OPND_IP: case OPND_XPC: case OPND_POINTER: case OPND_SU: case OPND_HTR:
+    case OPND_LXPC: case OPND_HL_INC: case OPND_HL_DEC: case OPND_CC: case OPND_CC4:
+        return class_bit(wanted_class);
+    case OPND_PORT_C:
+        return class_bit(OPND_R);
+    case OPND_IX:
+    case OPND_IY:
+        return class_bit(OPND_HL);
+    default:
+        // Let match_operand report the word.
+        return ~uint64_t{0};
+    }
+}
+
 void cpu_prepare_operand(statement_operand* s, const char* text, int length) {
     trim_operand_text(&s->text, text, length);
     const condition_name* c = find_condition(s->text.data(), s->text.size());
     s->condition_type = c ? static_cast<uint32_t>(c->type) : 0;
     s->condition = c ? c->number : 0;
+    s->classes = c ? class_bit(s->condition_type) : 0;
     s->read = false;
     s->readable = false;
     s->written = 0;
@@ -747,6 +785,7 @@ void cpu_prepare_operand(statement_operand* s, const char* text, int length) {
 void cpu_read_operand(statement_operand* s) {
     s->written = read_operand(s->text, &s->reading, 0, &s->readable);
     s->read = true;
+    if (s->readable) s->classes |= class_bit(s->written & OPND_CLASS);
 }
 
 bool cpu_fit_operand(statement_operand* s, uint32_t wanted, operand_fit* fit) {

@@ -49,6 +49,9 @@ struct statement_operand {
     bool readable = false;  // ... and is an operand at all
     uint32_t written = 0;   // its type word
     operand reading;
+    // The classes (bits 0-63) of the condition reading and of the other
+    // once made: a form whose slot takes none of them cannot fit.
+    uint64_t classes = 0;
 };
 
 // One form of the mnemonic table.
@@ -105,6 +108,9 @@ int cpu_parse_operand(const char* text, int length, operand* op, uint32_t requir
 // A statement's operand: prepare it, try it against forms (the first try
 // that needs the reading makes it), and take the accepted form's operand.
 void cpu_prepare_operand(statement_operand* s, const char* text, int length);
+// The classes of written operands (bit n for class n) that can fit the
+// wanted word; a quick refusal before matching.
+uint64_t cpu_fitting_classes(uint32_t wanted);
 void cpu_read_operand(statement_operand* s);
 bool cpu_fit_operand(statement_operand* s, uint32_t wanted, operand_fit* fit);
 // Moves the reading (or the condition) into op as fit says.

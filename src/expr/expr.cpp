@@ -2,6 +2,7 @@
 #include "expr/expr.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <charconv>
@@ -171,7 +172,12 @@ parsed unary(int kind, parsed operand) {
     return parsed{std::move(node), height};
 }
 
-parsed parse_level(int level);
+// The two-operand levels: 1 binds loosest, 10 tightest; the prefix
+// operators bind tighter still.
+constexpr int LOOSEST_LEVEL = 1;
+constexpr int TIGHTEST_LEVEL = 10;
+
+parsed parse_levels(int lowest);
 
 symbol* current_location_symbol() {
     if (current_pc_symbol == nullptr) {
@@ -320,7 +326,7 @@ parsed primary() {
         cursor++;
         skip();
         paren_depth++;
-        parsed inner = parse_level(1);
+        parsed inner = parse_levels(LOOSEST_LEVEL);
         paren_depth--;
         if (parse_refused) return inner;
         if (*cursor == ')') {
@@ -423,16 +429,21 @@ constexpr operator_spelling operator_table[] = {
     {10, ">>", OP_SHR, ""},
 };
 
-constexpr int PREFIX_LEVEL = 11;
+
+// For every character, the levels (bit n for level n) that have an
+// operator starting with it. Most operands are followed by a comma, a
+// parenthesis or the end, which start none.
+constexpr std::array<uint16_t, 256> operator_levels = [] {
+    std::array<uint16_t, 256> levels{};
+    for (const operator_spelling& op : operator_table) {
+        levels[static_cast<unsigned char>(op.text[0])] |= static_cast<uint16_t>(1u << op.level);
+    }
+    return levels;
+}();
 
 // The operator of a two-operand level at the cursor: its kind, with the
 // cursor moved past it, or -1 with the cursor unchanged.
 int level_operator(int level) {
-    // Most operands are followed by a comma, a parenthesis or the end: a
-    // character that starts no operator of the level ends it at once.
-    static constexpr const char* first_chars[PREFIX_LEVEL] = {
-        "", "|", "&", "=!<", "<>", "+-", "*/%", "|!", "^~", "&", "<>"};
-    if (*cursor == '\0' || std::strchr(first_chars[level], *cursor) == nullptr) return -1;
     for (const operator_spelling& op : operator_table) {
         if (op.level != level) continue;
         size_t length = std::strlen(op.text);
@@ -457,19 +468,43 @@ int level_operator(int level) {
     return -1;
 }
 
-// Levels 1 (loosest) to 10 are left-associative two-operand levels.
-parsed parse_level(int level) {
-    if (level == PREFIX_LEVEL) return prefixed();
-    parsed tree = parse_level(level + 1);
+// The operator at the cursor of the tightest level from highest down to
+// lowest that has one there: its kind and level, with the cursor moved
+// past it; -1 with the cursor unchanged when there is none.
+int next_operator(int lowest, int highest, int* level) {
+    const unsigned levels = operator_levels[static_cast<unsigned char>(*cursor)];
+    if (levels == 0) return -1;
+    for (int l = highest; l >= lowest; l--) {
+        if (!(levels >> l & 1)) continue;
+        const int kind = level_operator(l);
+        if (kind >= 0) {
+            *level = l;
+            return kind;
+        }
+    }
+    return -1;
+}
+
+// Levels 1 (loosest) to 10 are left-associative two-operand levels, above
+// the prefix operators. Precedence climbing: an operand, then operators of
+// lowest or a tighter level, each with a right operand of the levels above
+// it. After an operator of level l, the operand parsed after it has taken
+// every operator of a tighter level, so the next one is of level l or
+// looser.
+parsed parse_levels(int lowest) {
+    parsed tree = prefixed();
+    int highest = TIGHTEST_LEVEL;
     for (;;) {
         if (parse_refused) return tree;
         skip();
-        int kind = level_operator(level);
+        int level = 0;
+        int kind = next_operator(lowest, highest, &level);
         if (kind < 0) return tree;
         skip();
-        parsed right = parse_level(level + 1);
+        parsed right = level < TIGHTEST_LEVEL ? parse_levels(level + 1) : prefixed();
         if (parse_refused) return right;
         tree = combine(kind, std::move(tree), std::move(right));
+        highest = level;
     }
 }
 
@@ -479,7 +514,7 @@ expr_ptr parse_entry(const char** text, bool tmp_mode) {
     paren_depth = 0;
     parse_refused = false;
     cursor = *text;
-    parsed result = parse_level(1);
+    parsed result = parse_levels(LOOSEST_LEVEL);
     expr_ptr tree = parse_refused ? make_number_expr(-1) : std::move(result.tree);
     simplify_expr(tree.get());
     *text = cursor;

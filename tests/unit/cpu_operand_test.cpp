@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/atom.h"
 #include "core/error.h"
@@ -540,6 +542,48 @@ TEST_F(CpuOperand, UnknownWantedClassIsReported) {
         EXPECT_EQ(parse("b", wanted), 0);
         EXPECT_EQ(error_count, before + 1) << wanted;
     }
+}
+
+// The form search passes over a form when no reading of an operand has a
+// class that the slot takes; that must never pass over a form that fits.
+// Every slot of every table row, on every processor, against written
+// operands of every kind: a fit has a class the slot is said to take.
+TEST_F(CpuOperand, FittingClassesCoverEveryFit) {
+    std::vector<std::string> texts;
+    for (std::string_view name : register_names()) {
+        texts.emplace_back(name);
+        texts.push_back("(" + std::string(name) + ")");
+        texts.push_back(std::string(name) + "+3");
+        texts.push_back("(" + std::string(name) + "+3)");
+        texts.push_back("(" + std::string(name) + "+hl)");
+        texts.push_back(std::string(name) + "+a");
+    }
+    for (const char* text : {"nz", "z", "nc", "po", "pe", "p", "m", "lz", "lo", "gt", "gtu", "lt", "v", "5",
+                             "(1234h)", "label", "(label+1)", "(hl+)", "(hl-)", "(hli)", "(hld)", "($ff00+c)",
+                             "(ix-2)", "sp+4", "(sp+4)", "'x'"}) {
+        texts.emplace_back(text);
+    }
+    int fits = 0;
+    for (uint8_t cpu : {CPU_Z80, CPU_8080, CPU_Z180, CPU_R2000, CPU_R4000, CPU_GBZ80}) {
+        cpu_type = cpu;
+        for (const std::string& text : texts) {
+            statement_operand written;
+            cpu_prepare_operand(&written, text.data(), static_cast<int>(text.size()));
+            for (const mnemonic_entry& entry : mnemonic_table) {
+                for (uint32_t wanted : {entry.operand1, entry.operand2, entry.operand3}) {
+                    if (wanted == 0) continue;
+                    operand_fit fit;
+                    if (!cpu_fit_operand(&written, wanted, &fit)) continue;
+                    fits++;
+                    const uint32_t written_class = fit.by_condition ? written.condition_type : written.written & OPND_CLASS;
+                    EXPECT_TRUE(cpu_fitting_classes(wanted) >> written_class & 1)
+                        << text << " in " << entry.name << " slot " << wanted;
+                    EXPECT_TRUE(written.classes >> written_class & 1) << text;
+                }
+            }
+        }
+    }
+    EXPECT_GT(fits, 10000);
 }
 
 TEST_F(CpuOperand, NewOperandAndInstructionExt) {
