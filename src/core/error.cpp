@@ -86,10 +86,10 @@ void print_gnu_call_chain(std::FILE* stream) {
     const source* p = s->parent;
     while (p) {
         if (s->kind == source_kind::repeat) {
-            std::fprintf(stream, "%s:%d: note: in the repeat block started here\n", s->file_name,
-                         static_cast<int>(s->file_line_offset));
+            std::fprintf(stream, "%s:%d: note: in the repeat block started here\n", s->file_name(),
+                         static_cast<int>(s->file_line_offset()));
         } else {
-            const int at = static_cast<int>(p->file_line_offset + s->parent_line);
+            const int at = static_cast<int>(p->file_line_offset() + s->parent_line);
             int k = 1;
             const std::string callee = source_name(s);
             while (s->kind == source_kind::macro && p->parent && p->parent_line == s->parent_line &&
@@ -97,7 +97,7 @@ void print_gnu_call_chain(std::FILE* stream) {
                 p = p->parent;
                 k++;
             }
-            std::fprintf(stream, "%s:%d: note: ", p->file_name, at);
+            std::fprintf(stream, "%s:%d: note: ", p->file_name(), at);
             if (s->kind == source_kind::macro) {
                 std::fprintf(stream, "in macro \"%s\" called from here", callee.c_str());
                 if (k > 1) std::fprintf(stream, " %d times", k);
@@ -137,7 +137,7 @@ void emit_message(int position, std::va_list values, const message_table& table)
     const bool positioned = !(row.flags & MSG_NO_LINE) && current_source;
     if (gnu) {
         if (positioned) {
-            std::fprintf(stderr, "%s:%d: ", current_source->file_name,
+            std::fprintf(stderr, "%s:%d: ", current_source->file_name(),
                          static_cast<int>(file_line(current_source)));
         } else {
             std::fputs("quom: ", stderr);
@@ -214,9 +214,9 @@ void disable_warning(int n) {
 void print_source_line(std::FILE* stream) {
     const source* s = current_source;
     size_t length = 0;
-    if (s && s->text && s->line >= 1) {
-        const char* p = s->text;
-        const char* end = p + s->size;
+    if (s && s->text() && s->line >= 1) {
+        const char* p = s->text();
+        const char* end = p + s->size();
         // A CR LF or LF CR pair ends one line only.
         for (int32_t n = 1; n < s->line && p < end; n++) {
             while (p < end && *p != '\n' && *p != '\r') p++;

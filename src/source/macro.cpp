@@ -1,6 +1,7 @@
 // Macro definitions and calls, repeat blocks.
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "core/error.h"
 #include "core/quom.h"
@@ -88,7 +89,22 @@ char* bracketed_argument_end(char* p, char** after) {
     return p;
 }
 
+// Every time a repeat block inside a macro body is met it has the same text,
+// file and line: the expansions share one origin, looked up by the body.
+std::unordered_map<const char*, const source_origin*> repeat_origins;
+
+const source_origin* repeat_origin(const char* body, uint32_t size, const char* file_name, int32_t file_line) {
+    const source_origin*& known = repeat_origins[body];
+    if (known == nullptr || known->size != size || known->file_name != file_name ||
+        known->file_line_offset != file_line) {
+        known = make_record<source_origin>(source_origin{file_name, body, nullptr, size, file_line});
+    }
+    return known;
+}
+
 }  // namespace
+
+void forget_repeat_origins() { repeat_origins.clear(); }
 
 void start_macro_definition(const char* name, const block_word* end_words, const char* params) {
     macro* m = make_record<macro>();
@@ -98,9 +114,10 @@ void start_macro_definition(const char* name, const block_word* end_words, const
     } else if (is_directive_name(name, static_cast<int>(std::strlen(name)))) {
         report(general_msg::macro_name_is_directive);
     } else if (current_source != nullptr) {
-        m->text = current_source->text + current_source->reading->pos;
-        m->file_name = current_source->file_name;
-        m->file_line = file_line(current_source);
+        m->body.text = current_source->text() + current_source->reading->pos;
+        m->body.file_name = current_source->file_name();
+        m->body.file_line_offset = file_line(current_source);
+        m->body.mac = m;
     }
     recording = recording_state{};
     recording.end_words = end_words;
@@ -110,8 +127,8 @@ void start_macro_definition(const char* name, const block_word* end_words, const
 
 void finish_macro_definition(const char* end_line_start) {
     macro* m = recording.defining;
-    if (m->text == nullptr) return;  // refused: the body is skipped only
-    m->size = static_cast<int32_t>(end_line_start - m->text);
+    if (m->body.text == nullptr) return;  // refused: the body is skipped only
+    m->body.size = static_cast<uint32_t>(end_line_start - m->body.text);
     m->next = macro_list;
     macro_list = m;
     hash_add(macro_table, m->name.c_str(), reinterpret_cast<uintptr_t>(m));
@@ -135,7 +152,7 @@ bool execute_macro(const char* name, int length, char* args) {
         report(general_msg::macro_recursion_limit, static_cast<int>(options.max_macro_recursions));
     }
     ++m->recursions;
-    source* s = new_source(m->file_name, m->text, static_cast<uint32_t>(m->size));
+    source* s = new_source(&m->body);
 
     int limit = argument_limit();
     int count = 0;
@@ -169,9 +186,7 @@ bool execute_macro(const char* name, int length, char* args) {
         count = limit;
     }
 
-    s->mac = m;
     s->kind = source_kind::macro;
-    s->file_line_offset = m->file_line;
     s->num_args = static_cast<int8_t>(count);
     s->reading->param_names = &m->param_names;
     current_source = s;
@@ -189,8 +204,8 @@ void start_repeat_block(int32_t count, const block_word* start_words, const bloc
     recording.start_words = start_words;
     recording.repeat_count = count;
     if (current_source != nullptr) {
-        recording.body = current_source->text + current_source->reading->pos;
-        recording.file_name = current_source->file_name;
+        recording.body = current_source->text() + current_source->reading->pos;
+        recording.file_name = current_source->file_name();
         recording.file_line = file_line(current_source);
     }
 }
@@ -199,12 +214,11 @@ void start_repeat_source(const char* body, const char* end_position, int32_t cou
                          int32_t file_line) {
     if (count <= 0) return;
     source* enclosing = current_source;
-    source* s = new_source(file_name, body, static_cast<uint32_t>(end_position - body));
+    source* s = new_source(repeat_origin(body, static_cast<uint32_t>(end_position - body), file_name, file_line));
     // Passes over an empty body read no line, so the line limit would never
     // stop them: one pass does the same nothing.
     s->reading->repeat_count = body == end_position ? 1 : count;
     s->kind = source_kind::repeat;
-    s->file_line_offset = file_line;
     if (enclosing->num_args > 0) {
         s->num_args = enclosing->num_args;
         const source_reading& from = *enclosing->reading;

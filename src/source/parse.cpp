@@ -326,8 +326,8 @@ const char* block_scan(source* s, finished_repeat* repeat) {
     if (recording.defining != nullptr && s->num_args >= 0) {
         report(general_msg::macro_inside_macro, source_name(s).c_str());
     }
-    const char* text = s->text;
-    const char* end = text + s->size;
+    const char* text = s->text();
+    const char* end = text + s->size();
     source_reading& r = *s->reading;
     const char* p = text + r.pos;
     int shortest = shortest_word(recording.end_words);
@@ -476,6 +476,7 @@ void reset_source_state() {
     max_macro_args = 0;
     named_macro_params = false;
     recording = recording_state{};
+    forget_repeat_origins();
     include_paths.clear();
     included_files.clear();
     opened_files.clear();
@@ -559,12 +560,14 @@ void include_main_source() {
 }
 
 source* new_source(const char* file_name, const char* text, uint32_t size) {
+    return new_source(make_record<source_origin>(source_origin{file_name, text, nullptr, size, 0}));
+}
+
+source* new_source(const source_origin* origin) {
     source* s = make_record<source>();
     s->parent = current_source;
     s->parent_line = current_source != nullptr ? current_source->line : 0;
-    s->file_name = file_name;
-    s->text = text;
-    s->size = size;
+    s->origin = origin;
     s->id = source_id_counter++;
     if (current_source != nullptr) s->include_depth = current_source->include_depth;
     s->reading = take_reading();
@@ -582,7 +585,7 @@ source* new_source(const char* file_name, const char* text, uint32_t size) {
 std::string source_name(const source* s) {
     switch (s->kind) {
     case source_kind::macro:
-        if (s->mac != nullptr) return s->mac->name;
+        if (s->mac() != nullptr) return s->mac()->name;
         break;
     case source_kind::repeat:
         if (s->parent != nullptr) return "REPEAT:" + source_name(s->parent) + ":line " + std::to_string(s->parent_line);
@@ -590,7 +593,7 @@ std::string source_name(const source* s) {
     case source_kind::file:
         break;
     }
-    return s->file_name != nullptr ? s->file_name : "";
+    return s->file_name() != nullptr ? s->file_name() : "";
 }
 
 const char* skip_to_line_end(const char* position, const char* end) {
@@ -605,7 +608,7 @@ char* read_next_line() {
         // The main source stays current when its text is used up.
         if (s == nullptr || s->reading == nullptr) return nullptr;
         source_reading& r = *s->reading;
-        if (r.pos < s->size && s->text[r.pos] != '\0') break;
+        if (r.pos < s->size() && s->text()[r.pos] != '\0') break;
         // A block never runs on into the parent source.
         if (recording.end_words != nullptr) missing_end_directive();
         if (--r.repeat_count > 0) {
@@ -613,7 +616,7 @@ char* read_next_line() {
             s->line = 0;
             continue;
         }
-        if (s->mac != nullptr && r.repeat_count == 0) --s->mac->recursions;
+        if (s->mac() != nullptr && r.repeat_count == 0) --s->mac()->recursions;
         give_back_reading(s);
         if (s->parent == nullptr) return nullptr;
         current_source = s->parent;
@@ -623,8 +626,8 @@ char* read_next_line() {
     if (++lines_read > options.max_source_lines) {
         report(general_msg::source_line_limit, static_cast<int>(options.max_source_lines));
     }
-    const char* text = s->text;
-    const char* end = text + s->size;
+    const char* text = s->text();
+    const char* end = text + s->size();
     source_reading& r = *s->reading;
     const char* p = text + r.pos;
     finished_repeat repeat;

@@ -45,26 +45,44 @@ struct source_reading {
     std::array<char, LINE_BUFFER_SIZE> line_buffer;
 };
 
-// A file read, a macro expansion or a repeat block.
-struct source {
-    source* parent = nullptr;
-    // Where the text was written: a macro body or a repeat block is read in
-    // place from the file that holds it. file_line_offset is the number of
-    // that file's line just before the text's first line (0 for a file), so
-    // that line n of this source is line file_line_offset + n of file_name.
-    // The name lives as long as the run.
+// Where the text of a source comes from, shared by every source that reads
+// it: a file, a macro's body (every expansion of the macro) or a repeat
+// block's body (every time the block is met). A macro body or a repeat block
+// is read in place from the file that holds it. file_line_offset is the
+// number of that file's line just before the text's first line (0 for a
+// file), so that line n of the text is line file_line_offset + n of
+// file_name. The name lives as long as the run.
+struct source_origin {
     const char* file_name = nullptr;
     const char* text = nullptr;  // not terminated
-    macro* mac = nullptr;        // the macro expanded
-    std::unique_ptr<source_reading> reading;  // while the text is read
+    macro* mac = nullptr;        // the macro whose body this is
     uint32_t size = 0;
+    int32_t file_line_offset = 0;
+};
+
+// The origin of a source made without one: no name, no text.
+inline const source_origin no_origin{};
+
+// A file read, a macro expansion or a repeat block. Atoms and messages refer
+// to it for the whole run, and a large program has hundreds of thousands of
+// expansions: what they share is in the origin, what is needed only while
+// the text is read is in the reading.
+struct source {
+    source* parent = nullptr;
+    const source_origin* origin = &no_origin;
+    std::unique_ptr<source_reading> reading;  // while the text is read
     uint32_t id = 0;
     int32_t parent_line = 0;
     int32_t line = 0;
-    int32_t file_line_offset = 0;
     int16_t include_depth = 0;  // files in the chain up to this source
     int8_t num_args = -1;       // -1: no substitutions; else 0 to 35
     source_kind kind = source_kind::file;
+
+    const char* file_name() const { return origin->file_name; }
+    const char* text() const { return origin->text; }
+    uint32_t size() const { return origin->size; }
+    int32_t file_line_offset() const { return origin->file_line_offset; }
+    macro* mac() const { return origin->mac; }
 };
 
 // The name messages and the listing give a source: the file's name, the
@@ -74,18 +92,16 @@ struct source {
 std::string source_name(const source* s);
 
 // The line of the file in which the current line of s was written.
-inline int32_t file_line(const source* s) { return s->file_line_offset + s->line; }
+inline int32_t file_line(const source* s) { return s->file_line_offset() + s->line; }
 
 struct macro {
     macro* next = nullptr;
     std::string name;
-    const char* text = nullptr;  // none for a refused definition
-    int32_t size = 0;
+    // The body: text none for a refused definition; file_line_offset is the
+    // line of the definition line, which the body follows.
+    source_origin body;
     std::vector<std::string> param_names;
     uint32_t recursions = 0;
-    // The file and line of the definition line; the body follows it.
-    const char* file_name = nullptr;  // the name of the file's source
-    int32_t file_line = 0;
 };
 
 // One entry of a block-word table.
@@ -107,8 +123,11 @@ void add_include_path(const char* directory);
 // and 65 when it is not a regular file (or a pipe, where that is allowed).
 std::FILE* open_in_include_paths(const char* name, const char* mode, bool pipe_allowed = false);
 void include_source(const char* name);
-// A new source record, not yet current, read from the start of the text; the
-// file name is kept as a pointer and must live as long as the run.
+// A new source record, not yet current, read from the start of the origin's
+// text, which must live as long as the run.
+source* new_source(const source_origin* origin);
+// The same for a text of its own; the file name is kept as a pointer and
+// must live as long as the run.
 source* new_source(const char* file_name, const char* text, uint32_t size);
 // The next expanded line (NUL-terminated, inside the current source's line
 // buffer, writable), or nullptr at the end of all input.

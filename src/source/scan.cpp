@@ -1,5 +1,6 @@
 // Scanners over the text of one line: blanks, operands, names, strings and
 // escapes.
+#include <array>
 #include <string>
 
 #include "core/atom.h"
@@ -83,10 +84,23 @@ int trimmed_length(const char* end, const char* start) {
     return static_cast<int>(end - start);
 }
 
+namespace {
+
+// The characters find_operand_end must look at; an operand is mostly
+// others, which it passes over with one lookup each.
+const std::array<bool, 256> operand_specials = [] {
+    std::array<bool, 256> table{};
+    for (char c : {'\0', comment_char, '"', '\'', '(', ')', ','}) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+}  // namespace
+
 const char* find_operand_end(const char* position) {
     int depth = 0;
     const char* p = position;
     for (;;) {
+        while (!operand_specials[static_cast<unsigned char>(*p)]) ++p;
         char c = *p;
         if (at_line_end(p)) {
             if (depth != 0) report(syntax_msg::missing_closing_parenthesis);

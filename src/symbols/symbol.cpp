@@ -77,7 +77,7 @@ symbol* create_symbol(std::string_view name, int type) {
 // expansion: the warning says where the label comes from and how to make it
 // unique.
 void report_label_redefined(const char* written, const std::string& name) {
-    const macro* from = current_source != nullptr ? current_source->mac : nullptr;
+    const macro* from = current_source != nullptr ? current_source->mac() : nullptr;
     if (written[0] != ' ' || from == nullptr) {
         report(general_msg::symbol_redefined, name.c_str());
         return;

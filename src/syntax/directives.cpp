@@ -5,6 +5,7 @@
 
 #include "core/atom.h"
 #include "core/error.h"
+#include "core/name_filter.h"
 #include "core/quom.h"
 #include "expr/expr.h"
 #include "source/parse.h"
@@ -17,6 +18,14 @@ namespace quom {
 
 bool end_seen = false;
 hashtable* directive_hash = nullptr;
+
+namespace {
+
+// Most statements are instructions: their mnemonics are turned away here
+// without being hashed.
+name_filter directive_names;
+
+}  // namespace
 
 bool expect_identifier(const char** cursor, std::string* name) {
     if (parse_identifier(cursor, name)) return true;
@@ -385,6 +394,15 @@ bool is_directive_name(const char* name, int length) {
     return false;
 }
 
+void index_directives() {
+    directive_hash = new_hashtable(512);
+    directive_names.clear();
+    for (int i = 0; i < directive_count; ++i) {
+        hash_add(directive_hash, directive_table[i].name, uintptr_t(i));
+        directive_names.add(directive_table[i].name);
+    }
+}
+
 int find_directive(const char** cursor) {
     const char* start = skip_blanks(*cursor);
     const char* end = identifier_end(start);
@@ -392,7 +410,7 @@ int find_directive(const char** cursor) {
     const char* name = start;
     if (options.dotdir && *name == '.') ++name;
     uintptr_t index = 0;
-    if (end == name ||
+    if (!directive_names.may_contain(std::string_view(name, size_t(end - name))) ||
         !hash_find_counted_nocase(directive_hash, name, uint32_t(end - name), &index))
         return -1;
     *cursor = end;

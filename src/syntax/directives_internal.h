@@ -20,6 +20,8 @@ struct directive_entry {
 extern const directive_entry directive_table[];
 extern const int directive_count;
 extern hashtable* directive_hash;
+// Fills directive_hash, and what find_directive checks before it.
+void index_directives();
 
 // Set by the end directive: the lines after it are read but ignored.
 extern bool end_seen;

@@ -181,9 +181,7 @@ void reset_syntax_state() {
 }
 
 int syntax_init() {
-    directive_hash = new_hashtable(512);
-    for (int i = 0; i < directive_count; ++i)
-        hash_add(directive_hash, directive_table[i].name, uintptr_t(i));
+    index_directives();
     if_stack[0] = true;
     if_depth = 0;
     skip_nesting = 0;

@@ -447,9 +447,8 @@ protected:
         reset_message_state();
         options.max_errors = 100;
         options.no_warnings = false;
-        src.file_name = "t.asm";
-        src.text = text;
-        src.size = sizeof text - 1;
+        origin = source_origin{"t.asm", text, nullptr, sizeof text - 1, 0};
+        src.origin = &origin;
     }
     void TearDown() override {
         final_pass = false;
@@ -472,6 +471,7 @@ protected:
         return n;
     }
     static constexpr char text[] = "one\ntwo\nthree\nfour\nfive\n";
+    source_origin origin;
 };
 
 TEST_F(FinalPass, DataAutoAlignWarnings) {

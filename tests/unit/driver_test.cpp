@@ -134,15 +134,16 @@ protected:
 };
 
 TEST_F(Listing, LinesBytesAndTables) {
+    const source_origin main_text{"main.asm", nullptr, nullptr, 0, 0};
     source main_file;
-    main_file.file_name = "main.asm";
+    main_file.origin = &main_text;
     main_file.id = 0;
     macro mac;
     mac.name = "mac";
+    mac.body = source_origin{"main.asm", nullptr, &mac, 0, 0};
     source expansion;
     expansion.kind = source_kind::macro;
-    expansion.mac = &mac;
-    expansion.file_name = "main.asm";
+    expansion.origin = &mac.body;
     expansion.id = 2;
 
     section text;
@@ -223,8 +224,9 @@ TEST_F(Listing, EmptyListingStillHasTablesAndErrorTotal) {
 }
 
 TEST_F(Listing, RecordingFollowsTheListingSwitch) {
+    const source_origin f_text{"f.asm", nullptr, nullptr, 0, 0};
     source file;
-    file.file_name = "f.asm";
+    file.origin = &f_text;
     record_listing_line(&file, 1, "one");
     set_listing(false);  // nolist
     record_listing_line(&file, 2, "two");

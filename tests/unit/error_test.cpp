@@ -221,13 +221,12 @@ protected:
 
     // A file source with the given text, current at the given line; texts
     // stay alive for the whole test run, as source texts do.
-    static source make_file(const char* name, const std::string& text, int32_t line) {
+    static source make_file(const char* name, const std::string& text, int32_t line, macro* m = nullptr) {
         static std::deque<std::string> texts;
+        static std::deque<source_origin> origins;
         const std::string& kept = texts.emplace_back(text);
         source s;
-        s.file_name = name;
-        s.text = kept.data();
-        s.size = static_cast<uint32_t>(kept.size());
+        s.origin = &origins.emplace_back(source_origin{name, kept.data(), m, static_cast<uint32_t>(kept.size()), 0});
         s.line = line;
         return s;
     }
@@ -236,9 +235,8 @@ protected:
     // the parent, current at the given line of its body.
     static source make_expansion(macro* m, const std::string& body, int32_t line, source* parent,
                                  int32_t parent_line) {
-        source s = make_file("main.asm", body, line);
+        source s = make_file("main.asm", body, line, m);
         s.kind = source_kind::macro;
-        s.mac = m;
         s.parent = parent;
         s.parent_line = parent_line;
         s.num_args = 1;

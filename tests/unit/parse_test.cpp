@@ -517,7 +517,7 @@ TEST(Files, IncludeSearchOrderAndRepeatedIncludes) {
     EXPECT_EQ(source_name(current_source), "sub/d.inc");
     EXPECT_STREQ(read_next_line(), "d from incdir");
     EXPECT_STREQ(read_next_line(), "second");
-    EXPECT_EQ(current_source->size, std::string("d from incdir\r\nsecond\n").size());
+    EXPECT_EQ(current_source->size(), std::string("d from incdir\r\nsecond\n").size());
 
     options.ignore_multiple_includes = true;
     EXPECT_EQ(first_line_of_include("B.inc"), "(none)");
@@ -554,7 +554,7 @@ TEST(Files, WholeTextIsReadFromAFileAndFromAPipe) {
         if (writer.joinable()) writer.join();
         ASSERT_NE(current_source, nullptr);
         // The text as read, and the one line end added after it.
-        EXPECT_EQ(std::string(current_source->text, current_source->size), text + "\n");
+        EXPECT_EQ(std::string(current_source->text(), current_source->size()), text + "\n");
         std::vector<std::string> lines;
         while (const char* line = read_next_line()) lines.emplace_back(line);
         ASSERT_EQ(lines.size(), static_cast<size_t>(count) + 1);
@@ -702,7 +702,7 @@ TEST_F(ParseMessages, MacroBodiesEndAtTheEndWord) {
         EXPECT_EQ(current_source->line, c.end_line) << c.rest;
         macro* m = find_macro("m");
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(std::string(m->text, static_cast<size_t>(m->size)), c.body) << c.rest;
+        EXPECT_EQ(std::string(m->body.text, static_cast<size_t>(m->body.size)), c.body) << c.rest;
     }
 }
 

@@ -152,6 +152,13 @@ std::string run_case(const fs::path& fixture, const fs::path& tmp) {
     return rendered;
 }
 
+// A path in the temporary directory of this process alone: other builds of
+// the suite (another build directory, another checkout) may run the same
+// test at the same time.
+fs::path scratch_path(const std::string& name) {
+    return fs::temp_directory_path() / ("quom_run_test_" + std::to_string(getpid()) + "_" + name);
+}
+
 TEST(RunInOneProcess, EveryGoldenCaseAsInAFreshProcess) {
     std::vector<fs::path> fixtures;
     for (const fs::directory_entry& entry : fs::directory_iterator(QUOM_GOLDEN_DIR)) {
@@ -164,7 +171,7 @@ TEST(RunInOneProcess, EveryGoldenCaseAsInAFreshProcess) {
     order.insert(order.end(), fixtures.rbegin(), fixtures.rend());
     int mismatches = 0;
     for (const fs::path& fixture : order) {
-        const fs::path tmp = fs::temp_directory_path() / ("quom_run_test_" + fixture.stem().string());
+        const fs::path tmp = scratch_path(fixture.stem().string());
         fs::remove_all(tmp);
         fs::create_directories(tmp);
         const std::string actual = run_case(fixture, tmp);
@@ -178,7 +185,7 @@ TEST(RunInOneProcess, EveryGoldenCaseAsInAFreshProcess) {
 // Runs a source text in this process with the given options; returns the
 // status.
 int run_source(const std::string& text, std::vector<std::string> options) {
-    const fs::path path = fs::temp_directory_path() / "quom_run_test_source.asm";
+    const fs::path path = scratch_path("source.asm");
     std::ofstream(path, std::ios::binary) << text;
     std::vector<std::string> argv{"quom", "-quiet", "-Fbin", "-o", "/dev/null"};
     argv.insert(argv.end(), options.begin(), options.end());

@@ -211,6 +211,14 @@ TEST(SyntaxDirectives, EveryNameFindsItsOwnRow) {
         EXPECT_EQ(find_directive(&cursor), i) << dotted;
         EXPECT_EQ(cursor, dotted.c_str() + dotted.size());
     }
+    // Words that share a directive's length and first or last letter, or
+    // hold a character no name has, are no directives.
+    options.dotdir = false;
+    for (const char* word : {"ld", "dx", "xb", "nop", "orgx", "d_b", "D1", "defq", "endmacros", "_org"}) {
+        const char* cursor = word;
+        EXPECT_EQ(find_directive(&cursor), -1) << word;
+        EXPECT_EQ(cursor, word) << word;
+    }
 }
 
 TEST(SyntaxDirectives, NameEndsWhereTheIdentifierEnds) {
