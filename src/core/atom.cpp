@@ -122,19 +122,25 @@ using form_set = std::array<uint64_t, form_words>;  // one bit per table entry
 
 struct form_index {
     std::array<form_slots, mnemonic_table_size> slots{};
-    // For every class of written operand, the entries whose first slot
+    // For every slot and class of written operand, the entries whose slot
     // takes it.
-    std::array<form_set, 64> first_slot_takes{};
+    std::array<std::array<form_set, 64>, 3> slot_takes{};
+    // For every number of operands, the entries that have it.
+    std::array<form_set, 4> with_positions{};
 
     form_index() {
         for (int i = 0; i < mnemonic_table_size; i++) {
             const mnemonic_entry& e = mnemonic_table[i];
             form_slots& f = slots[i];
             f.positions = operand_positions(e);
+            const uint64_t bit = uint64_t{1} << (i % 64);
+            with_positions[f.positions][i / 64] |= bit;
             const uint32_t types[3] = {e.operand1, e.operand2, e.operand3};
-            for (int k = 0; k < 3; k++) f.classes[k] = k < f.positions ? cpu_fitting_classes(types[k]) : 0;
-            for (int c = 0; c < 64; c++) {
-                if (f.classes[0] >> c & 1) first_slot_takes[c][i / 64] |= uint64_t{1} << (i % 64);
+            for (int k = 0; k < 3; k++) {
+                f.classes[k] = k < f.positions ? cpu_fitting_classes(types[k]) : 0;
+                for (int c = 0; c < 64; c++) {
+                    if (f.classes[k] >> c & 1) slot_takes[k][c][i / 64] |= bit;
+                }
             }
         }
     }
@@ -174,17 +180,17 @@ public:
         for (; index < end && !(count_ > 0 && written_[0].read); index++) {
             if (instruction* inst = try_form(index)) return inst;
         }
-        // Then only the forms whose first slot takes a class of its readings.
+        // Then only the forms that the readings made so far can fit.
         for (int word = index / 64; index < end; word++) {
-            uint64_t candidates = 0;
-            for (uint64_t classes = written_[0].classes; classes; classes &= classes - 1) {
-                candidates |= index_.first_slot_takes[std::countr_zero(classes)][word];
-            }
             const int base = word * 64;
+            uint64_t candidates = candidates_in(word);
             candidates &= ~uint64_t{0} << (index - base);  // index lies in this word
             if (end - base < 64) candidates &= (uint64_t{1} << (end - base)) - 1;
-            for (; candidates; candidates &= candidates - 1) {
+            while (candidates) {
+                const bool all_read = reads_ == count_;
                 if (instruction* inst = try_form(base + std::countr_zero(candidates))) return inst;
+                candidates &= candidates - 1;
+                if (!all_read && reads_ == count_) candidates &= candidates_in(word);
             }
             index = base + 64;
         }
@@ -194,6 +200,28 @@ public:
     }
 
 private:
+    // The forms of a word of the table that can fit: the first slot takes
+    // a class of the first operand's readings. Once every operand is read
+    // nothing a form does can read one any more, so then a form must also
+    // have as many operands as the statement and take the classes of the
+    // others.
+    uint64_t candidates_in(int word) const {
+        uint64_t candidates = slot_candidates(0, word);
+        if (reads_ == count_) {
+            candidates &= index_.with_positions[count_][word];
+            for (int i = 1; i < count_; i++) candidates &= slot_candidates(i, word);
+        }
+        return candidates;
+    }
+
+    uint64_t slot_candidates(int slot, int word) const {
+        uint64_t candidates = 0;
+        for (uint64_t classes = written_[slot].classes; classes; classes &= classes - 1) {
+            candidates |= index_.slot_takes[slot][std::countr_zero(classes)][word];
+        }
+        return candidates;
+    }
+
     instruction* try_form(int index) {
         const form_slots& slots = index_.slots[index];
         const mnemonic_entry& entry = mnemonic_table[index];
@@ -417,7 +445,6 @@ atom* clone_atom(const atom* original) {
     a->next = nullptr;
     a->src = nullptr;
     a->line = 0;
-    a->listing = nullptr;
     if (original->kind == ATOM_INSTRUCTION && !original->bytes_inline && original->inst) {
         a->inst = make_record<instruction>(*original->inst);
     }
@@ -453,11 +480,9 @@ void append_atom(section* sec, atom* a) {
     // Alignments are powers of two up to 2^31, which does not fit the signed field.
     if (static_cast<uint32_t>(a->alignment) > static_cast<uint32_t>(sec->alignment)) sec->alignment = a->alignment;
 
-    if (listing_on) {
-        a->listing = current_listing_line;
-        if (current_listing_line && !current_listing_line->first_atom) current_listing_line->first_atom = a;
-    } else {
-        a->listing = nullptr;
+    if (listing_on && current_listing_line) {
+        set_atom_listing(a, current_listing_line);
+        if (!current_listing_line->first_atom) current_listing_line->first_atom = a;
     }
 }
 

@@ -260,6 +260,27 @@ TEST_F(BinTest, LargeGapsAndFillsAreWrittenWhole) {
               concat({{1}, pattern_run, zeros(0x123457 - 1 - pattern_run.size()), {2}}));
 }
 
+TEST_F(BinTest, ManySmallPiecesAndOneLargerThanAWriteBlock) {
+    // The writer gathers pieces into blocks: the pieces cross block ends,
+    // one piece is larger than a block, and a gap comes between them.
+    sec_builder image(0);
+    bytes expected;
+    for (int i = 0; i < 30000; i++) {
+        const bytes piece = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0x5a};
+        image.data(piece);
+        expected.insert(expected.end(), piece.begin(), piece.end());
+    }
+    bytes large(70000);
+    for (size_t i = 0; i < large.size(); i++) large[i] = static_cast<uint8_t>(i * 7);
+    image.data({9}, 64).data(large).data({1, 2});
+    expected.insert(expected.end(), (64 - expected.size() % 64) % 64, 0);  // 48 bytes
+    expected.push_back(9);
+    expected.insert(expected.end(), large.begin(), large.end());
+    expected.insert(expected.end(), {1, 2});
+    address_mask = 0xffffff;
+    EXPECT_EQ(run_bin(chain({image})), expected);
+}
+
 TEST_F(BinTest, OriginsAreMaskedToTheAddressWidth) {
     // org -0x10 is 0xfff0 in a 16-bit space, so it sorts after 0xffe0.
     section* sections = chain({sec_builder(-0x10).data({1}), sec_builder(0x10000 - 0x20).data({2})});
