@@ -101,6 +101,12 @@ void parse_statement(char* text) {
 
 // The label field, then the statement field.
 void parse_line(char* line) {
+    // Most lines start with white space: they have no label field, and no
+    // label form can start there.
+    if (is_white_space(line[0])) {
+        parse_statement(line);
+        return;
+    }
     std::string name;
     const char* cursor = line;
     bool plain_identifier = false;
