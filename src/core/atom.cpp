@@ -445,7 +445,6 @@ atom* clone_atom(const atom* original) {
     a->next = nullptr;
     a->src = nullptr;
     a->line = 0;
-    a->listing = nullptr;
     if (original->kind == ATOM_INSTRUCTION && !original->bytes_inline && original->inst) {
         a->inst = make_record<instruction>(*original->inst);
     }
@@ -481,11 +480,9 @@ void append_atom(section* sec, atom* a) {
     // Alignments are powers of two up to 2^31, which does not fit the signed field.
     if (static_cast<uint32_t>(a->alignment) > static_cast<uint32_t>(sec->alignment)) sec->alignment = a->alignment;
 
-    if (listing_on) {
-        a->listing = current_listing_line;
-        if (current_listing_line && !current_listing_line->first_atom) current_listing_line->first_atom = a;
-    } else {
-        a->listing = nullptr;
+    if (listing_on && current_listing_line) {
+        set_atom_listing(a, current_listing_line);
+        if (!current_listing_line->first_atom) current_listing_line->first_atom = a;
     }
 }
 

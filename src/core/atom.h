@@ -100,11 +100,11 @@ constexpr size_t ATOM_INLINE_BYTES = 8;
 
 // One of a section's items. A large program has millions of them, so the
 // payload is one pointer (or an address) read according to kind, and the
-// small fields are packed: 48 bytes on a 64-bit host.
+// small fields are packed: 40 bytes on a 64-bit host. The listing line of
+// an atom is kept aside (atom_listing), since only a listing needs it.
 struct atom {
     atom* next = nullptr;
     source* src = nullptr;
-    listing_line* listing = nullptr;  // only while a listing is recorded
     // Payload, by kind.
     union {
         symbol* label = nullptr;       // ATOM_LABEL

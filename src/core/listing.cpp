@@ -2,6 +2,7 @@
 // bytes they produced, and the section, source and symbol tables.
 #include <algorithm>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include "core/atom.h"
@@ -25,6 +26,8 @@ constexpr size_t BYTES_PER_ROW = 16;
 
 // Listing lines in reading order; a deque keeps their addresses stable.
 std::deque<listing_line> listing_lines;
+// The line of each atom appended while a line was current.
+std::unordered_map<const atom*, listing_line*> atom_lines;
 
 void write_line_bytes(std::FILE* file, const listing_line& line) {
     const int section_index = line.sec ? line.sec->index : 0;
@@ -48,7 +51,7 @@ void write_line_bytes(std::FILE* file, const listing_line& line) {
         // repetition with the same source and line number, so comparing
         // those would list the later repetitions' bytes again.
         const atom* next = a->next;
-        if (!next || next->listing != &line) break;
+        if (!next || atom_listing(next) != &line) break;
         a = next;
         if (a->alignment > 1) address = align_address(address, a->alignment);
     }
@@ -60,6 +63,21 @@ void reset_listing_state() {
     current_listing_line = nullptr;
     listing_on = false;
     listing_lines.clear();
+    atom_lines.clear();
+}
+
+listing_line* atom_listing(const atom* a) {
+    if (atom_lines.empty()) return nullptr;
+    const auto found = atom_lines.find(a);
+    return found == atom_lines.end() ? nullptr : found->second;
+}
+
+void set_atom_listing(const atom* a, listing_line* line) {
+    if (line) {
+        atom_lines[a] = line;
+    } else {
+        atom_lines.erase(a);
+    }
 }
 
 void set_listing(bool on) {
@@ -122,9 +140,7 @@ void write_listing(const char* file_name) {
     if (!listing.commit()) report(general_msg::write_error_on, file_name);
 
     // The lines are gone: nothing may reach them through an atom any more.
-    for (section* sec = first_section; sec; sec = sec->next) {
-        for (atom* a = sec->first; a; a = a->next) a->listing = nullptr;
-    }
+    atom_lines.clear();
     current_listing_line = nullptr;
     listing_lines.clear();
 }

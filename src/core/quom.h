@@ -82,6 +82,11 @@ struct listing_line {
     std::string text;  // at most 120 characters
 };
 
+// The listing line an atom was appended under (nullptr when none). Only a
+// listing needs this, so it is kept beside the atoms, not in each of them.
+listing_line* atom_listing(const atom* a);
+void set_atom_listing(const atom* a, listing_line* line);
+
 void set_listing(bool on);
 // Records a read line (called by the line reader when listing_on).
 void record_listing_line(source* src, int32_t line, const char* text);

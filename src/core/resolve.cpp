@@ -227,10 +227,10 @@ void assemble_section(section* sec) {
         enter_atom(a);
         // Every message of the final pass (encoding, bss, assertions,
         // alignment) marks the listing line of the atom it is about.
-        current_listing_line = a->listing;
-        if (a->listing && a->listing->first_atom == a) {
-            a->listing->sec = sec;
-            a->listing->address = sec->pc;
+        current_listing_line = atom_listing(a);
+        if (current_listing_line && current_listing_line->first_atom == a) {
+            current_listing_line->sec = sec;
+            current_listing_line->address = sec->pc;
         }
         if (a->changes > unstable_changes) sec->flags |= SECTION_RESOLVE_WARN;
         if (sec->pc != unaligned) warn_auto_aligned(a);

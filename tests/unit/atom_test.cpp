@@ -186,7 +186,7 @@ TEST_F(Sections, AppendRecordsSourcePositionAndListing) {
     EXPECT_EQ(a->src, &src);
     EXPECT_EQ(a->line, 17);
     EXPECT_EQ(a->changes, 0);
-    EXPECT_EQ(a->listing, nullptr);
+    EXPECT_EQ(atom_listing(a), nullptr);
 
     listing_line line;
     listing_on = true;
@@ -195,8 +195,8 @@ TEST_F(Sections, AppendRecordsSourcePositionAndListing) {
     atom* c = bytes(1);
     append_atom(s, b);
     append_atom(s, c);
-    EXPECT_EQ(b->listing, &line);
-    EXPECT_EQ(c->listing, &line);
+    EXPECT_EQ(atom_listing(b), &line);
+    EXPECT_EQ(atom_listing(c), &line);
     EXPECT_EQ(line.first_atom, b);
     listing_on = false;
     current_listing_line = nullptr;

@@ -121,7 +121,7 @@ protected:
                          section* sec, target_addr address) {
         record_listing_line(src, line, text);
         listing_line* l = current_listing_line;
-        for (atom* a : atoms) a->listing = l;
+        for (atom* a : atoms) set_atom_listing(a, l);
         l->first_atom = atoms.size() != 0 ? *atoms.begin() : nullptr;
         l->sec = sec;
         l->address = address;
@@ -212,7 +212,7 @@ TEST_F(Listing, LinesBytesAndTables) {
     EXPECT_EQ(data.index, 2);
     // The lines are released: nothing refers to them any more.
     EXPECT_EQ(current_listing_line, nullptr);
-    EXPECT_EQ(big->listing, nullptr);
+    EXPECT_EQ(atom_listing(big), nullptr);
 }
 
 TEST_F(Listing, EmptyListingStillHasTablesAndErrorTotal) {
