@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/name_filter.h"
 #include "core/options.h"
 
 namespace quom {
@@ -67,6 +68,11 @@ extern std::vector<std::string> opened_files;
 // source/parse.cpp (parse_init) and source/macro.cpp.
 extern hashtable* macro_table;
 extern hashtable* structure_table;
+// Every statement's first word is looked up in both tables before it is
+// taken for a mnemonic; these turn most mnemonics away without hashing. A
+// name added to a table is added here too.
+extern name_filter macro_names;
+extern name_filter structure_names;
 extern macro* macro_list;
 // Macro argument conventions of the syntax: written by syntax/syntax.cpp
 // (syntax_init), read by source/macro.cpp.

@@ -132,6 +132,7 @@ void finish_macro_definition(const char* end_line_start) {
     m->next = macro_list;
     macro_list = m;
     hash_add(macro_table, m->name.c_str(), reinterpret_cast<uintptr_t>(m));
+    macro_names.add(m->name);
 }
 
 void add_macro_param(macro* m, const char* name, int length) {
@@ -143,7 +144,7 @@ void add_macro_param(macro* m, const char* name, int length) {
 
 bool execute_macro(const char* name, int length, char* args) {
     uintptr_t data;
-    if (macro_table == nullptr ||
+    if (macro_table == nullptr || !macro_names.may_contain(std::string_view(name, static_cast<size_t>(length))) ||
         !hash_find_counted(macro_table, name, static_cast<uint32_t>(length), &data)) {
         return false;
     }

@@ -23,6 +23,8 @@ namespace quom {
 source* current_source = nullptr;
 hashtable* macro_table = nullptr;
 hashtable* structure_table = nullptr;
+name_filter macro_names;
+name_filter structure_names;
 macro* macro_list = nullptr;
 int max_macro_args = 0;
 bool named_macro_params = false;
@@ -472,6 +474,8 @@ void reset_source_state() {
     current_source = nullptr;
     macro_table = nullptr;
     structure_table = nullptr;
+    macro_names.clear();
+    structure_names.clear();
     macro_list = nullptr;
     max_macro_args = 0;
     named_macro_params = false;
@@ -488,6 +492,8 @@ void reset_source_state() {
 int parse_init() {
     macro_table = new_hashtable(2048);
     structure_table = new_hashtable(2048);
+    macro_names.clear();
+    structure_names.clear();
     return 1;
 }
 

@@ -92,6 +92,7 @@ bool start_structure(const char* name) {
     start_offset_section(name);
     declared_structure = current_section;
     hash_add(structure_table, declared_structure->name.c_str(), uintptr_t(declared_structure));
+    structure_names.add(declared_structure->name);
     declared_structure->flags |= SECTION_LABEL_PREFIX;
     return true;
 }
@@ -117,7 +118,8 @@ section* find_structure(const char* name, int length) {
         std::memcmp(declared_structure->name.data(), name, size_t(length)) == 0)
         report(general_msg::structure_recursion);
     uintptr_t data = 0;
-    if (!structure_table || !hash_find_counted(structure_table, name, uint32_t(length), &data))
+    if (!structure_table || !structure_names.may_contain(std::string_view(name, size_t(length))) ||
+        !hash_find_counted(structure_table, name, uint32_t(length), &data))
         return nullptr;
     return reinterpret_cast<section*>(data);
 }
