@@ -87,11 +87,12 @@ struct instruction_ext {
     bool ioe = false;
 };
 
+// The pointers first, so that index and ext share the last word: 32 bytes.
 struct instruction {
-    int32_t index = -1;  // mnemonic-table entry; negative means removed
     // Three for the Rabbit 4000's lljp cc,lxpc,mn; every other form has at
     // most two.
     operand* op[3] = {nullptr, nullptr, nullptr};
+    int32_t index = -1;  // mnemonic-table entry; negative means removed
     instruction_ext ext;
 };
 

@@ -17,11 +17,12 @@ namespace quom {
 
 struct symbol;
 
+// The pointer first, so that the four words pack without padding: 24 bytes.
 struct operand {
+    expr_ptr value;
     int reg = 0;        // register code
     int type = -1;      // operand type word after matching
     int condition = 0;
-    expr_ptr value;
     int reg2 = -1;      // second register after "+" (px+hl), -1 when none
 };
 

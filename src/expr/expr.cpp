@@ -197,8 +197,9 @@ parsed symbol_node(symbol* s) {
 }
 
 parsed symbol_reference(const char* name) {
-    symbol* s = lookup_symbol(name);
-    if (s == nullptr) s = reference_import(name);
+    // Finds the symbol, or makes an import of a new name: one table search,
+    // which at a million lines is the larger part of reading an operand.
+    symbol* s = reference_import(name);
     if (s->type == EXPR) {
         int height;
         expr_ptr copy = copy_expr_measured(s->tree.get(), &height);

@@ -15,7 +15,7 @@ namespace {
 std::deque<hashentry> entry_pool;
 hashentry* free_entries = nullptr;
 
-hashentry* new_entry(const char* key, uintptr_t data, hashentry* next) {
+hashentry* new_entry(const char* key, uintptr_t data, hashentry* next, uint32_t hash) {
     hashentry* e;
     if (free_entries != nullptr) {
         e = free_entries;
@@ -23,7 +23,7 @@ hashentry* new_entry(const char* key, uintptr_t data, hashentry* next) {
     } else {
         e = &entry_pool.emplace_back();
     }
-    *e = hashentry{key, data, next};
+    *e = hashentry{key, data, next, hash};
     return e;
 }
 
@@ -65,12 +65,43 @@ bool equal_counted(const char* key, const char* text, uint32_t length) {
     return key[length] == '\0';
 }
 
-hashentry*& bucket_of(hashtable* table, uint32_t h) { return table->buckets[h % table->bucket_count]; }
+// A growing table spreads the hash over its power-of-two buckets by
+// multiplication: the low bits of this hash alone differ too little between
+// names that end alike (" main .loop", " init .loop"), and long chains made
+// the symbol lookups a quarter of a large program's time. Fixed tables keep
+// the plain remainder (the -debug mnemonic collision count depends on it).
+uint32_t bucket_index(const hashtable* table, uint32_t h) {
+    if (!table->grows) return h % table->bucket_count;
+    return static_cast<uint32_t>((static_cast<uint64_t>(h * 2654435769u) * table->bucket_count) >> 32);
+}
+
+hashentry*& bucket_of(hashtable* table, uint32_t h) { return table->buckets[bucket_index(table, h)]; }
+
+// Doubles the buckets. Entries with equal keys land in one chain again, in
+// the order they had: each old chain is appended, front to back, to the
+// tails of the new chains.
+void grow(hashtable* table) {
+    std::vector<hashentry*> old(std::move(table->buckets));
+    table->bucket_count *= 2;
+    table->buckets.assign(table->bucket_count, nullptr);
+    std::vector<hashentry**> tails(table->bucket_count);
+    for (uint32_t i = 0; i < table->bucket_count; i++) tails[i] = &table->buckets[i];
+    for (hashentry* chain : old) {
+        while (chain != nullptr) {
+            hashentry* next = chain->next;
+            hashentry**& tail = tails[bucket_index(table, chain->hash)];
+            chain->next = nullptr;
+            *tail = chain;
+            tail = &chain->next;
+            chain = next;
+        }
+    }
+}
 
 template <class Match>
 int walk_chain(hashtable* table, uint32_t h, uintptr_t* data, Match match) {
     for (hashentry* e = bucket_of(table, h); e != nullptr; e = e->next) {
-        if (match(e->key)) {
+        if (e->hash == h && match(e->key)) {
             *data = e->data;
             return 1;
         }
@@ -92,6 +123,13 @@ hashtable* new_hashtable(uint32_t bucket_count) {
     table->buckets.assign(bucket_count, nullptr);
     table->bucket_count = bucket_count;
     table->counter = 0;
+    return table;
+}
+
+hashtable* new_growing_hashtable(uint32_t bucket_count) {
+    if ((bucket_count & (bucket_count - 1)) != 0) internal_error(__LINE__, "symtab");
+    hashtable* table = new_hashtable(bucket_count);
+    table->grows = true;
     return table;
 }
 
@@ -121,9 +159,11 @@ uint32_t hash_string_counted_nocase(const char* text, uint32_t length) {
 
 void hash_add(hashtable* table, const char* key, uintptr_t data) {
     uint32_t h = options.nocase ? hash_string_nocase(key) : hash_string(key);
+    if (table->grows && table->entry_count >= table->bucket_count) grow(table);
     hashentry*& head = bucket_of(table, h);
     if (options.debug && head != nullptr) table->counter++;
-    head = new_entry(key, data, head);
+    head = new_entry(key, data, head, h);
+    table->entry_count++;
 }
 
 int hash_find(hashtable* table, const char* key, uintptr_t* data) {
@@ -150,9 +190,10 @@ void hash_remove(hashtable* table, const char* key, bool fold_case) {
     uint32_t h = fold_case ? hash_string_nocase(key) : hash_string(key);
     for (hashentry** link = &bucket_of(table, h); *link != nullptr; link = &(*link)->next) {
         hashentry* e = *link;
-        if (fold_case ? equal_nocase(e->key, key) : equal_exact(e->key, key)) {
+        if (e->hash == h && (fold_case ? equal_nocase(e->key, key) : equal_exact(e->key, key))) {
             *link = e->next;
             free_entry(e);
+            table->entry_count--;
             return;
         }
     }

@@ -1,4 +1,5 @@
-// Fixed-size chained hash tables from a name to one data word.
+// Chained hash tables from a name to one data word. A chain holds the newest
+// entry first, so a newer entry with an equal key shadows the older one.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +11,25 @@ struct hashentry {
     const char* key;  // not owned: must outlive the entry
     uintptr_t data;
     hashentry* next;
+    // The key's full hash: a lookup compares it before it reads the key,
+    // which lies elsewhere in memory.
+    uint32_t hash;
 };
 
 struct hashtable {
     std::vector<hashentry*> buckets;
     uint32_t bucket_count = 0;
     int32_t counter = 0;  // collisions and probes (see hash_add, hash_find)
+    uint32_t entry_count = 0;
+    // A growing table doubles its buckets when it holds more entries than
+    // buckets; the others keep the size they were made with.
+    bool grows = false;
 };
 
 hashtable* new_hashtable(uint32_t bucket_count);
+// A table that grows from bucket_count (a power of two) with its entries, for
+// the symbols, whose number ranges from a handful to millions.
+hashtable* new_growing_hashtable(uint32_t bucket_count);
 // Destroys the entries of every table (at the end of a run, when no table
 // is used any more).
 void release_hash_entries();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/quom.h"
 #include "symbols/symtab.h"
@@ -170,4 +172,25 @@ TEST_F(SymtabTest, CounterCountsCollisionsUnderDebugAndFailedProbes) {
     EXPECT_EQ(d->counter, 2);
     EXPECT_EQ(hash_find(d, "e", &data), 0);  // "c" and "a" are both probed
     EXPECT_EQ(d->counter, 4);
+}
+
+// A growing table keeps every key findable across its doublings, and equal
+// keys keep their order: the newest shadows, removal uncovers the older.
+TEST_F(SymtabTest, GrowingTableKeepsKeysAndTheirOrder) {
+    hashtable* t = new_growing_hashtable(4);
+    hash_add(t, "k", 1);
+    hash_add(t, "k", 2);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 1000; i++) keys.push_back("name" + std::to_string(i));
+    for (size_t i = 0; i < keys.size(); i++) hash_add(t, keys[i].c_str(), i + 10);
+    hash_add(t, "k", 3);
+    EXPECT_GE(t->bucket_count, 1002u);
+    EXPECT_EQ(t->bucket_count & (t->bucket_count - 1), 0u);
+    for (size_t i = 0; i < keys.size(); i++) EXPECT_EQ(find(t, keys[i].c_str()), i + 10);
+    for (uintptr_t expected : {3u, 2u, 1u}) {
+        EXPECT_EQ(find(t, "k"), expected);
+        hash_remove(t, "k", false);
+    }
+    find(t, "k", 0);
+    EXPECT_EQ(t->entry_count, keys.size());
 }
