@@ -114,7 +114,9 @@ void print_gnu_call_chain(std::FILE* stream) {
 void emit_message(int position, std::va_list values, const message_table& table) {
     const message_row& row = table.rows[position];
     const int number = position + table.base;
-    if (mute_depth > 0) {
+    // A fatal message ends the run whatever the caller wanted to hear: muted,
+    // it would be lost and the run would go on (or abort without a word).
+    if (mute_depth > 0 && !(row.flags & MSG_FATAL)) {
         muted_raised++;
         return;
     }

@@ -157,7 +157,8 @@ void report(message_detail::checked_message<std::type_identity_t<Values>...> mes
 // Switches warning n (printed number) off for the rest of the run.
 void disable_warning(int n);
 
-// While one exists, messages are neither shown nor counted. A statement
+// While one exists, messages are neither shown nor counted, except a fatal
+// one, which still ends the run. A statement
 // whose operands must be read a second time (see new_instruction) has shown
 // their messages at the first reading already.
 class muted_messages {

@@ -514,6 +514,12 @@ TEST_F(Messages, FatalMessagesEndTheRunAndFailIt) {
          "\nfatal  38: internal symbol __QUOM redefined by user\naborting...\n", 0},
         {[] { internal_error(77, "quom"); }, "\nfatal error 5: internal error 0 in line 77 of quom\naborting...\n", 1},
         {[] { report(output_msg::write_error); }, "\nfatal error 3003: write error\naborting...\n", 1},
+        // Muting, as while a statement is tried silently, does not hide one.
+        {[] {
+             muted_messages muted;
+             internal_error(77, "quom");
+         },
+         "\nfatal error 5: internal error 0 in line 77 of quom\naborting...\n", 1},
     };
     for (const fatal_case& c : cases) {
         reset_message_state();
