@@ -370,7 +370,7 @@ void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& 
     bool relative = e.encoding_class == ENC_CLASS_RELATIVE;
     target_addr v = 0;
     if (!tree || evaluate_expr(tree, &v, sec, pc)) {
-        if (relative) v -= size + pc;
+        if (relative) v = wrap_sub(v, wrap_add(pc, size));
         // ldh ($ff44),a: the processor adds $FF00 itself.
         if (immediate->type == OPND_HIGH_PAGE && v >= 0xff00 && v <= 0xffff) v &= 0xff;
     } else {
@@ -382,8 +382,8 @@ void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& 
             if (byte_select) {
                 report(general_msg::illegal_relocation);
             } else {
-                add_reloc(&block->relocs, base, v - 1, RELOC_PC, 8 * width, offset);
-                v -= size + pc;
+                add_reloc(&block->relocs, base, wrap_sub(v, 1), RELOC_PC, 8 * width, offset);
+                v = wrap_sub(v, wrap_add(pc, size));
             }
         } else {
             v = relocate_with_byte_select(tree, base, v, block, RELOC_ABS, 8 * width, offset, sec, pc);
