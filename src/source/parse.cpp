@@ -480,7 +480,6 @@ void reset_source_state() {
     max_macro_args = 0;
     named_macro_params = false;
     recording = recording_state{};
-    forget_repeat_origins();
     include_paths.clear();
     included_files.clear();
     opened_files.clear();

@@ -58,6 +58,12 @@ struct source_origin {
     macro* mac = nullptr;        // the macro whose body this is
     uint32_t size = 0;
     int32_t file_line_offset = 0;
+    // The origins of the repeat blocks met in this text, newest first,
+    // chained through next_repeat: a macro body or repeat body read again
+    // meets the same blocks, which share their origins. Kept only where the
+    // text can be read again (not for a file).
+    mutable const source_origin* repeats = nullptr;
+    const source_origin* next_repeat = nullptr;
 };
 
 // The origin of a source made without one: no name, no text.
