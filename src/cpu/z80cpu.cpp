@@ -223,9 +223,16 @@ const condition_name* find_condition(const char* name, size_t length) {
 }
 
 // End of a word that might be a register name: it stops at a blank, an
-// operator sign or the end, and inside parentheses also at ")".
+// operator sign or the end, and inside parentheses also at ")". A word
+// longer than every register name is none, wherever it ends: the scan
+// stops one character past that length, so that a long symbol or number
+// is not walked here as well as in the expression parser.
 const char* register_word_end(const char* p, bool in_parens) {
-    while (*p && !is_blank(*p) && *p != '+' && *p != '-' && !(in_parens && *p == ')')) ++p;
+    for (size_t n = 0; n <= MAX_REGISTER_LENGTH && *p && !is_blank(*p) && *p != '+' && *p != '-' &&
+                       !(in_parens && *p == ')');
+         n++) {
+        ++p;
+    }
     return p;
 }
 

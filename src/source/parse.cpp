@@ -133,6 +133,18 @@ constexpr std::array<uint8_t, 256> line_stop_table = [] {
     return table;
 }();
 
+// The first line end (LF or CR) in [p, end), or end. A source's text holds
+// no NUL (a file's is cut at the first), so outside macro and repeat bodies
+// this is where the line reader stops copying; two searches of the
+// library, which go through many characters at a time, instead of a test
+// of every character.
+const char* line_break(const char* p, const char* end) {
+    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    const char* stop = lf != nullptr ? static_cast<const char*>(lf) : end;
+    const void* cr = std::memchr(p, '\r', static_cast<size_t>(stop - p));
+    return cr != nullptr ? static_cast<const char*>(cr) : stop;
+}
+
 // The expanded line under construction.
 struct line_output {
     char* text;  // first character of the line
@@ -645,7 +657,7 @@ char* read_next_line() {
     // line ends, NUL and, in a macro or repeat body, backslashes.
     const uint8_t stops = s->num_args >= 0 ? (LINE_STOP | SUBSTITUTION_STOP) : LINE_STOP;
     while (p < end) {
-        const char* run = p;
+        const char* run = stops == LINE_STOP ? line_break(p, end) : p;
         while (run < end && (line_stop_table[static_cast<unsigned char>(*run)] & stops) == 0) ++run;
         if (run != p) {
             // Reading a character at the limit is fatal: copy up to it first.
