@@ -134,10 +134,10 @@ constexpr std::array<uint8_t, 256> line_stop_table = [] {
 }();
 
 // The first line end (LF or CR) in [p, end), or end. A source's text holds
-// no NUL (a file's is cut at the first), so outside macro and repeat bodies
-// this is where the line reader stops copying; two searches of the
-// library, which go through many characters at a time, instead of a test
-// of every character.
+// no NUL (new_source cuts a text at the first; bodies lie inside texts), so
+// outside macro and repeat bodies this is where the line reader stops
+// copying: two searches of the library, which go through many characters
+// at a time, instead of a test of every character.
 const char* line_break(const char* p, const char* end) {
     const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
     const char* stop = lf != nullptr ? static_cast<const char*>(lf) : end;
@@ -577,6 +577,9 @@ void include_main_source() {
 }
 
 source* new_source(const char* file_name, const char* text, uint32_t size) {
+    // The text ends at a NUL; cut there, no text read holds one, which lets
+    // the line reader look for line ends alone.
+    if (const void* nul = std::memchr(text, '\0', size)) size = static_cast<uint32_t>(static_cast<const char*>(nul) - text);
     return new_source(make_record<source_origin>(source_origin{file_name, text, nullptr, size, 0}));
 }
 

@@ -132,8 +132,8 @@ void include_source(const char* name);
 // A new source record, not yet current, read from the start of the origin's
 // text, which must live as long as the run.
 source* new_source(const source_origin* origin);
-// The same for a text of its own; the file name is kept as a pointer and
-// must live as long as the run.
+// The same for a text of its own, which ends at its first NUL if it has
+// one; the file name is kept as a pointer and must live as long as the run.
 source* new_source(const char* file_name, const char* text, uint32_t size);
 // The next expanded line (NUL-terminated, inside the current source's line
 // buffer, writable), or nullptr at the end of all input.
