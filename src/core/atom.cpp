@@ -9,9 +9,11 @@
 #include <cstring>
 #include <limits>
 
+#include "core/encoding_cache.h"
 #include "core/error.h"
 #include "core/quom.h"
 #include "cpu/z80cpu.h"
+#include "expr/expr.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
 #include "symbols/symtab.h"
@@ -548,20 +550,75 @@ instruction* new_instruction(const char* mnemonic, int length, int operand_count
     return statement ? keep_instruction(statement) : nullptr;
 }
 
+namespace {
+
+encoding_cache statement_encodings;
+
+// What the encoding of a statement of registers and numbers depends on
+// besides its text: the processor, its options and the options of the
+// expression reader.
+uint64_t encoding_context() {
+    return uint64_t{cpu_type} | uint64_t{swap_ixiy} << 8 | uint64_t{emulate_missing} << 9 |
+           uint64_t{pindle_mode} << 10 | uint64_t{options.escapes_enabled} << 11 |
+           uint64_t{options.unsigned_shift} << 12 | static_cast<uint64_t>(bytes_per_address & 0xff) << 16 |
+           static_cast<uint64_t>(std::popcount(address_mask)) << 24 |
+           static_cast<uint64_t>(static_cast<unsigned char>(current_pc_char)) << 32;
+}
+
+// The statement's text as the cache knows it: the mnemonic and each
+// operand after a line end, which no line holds.
+std::string_view statement_key(const char* mnemonic, int length, int operand_count, const char* const* operands,
+                               const int* operand_lengths) {
+    static std::string key;
+    key.assign(mnemonic, static_cast<size_t>(length));
+    for (int i = 0; i < operand_count; i++) {
+        key += '\n';
+        key.append(operands[i], static_cast<size_t>(operand_lengths[i]));
+    }
+    return key;
+}
+
+atom* new_encoded_atom(std::span<const uint8_t> bytes) {
+    atom* a = make_atom(ATOM_INSTRUCTION);
+    a->bytes_inline = true;
+    a->inline_size = static_cast<uint8_t>(bytes.size());
+    if (!bytes.empty()) std::memcpy(a->bytes, bytes.data(), bytes.size());
+    return a;
+}
+
+}  // namespace
+
+void forget_statement_encodings() { statement_encodings.clear(); }
+
 atom* new_statement_atom(const char* mnemonic, int length, int operand_count, const char* const* operands,
                          const int* operand_lengths) {
+    // The -debug dump shows the instructions as read, so there every
+    // statement is read and kept; prefix words are not part of the text.
+    const bool may_encode_now = !options.debug;
+    const bool cacheable = may_encode_now && !pending_prefixes.altd && !pending_prefixes.ioi && !pending_prefixes.ioe;
+    std::string_view key;
+    uint64_t context = 0;
+    if (cacheable) {
+        key = statement_key(mnemonic, length, operand_count, operands, operand_lengths);
+        context = encoding_context();
+        if (const encoding_cache::lookup known = statement_encodings.find(key, context); known.found) {
+            return new_encoded_atom(known.bytes);
+        }
+    }
+    const unsigned long messages_before = messages_raised();
+    const unsigned long names_before = expression_names_read;
     instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
     if (!statement) return nullptr;
     // Most statements name registers and numbers only: their bytes are known
     // now, and the instruction, its operands and their trees would be kept
-    // through every pass only to produce them. The -debug dump shows the
-    // instructions as read, so there every statement is kept.
+    // through every pass only to produce them.
     static data_block encoded;
-    if (!options.debug && cpu_encode_fixed(statement, &encoded) && encoded.bytes.size() <= ATOM_INLINE_BYTES) {
-        atom* a = make_atom(ATOM_INSTRUCTION);
-        a->bytes_inline = true;
-        a->inline_size = static_cast<uint8_t>(encoded.bytes.size());
-        if (!encoded.bytes.empty()) std::memcpy(a->bytes, encoded.bytes.data(), encoded.bytes.size());
+    if (may_encode_now && cpu_encode_fixed(statement, &encoded) && encoded.bytes.size() <= ATOM_INLINE_BYTES) {
+        const std::span<const uint8_t> bytes(encoded.bytes.data(), encoded.bytes.size());
+        if (cacheable && messages_raised() == messages_before && expression_names_read == names_before) {
+            statement_encodings.add(key, context, bytes);
+        }
+        atom* a = new_encoded_atom(bytes);
         for (operand& op : chosen.ops) op = operand{};
         return a;
     }
