@@ -456,7 +456,6 @@ void release_run_state() {
     mnemonic_hash = nullptr;
     current_pc_symbol = nullptr;
     release_records();
-    release_hash_entries();
 }
 
 }  // namespace
@@ -478,7 +477,7 @@ bool select_output_module(const char* name) {
 }
 
 bool init_main_module() {
-    mnemonic_hash = new_hashtable(MNEMONIC_HASH_SIZE);
+    mnemonic_hash = new_hashtable(MNEMONIC_HASH_SIZE, [](uintptr_t index) { return mnemonic_table[index].name; });
     // Entries of one name stand together; the hash leads to the first of them.
     for (int i = 0; i < mnemonic_table_size;) {
         hash_add(mnemonic_hash, mnemonic_table[i].name, static_cast<uintptr_t>(i));

@@ -648,7 +648,7 @@ protected:
         symbol_list = nullptr;
         symbol_init();
         if (!mnemonic_hash) {
-            mnemonic_hash = new_hashtable(4096);
+            mnemonic_hash = new_hashtable(4096, [](uintptr_t index) { return mnemonic_table[index].name; });
             for (int i = 0; i < mnemonic_table_size; i++) {
                 if (i == 0 || std::strcmp(mnemonic_table[i].name, mnemonic_table[i - 1].name) != 0) {
                     hash_add(mnemonic_hash, mnemonic_table[i].name, static_cast<uintptr_t>(i));
