@@ -12,6 +12,7 @@
 #include "core/encoding_cache.h"
 #include "core/error.h"
 #include "core/quom.h"
+#include "core/statement_run.h"
 #include "cpu/z80cpu.h"
 #include "expr/expr.h"
 #include "source/parse.h"
@@ -37,6 +38,7 @@ void reset_section_state() {
     current_section_value = nullptr;
     first_section = nullptr;
     last_section = nullptr;
+    reset_run_store();
 }
 
 namespace {
@@ -496,6 +498,7 @@ int32_t compute_atom_size(atom* a, section* sec, target_addr pc) {
     case ATOM_ASSERT:
         return 0;
     case ATOM_DATA:
+    case ATOM_RUN:
         return static_cast<int32_t>(data_bytes(a).size());
     case ATOM_INSTRUCTION:
         if (a->bytes_inline) return a->inline_size;
@@ -578,6 +581,54 @@ std::string_view statement_key(const char* mnemonic, int length, int operand_cou
     return key;
 }
 
+// Most statements name registers and numbers only: their bytes are known
+// when they are read, and the instruction, its operands and their trees
+// would be kept through every pass only to produce them. Those bytes, or
+// nullptr for a statement that must be kept. The -debug dump shows the
+// instructions as read, so there every statement is kept.
+const data_block* encoded_when_read(instruction* statement) {
+    static data_block encoded;
+    if (options.debug || !cpu_encode_fixed(statement, &encoded) || encoded.bytes.size() > ATOM_INLINE_BYTES) {
+        return nullptr;
+    }
+    for (operand& op : chosen.ops) op = operand{};
+    return &encoded;
+}
+
+// A statement read: the chosen instruction, or its bytes when they are
+// known now; neither after a message.
+struct statement_reading {
+    instruction* inst = nullptr;
+    bool encoded = false;
+    std::span<const uint8_t> bytes;
+};
+
+statement_reading read_statement(const char* mnemonic, int length, int operand_count, const char* const* operands,
+                                 const int* operand_lengths) {
+    // Prefix words are not part of the text the cache knows.
+    const bool cacheable = !options.debug && !pending_prefixes.altd && !pending_prefixes.ioi && !pending_prefixes.ioe;
+    std::string_view key;
+    uint64_t context = 0;
+    if (cacheable) {
+        key = statement_key(mnemonic, length, operand_count, operands, operand_lengths);
+        context = encoding_context();
+        if (const encoding_cache::lookup known = statement_encodings.find(key, context); known.found) {
+            return {nullptr, true, known.bytes};
+        }
+    }
+    const unsigned long messages_before = messages_raised();
+    const unsigned long names_before = expression_names_read;
+    instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
+    if (!statement) return {};
+    const data_block* encoded = encoded_when_read(statement);
+    if (!encoded) return {statement, false, {}};
+    const std::span<const uint8_t> bytes(encoded->bytes.data(), encoded->bytes.size());
+    if (cacheable && messages_raised() == messages_before && expression_names_read == names_before) {
+        statement_encodings.add(key, context, bytes);
+    }
+    return {nullptr, true, bytes};
+}
+
 atom* new_encoded_atom(std::span<const uint8_t> bytes) {
     atom* a = make_atom(ATOM_INSTRUCTION);
     a->bytes_inline = true;
@@ -586,43 +637,52 @@ atom* new_encoded_atom(std::span<const uint8_t> bytes) {
     return a;
 }
 
+// A listing shows the atoms of each line, and in an uninitialised section
+// each statement with bytes is reported: there every statement keeps an
+// atom of its own.
+bool takes_runs(const section* sec) {
+    return !options.listing_requested && !(sec->flags & SECTION_UNALLOCATED) &&
+           sec->attributes.find('u') == std::string::npos;
+}
+
+// A statement encoded when read joins the run at the end of its section, or
+// starts one.
+void append_encoded(std::span<const uint8_t> bytes) {
+    section* sec = ensure_default_section();
+    if (!sec || !takes_runs(sec)) {
+        append_atom(sec, new_encoded_atom(bytes));
+        return;
+    }
+    source* src = current_source;
+    const int32_t line = src ? src->line : 0;
+    if (sec->last && extend_run(sec->last, src, line, bytes)) {
+        const int32_t size = static_cast<int32_t>(bytes.size());
+        sec->last->last_size += size;
+        sec->pc = wrap_add(sec->pc, size);
+        return;
+    }
+    append_atom(sec, new_run_atom(src, line, bytes));
+}
+
 }  // namespace
 
 void forget_statement_encodings() { statement_encodings.clear(); }
 
 atom* new_statement_atom(const char* mnemonic, int length, int operand_count, const char* const* operands,
                          const int* operand_lengths) {
-    // The -debug dump shows the instructions as read, so there every
-    // statement is read and kept; prefix words are not part of the text.
-    const bool may_encode_now = !options.debug;
-    const bool cacheable = may_encode_now && !pending_prefixes.altd && !pending_prefixes.ioi && !pending_prefixes.ioe;
-    std::string_view key;
-    uint64_t context = 0;
-    if (cacheable) {
-        key = statement_key(mnemonic, length, operand_count, operands, operand_lengths);
-        context = encoding_context();
-        if (const encoding_cache::lookup known = statement_encodings.find(key, context); known.found) {
-            return new_encoded_atom(known.bytes);
-        }
+    const statement_reading read = read_statement(mnemonic, length, operand_count, operands, operand_lengths);
+    if (read.encoded) return new_encoded_atom(read.bytes);
+    return read.inst ? new_instruction_atom(keep_instruction(read.inst)) : nullptr;
+}
+
+void append_statement(const char* mnemonic, int length, int operand_count, const char* const* operands,
+                      const int* operand_lengths) {
+    const statement_reading read = read_statement(mnemonic, length, operand_count, operands, operand_lengths);
+    if (read.encoded) {
+        append_encoded(read.bytes);
+    } else if (read.inst) {
+        append_atom(nullptr, new_instruction_atom(keep_instruction(read.inst)));
     }
-    const unsigned long messages_before = messages_raised();
-    const unsigned long names_before = expression_names_read;
-    instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
-    if (!statement) return nullptr;
-    // Most statements name registers and numbers only: their bytes are known
-    // now, and the instruction, its operands and their trees would be kept
-    // through every pass only to produce them.
-    static data_block encoded;
-    if (may_encode_now && cpu_encode_fixed(statement, &encoded) && encoded.bytes.size() <= ATOM_INLINE_BYTES) {
-        const std::span<const uint8_t> bytes(encoded.bytes.data(), encoded.bytes.size());
-        if (cacheable && messages_raised() == messages_before && expression_names_read == names_before) {
-            statement_encodings.add(key, context, bytes);
-        }
-        atom* a = new_encoded_atom(bytes);
-        for (operand& op : chosen.ops) op = operand{};
-        return a;
-    }
-    return new_instruction_atom(keep_instruction(statement));
 }
 
 }  // namespace quom

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/atom.h"
 #include "core/error.h"
 #include "core/quom.h"
 #include "source/parse.h"
@@ -501,8 +502,9 @@ void reset_source_state() {
 }
 
 int parse_init() {
-    macro_table = new_hashtable(2048);
-    structure_table = new_hashtable(2048);
+    macro_table = new_hashtable(2048, [](uintptr_t data) { return reinterpret_cast<const macro*>(data)->name.c_str(); });
+    structure_table =
+        new_hashtable(2048, [](uintptr_t data) { return reinterpret_cast<const section*>(data)->name.c_str(); });
     macro_names.clear();
     structure_names.clear();
     return 1;

@@ -19,7 +19,7 @@ std::string last_global_label;
 namespace {
 
 // The first size of the symbol table; it doubles as symbols come.
-constexpr uint32_t SYMBOL_TABLE_BUCKETS = 4096;
+constexpr uint32_t SYMBOL_TABLE_SLOTS = 4096;
 
 // Symbol records live in a deque so that pointers to them stay valid; records
 // freed by discard_new_symbols go to a free list and are reused. The
@@ -109,7 +109,7 @@ void reset_symbol_state() {
 }
 
 int symbol_init() {
-    symbol_table = new_growing_hashtable(SYMBOL_TABLE_BUCKETS);
+    symbol_table = new_hashtable(SYMBOL_TABLE_SLOTS, [](uintptr_t data) { return reinterpret_cast<const symbol*>(data)->name.c_str(); });
     return 1;
 }
 

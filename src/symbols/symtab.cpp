@@ -1,6 +1,7 @@
 #include "symbols/symtab.h"
 
-#include <deque>
+#include <cstring>
+#include <utility>
 
 #include "core/error.h"
 #include "core/quom.h"
@@ -9,195 +10,198 @@ namespace quom {
 
 namespace {
 
-// Entries of every table come from one pool; removed entries go to a free
-// list and are reused, so the symbol table's add/remove churn during operand
-// matching costs no allocation once the pool has warmed up.
-std::deque<hashentry> entry_pool;
-hashentry* free_entries = nullptr;
-
-hashentry* new_entry(const char* key, uintptr_t data, hashentry* next, uint32_t hash) {
-    hashentry* e;
-    if (free_entries != nullptr) {
-        e = free_entries;
-        free_entries = e->next;
-    } else {
-        e = &entry_pool.emplace_back();
-    }
-    *e = hashentry{key, data, next, hash};
-    return e;
-}
-
-void free_entry(hashentry* e) {
-    e->key = nullptr;
-    e->next = free_entries;
-    free_entries = e;
-}
+constexpr uint32_t HASH_SEED = 5381;
+constexpr uint32_t MIN_SLOTS = 8;
 
 inline uint8_t fold(uint8_t b) { return (b >= 'A' && b <= 'Z') ? static_cast<uint8_t>(b + ('a' - 'A')) : b; }
 
-inline uint32_t step(uint32_t h, uint8_t b) { return h * 33u + b; }
-
-bool equal_exact(const char* a, const char* b) {
-    while (*a != '\0' && *a == *b) {
-        a++;
-        b++;
-    }
-    return *a == *b;
-}
-
-bool equal_nocase(const char* a, const char* b) {
-    while (*a != '\0' && fold(static_cast<uint8_t>(*a)) == fold(static_cast<uint8_t>(*b))) {
-        a++;
-        b++;
-    }
-    return fold(static_cast<uint8_t>(*a)) == fold(static_cast<uint8_t>(*b));
-}
-
-// The key matches the first length bytes of text and ends right there.
 template <bool Fold>
-bool equal_counted(const char* key, const char* text, uint32_t length) {
-    for (uint32_t i = 0; i < length; i++) {
-        uint8_t k = static_cast<uint8_t>(key[i]);
-        uint8_t t = static_cast<uint8_t>(text[i]);
-        if (k == '\0') return false;
-        if (Fold ? fold(k) != fold(t) : k != t) return false;
+inline uint32_t step(uint32_t h, char c) {
+    const uint8_t b = static_cast<uint8_t>(c);
+    return h * 33u + (Fold ? fold(b) : b);
+}
+
+struct measured {
+    uint32_t hash;
+    uint32_t length;
+};
+
+// The hash and the length of a terminated name, in one pass.
+template <bool Fold>
+measured measure(const char* text) {
+    uint32_t h = HASH_SEED;
+    const char* p = text;
+    for (; *p != '\0'; p++) h = step<Fold>(h, *p);
+    return {h, static_cast<uint32_t>(p - text)};
+}
+
+template <bool Fold>
+uint32_t hash_counted(const char* text, uint32_t length) {
+    uint32_t h = HASH_SEED;
+    for (uint32_t i = 0; i < length; i++) h = step<Fold>(h, text[i]);
+    return h;
+}
+
+template <bool Fold>
+bool same_key(const hashtable* table, const hashslot& slot, const char* text, uint32_t length) {
+    if (slot.length != length) return false;
+    const char* key = table->key_of(slot.data);
+    if constexpr (!Fold) {
+        return std::memcmp(key, text, length) == 0;
+    } else {
+        for (uint32_t i = 0; i < length; i++) {
+            if (fold(static_cast<uint8_t>(key[i])) != fold(static_cast<uint8_t>(text[i]))) return false;
+        }
+        return true;
     }
-    return key[length] == '\0';
 }
 
-// A growing table spreads the hash over its power-of-two buckets by
-// multiplication: the low bits of this hash alone differ too little between
-// names that end alike (" main .loop", " init .loop"), and long chains made
-// the symbol lookups a quarter of a large program's time. Fixed tables keep
-// the plain remainder (the -debug mnemonic collision count depends on it).
-uint32_t bucket_index(const hashtable* table, uint32_t h) {
-    if (!table->grows) return h % table->bucket_count;
-    return static_cast<uint32_t>((static_cast<uint64_t>(h * 2654435769u) * table->bucket_count) >> 32);
+uint32_t slot_mask(const hashtable* table) { return static_cast<uint32_t>(table->slots.size() - 1); }
+
+// The slot where the search for a hash starts. The low bits of the string
+// hash differ too little between names that end alike (" main .loop",
+// " init .loop"); multiplying spreads every bit of it over the top bits,
+// which pick the slot.
+uint32_t home_slot(const hashtable* table, uint32_t h) {
+    return static_cast<uint32_t>((static_cast<uint64_t>(h * 2654435769u) * table->slots.size()) >> 32);
 }
 
-hashentry*& bucket_of(hashtable* table, uint32_t h) { return table->buckets[bucket_index(table, h)]; }
+// The first entry along the probe from the hash's home that matches: the
+// newest of equal keys. Every run of used slots ends at a free one, since
+// at most five eighths of the slots are used.
+template <bool Fold>
+const hashslot* find_entry(const hashtable* table, uint32_t h, const char* text, uint32_t length) {
+    const hashslot* slots = table->slots.data();
+    const uint32_t mask = slot_mask(table);
+    for (uint32_t i = home_slot(table, h);; i = (i + 1) & mask) {
+        const hashslot& slot = slots[i];
+        if (slot.length == FREE_SLOT) return nullptr;
+        if (slot.hash == h && same_key<Fold>(table, slot, text, length)) return &slot;
+    }
+}
 
-// Doubles the buckets. Entries with equal keys land in one chain again, in
-// the order they had: each old chain is appended, front to back, to the
-// tails of the new chains.
+int found(const hashslot* slot, uintptr_t* data) {
+    if (slot == nullptr) return 0;
+    *data = slot->data;
+    return 1;
+}
+
+// Puts an entry into the first free slot from its home, behind every entry
+// already on the way.
+void place_last(hashtable* table, const hashslot& entry) {
+    const uint32_t mask = slot_mask(table);
+    uint32_t i = home_slot(table, entry.hash);
+    while (table->slots[i].length != FREE_SLOT) i = (i + 1) & mask;
+    table->slots[i] = entry;
+}
+
+// Doubles the slots. Entries of one hash share a home and lie in one run of
+// used slots, newest first; walking the old slots from a free one reaches
+// every run from its start, so placing each entry behind those already
+// placed keeps that order.
 void grow(hashtable* table) {
-    std::vector<hashentry*> old(std::move(table->buckets));
-    table->bucket_count *= 2;
-    table->buckets.assign(table->bucket_count, nullptr);
-    std::vector<hashentry**> tails(table->bucket_count);
-    for (uint32_t i = 0; i < table->bucket_count; i++) tails[i] = &table->buckets[i];
-    for (hashentry* chain : old) {
-        while (chain != nullptr) {
-            hashentry* next = chain->next;
-            hashentry**& tail = tails[bucket_index(table, chain->hash)];
-            chain->next = nullptr;
-            *tail = chain;
-            tail = &chain->next;
-            chain = next;
-        }
+    std::vector<hashslot> old(std::move(table->slots));
+    table->slots.assign(old.size() * 2, hashslot{});
+    const size_t mask = old.size() - 1;
+    size_t start = 0;
+    while (old[start].length != FREE_SLOT) start++;
+    for (size_t k = 1; k <= old.size(); k++) {
+        const hashslot& entry = old[(start + k) & mask];
+        if (entry.length != FREE_SLOT) place_last(table, entry);
     }
 }
 
-template <class Match>
-int walk_chain(hashtable* table, uint32_t h, uintptr_t* data, Match match) {
-    for (hashentry* e = bucket_of(table, h); e != nullptr; e = e->next) {
-        if (e->hash == h && match(e->key)) {
-            *data = e->data;
-            return 1;
-        }
-        table->counter++;
-    }
-    return 0;
+// -debug shows how many additions to a table would have found their bucket
+// taken in a chained table of the table's first size.
+void count_debug_collision(hashtable* table, uint32_t h) {
+    if (table->debug_chain_lengths.empty()) table->debug_chain_lengths.assign(table->debug_buckets, 0);
+    if (table->debug_chain_lengths[h % table->debug_buckets]++ != 0) table->counter++;
 }
 
 }  // namespace
 
-void release_hash_entries() {
-    std::deque<hashentry>().swap(entry_pool);
-    free_entries = nullptr;
-}
-
-hashtable* new_hashtable(uint32_t bucket_count) {
-    if (bucket_count == 0) internal_error(__LINE__, "symtab");
+hashtable* new_hashtable(uint32_t bucket_count, hash_key_of key_of) {
+    if (bucket_count == 0 || key_of == nullptr) internal_error(__LINE__, "symtab");
     hashtable* table = make_record<hashtable>();
-    table->buckets.assign(bucket_count, nullptr);
-    table->bucket_count = bucket_count;
-    table->counter = 0;
+    table->key_of = key_of;
+    size_t size = MIN_SLOTS;
+    while (size < bucket_count) size *= 2;
+    table->slots.assign(size, hashslot{});
+    table->debug_buckets = bucket_count;
     return table;
 }
 
-hashtable* new_growing_hashtable(uint32_t bucket_count) {
-    if ((bucket_count & (bucket_count - 1)) != 0) internal_error(__LINE__, "symtab");
-    hashtable* table = new_hashtable(bucket_count);
-    table->grows = true;
-    return table;
-}
+uint32_t hash_string(const char* text) { return measure<false>(text).hash; }
 
-uint32_t hash_string(const char* text) {
-    uint32_t h = 5381;
-    for (; *text != '\0'; text++) h = step(h, static_cast<uint8_t>(*text));
-    return h;
-}
+uint32_t hash_string_nocase(const char* text) { return measure<true>(text).hash; }
 
-uint32_t hash_string_nocase(const char* text) {
-    uint32_t h = 5381;
-    for (; *text != '\0'; text++) h = step(h, fold(static_cast<uint8_t>(*text)));
-    return h;
-}
+uint32_t hash_string_counted(const char* text, uint32_t length) { return hash_counted<false>(text, length); }
 
-uint32_t hash_string_counted(const char* text, uint32_t length) {
-    uint32_t h = 5381;
-    for (uint32_t i = 0; i < length; i++) h = step(h, static_cast<uint8_t>(text[i]));
-    return h;
-}
-
-uint32_t hash_string_counted_nocase(const char* text, uint32_t length) {
-    uint32_t h = 5381;
-    for (uint32_t i = 0; i < length; i++) h = step(h, fold(static_cast<uint8_t>(text[i])));
-    return h;
-}
+uint32_t hash_string_counted_nocase(const char* text, uint32_t length) { return hash_counted<true>(text, length); }
 
 void hash_add(hashtable* table, const char* key, uintptr_t data) {
-    uint32_t h = options.nocase ? hash_string_nocase(key) : hash_string(key);
-    if (table->grows && table->entry_count >= table->bucket_count) grow(table);
-    hashentry*& head = bucket_of(table, h);
-    if (options.debug && head != nullptr) table->counter++;
-    head = new_entry(key, data, head, h);
+    const measured m = options.nocase ? measure<true>(key) : measure<false>(key);
+    if ((static_cast<size_t>(table->entry_count) + 1) * 8 > table->slots.size() * 5) grow(table);
+    if (options.debug) count_debug_collision(table, m.hash);
+    // The new entry takes the place of the first entry of its hash, which
+    // takes the next one's, and so on; the last goes to the free slot that
+    // ends the run. A search meets equal keys newest first.
+    hashslot carried{data, m.hash, m.length};
+    const uint32_t mask = slot_mask(table);
+    for (uint32_t i = home_slot(table, m.hash);; i = (i + 1) & mask) {
+        hashslot& slot = table->slots[i];
+        if (slot.length == FREE_SLOT) {
+            slot = carried;
+            break;
+        }
+        if (slot.hash == carried.hash) std::swap(slot, carried);
+    }
     table->entry_count++;
 }
 
 int hash_find(hashtable* table, const char* key, uintptr_t* data) {
     if (options.nocase) return hash_find_nocase(table, key, data);
-    return walk_chain(table, hash_string(key), data, [key](const char* k) { return equal_exact(k, key); });
+    const measured m = measure<false>(key);
+    return found(find_entry<false>(table, m.hash, key, m.length), data);
 }
 
 int hash_find_nocase(hashtable* table, const char* key, uintptr_t* data) {
-    return walk_chain(table, hash_string_nocase(key), data, [key](const char* k) { return equal_nocase(k, key); });
+    const measured m = measure<true>(key);
+    return found(find_entry<true>(table, m.hash, key, m.length), data);
 }
 
 int hash_find_counted(hashtable* table, const char* text, uint32_t length, uintptr_t* data) {
     if (options.nocase) return hash_find_counted_nocase(table, text, length, data);
-    return walk_chain(table, hash_string_counted(text, length), data,
-                      [text, length](const char* k) { return equal_counted<false>(k, text, length); });
+    return found(find_entry<false>(table, hash_counted<false>(text, length), text, length), data);
 }
 
 int hash_find_counted_nocase(hashtable* table, const char* text, uint32_t length, uintptr_t* data) {
-    return walk_chain(table, hash_string_counted_nocase(text, length), data,
-                      [text, length](const char* k) { return equal_counted<true>(k, text, length); });
+    return found(find_entry<true>(table, hash_counted<true>(text, length), text, length), data);
 }
 
 void hash_remove(hashtable* table, const char* key, bool fold_case) {
-    uint32_t h = fold_case ? hash_string_nocase(key) : hash_string(key);
-    for (hashentry** link = &bucket_of(table, h); *link != nullptr; link = &(*link)->next) {
-        hashentry* e = *link;
-        if (e->hash == h && (fold_case ? equal_nocase(e->key, key) : equal_exact(e->key, key))) {
-            *link = e->next;
-            free_entry(e);
-            table->entry_count--;
-            return;
+    const measured m = fold_case ? measure<true>(key) : measure<false>(key);
+    const hashslot* entry = fold_case ? find_entry<true>(table, m.hash, key, m.length)
+                                      : find_entry<false>(table, m.hash, key, m.length);
+    if (entry == nullptr) internal_error(__LINE__, "symtab");
+    if (!table->debug_chain_lengths.empty() && table->debug_chain_lengths[m.hash % table->debug_buckets] != 0) {
+        table->debug_chain_lengths[m.hash % table->debug_buckets]--;
+    }
+    // Backward shift instead of a tombstone: each later entry of the run
+    // moves into the hole when the hole lies on its way from its home, so
+    // every entry stays reachable, entries of one hash keep their order,
+    // and searches never step over dead slots.
+    const uint32_t mask = slot_mask(table);
+    uint32_t hole = static_cast<uint32_t>(entry - table->slots.data());
+    for (uint32_t j = (hole + 1) & mask; table->slots[j].length != FREE_SLOT; j = (j + 1) & mask) {
+        const uint32_t home = home_slot(table, table->slots[j].hash);
+        if (((j - home) & mask) >= ((j - hole) & mask)) {
+            table->slots[hole] = table->slots[j];
+            hole = j;
         }
     }
-    internal_error(__LINE__, "symtab");
+    table->slots[hole] = hashslot{};
+    table->entry_count--;
 }
 
 }  // namespace quom

@@ -1,5 +1,10 @@
-// Chained hash tables from a name to one data word. A chain holds the newest
-// entry first, so a newer entry with an equal key shadows the older one.
+// Hash tables from a name to one data word: open addressing with linear
+// probing, each slot holding the key's full hash, its length and the data,
+// so a lookup reads one slot line (and the key only when hash and length
+// agree) instead of walking a chain through memory. The key is not stored:
+// every table's data leads to it (a symbol record, a row of a table), which
+// keeps a slot at 16 bytes. A newer entry whose key equals an older one's
+// shadows it; removing it uncovers the older.
 #pragma once
 
 #include <cstdint>
@@ -7,32 +12,39 @@
 
 namespace quom {
 
-struct hashentry {
-    const char* key;  // not owned: must outlive the entry
-    uintptr_t data;
-    hashentry* next;
-    // The key's full hash: a lookup compares it before it reads the key,
-    // which lies elsewhere in memory.
-    uint32_t hash;
+// No key is this long: the length of a free slot.
+constexpr uint32_t FREE_SLOT = UINT32_MAX;
+
+struct hashslot {
+    uintptr_t data = 0;
+    uint32_t hash = 0;
+    uint32_t length = FREE_SLOT;  // of the key, without its terminator
 };
+
+// The key an entry's data belongs to, terminated. The key must not change
+// while the entry is in the table.
+using hash_key_of = const char* (*)(uintptr_t data);
 
 struct hashtable {
-    std::vector<hashentry*> buckets;
-    uint32_t bucket_count = 0;
-    int32_t counter = 0;  // collisions and probes (see hash_add, hash_find)
+    hash_key_of key_of = nullptr;
+    // A power of two of slots, at most five eighths of them used: the table
+    // doubles before an addition would fill more, which keeps the runs that
+    // a missing name is probed through short (four slots on average, one
+    // cache line).
+    std::vector<hashslot> slots;
     uint32_t entry_count = 0;
-    // A growing table doubles its buckets when it holds more entries than
-    // buckets; the others keep the size they were made with.
-    bool grows = false;
+    // What -debug reports: the additions that found their bucket taken in a
+    // chained table of debug_buckets buckets (the table's first size, and
+    // the figure the mnemonic table has always shown). Kept only under -debug.
+    int32_t counter = 0;
+    uint32_t debug_buckets = 0;
+    std::vector<uint32_t> debug_chain_lengths;
 };
 
-hashtable* new_hashtable(uint32_t bucket_count);
-// A table that grows from bucket_count (a power of two) with its entries, for
-// the symbols, whose number ranges from a handful to millions.
-hashtable* new_growing_hashtable(uint32_t bucket_count);
-// Destroys the entries of every table (at the end of a run, when no table
-// is used any more).
-void release_hash_entries();
+// A table of bucket_count slots (rounded up to a power of two) at first,
+// growing with its entries.
+hashtable* new_hashtable(uint32_t bucket_count, hash_key_of key_of);
+// Adds data under key, which must be key_of(data).
 void hash_add(hashtable* table, const char* key, uintptr_t data);
 int hash_find(hashtable* table, const char* key, uintptr_t* data);
 int hash_find_nocase(hashtable* table, const char* key, uintptr_t* data);

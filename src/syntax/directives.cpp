@@ -395,7 +395,7 @@ bool is_directive_name(const char* name, int length) {
 }
 
 void index_directives() {
-    directive_hash = new_hashtable(512);
+    directive_hash = new_hashtable(512, [](uintptr_t index) { return directive_table[index].name; });
     directive_names.clear();
     for (int i = 0; i < directive_count; ++i) {
         hash_add(directive_hash, directive_table[i].name, uintptr_t(i));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,19 +15,40 @@ using namespace quom;
 
 namespace {
 
+// A table's data leads to its key: here a record of the key and a tag that
+// tells entries with equal keys apart.
+struct entry {
+    std::string key;
+    uintptr_t tag;
+};
+std::deque<entry> entries;
+
+hashtable* new_table(uint32_t bucket_count) {
+    return new_hashtable(bucket_count, [](uintptr_t data) { return reinterpret_cast<const entry*>(data)->key.c_str(); });
+}
+
+void add(hashtable* t, const std::string& key, uintptr_t tag) {
+    const entry& e = entries.emplace_back(entry{key, tag});
+    hash_add(t, e.key.c_str(), reinterpret_cast<uintptr_t>(&e));
+}
+
+// The tag of what a lookup found (0 for data left at 0).
+uintptr_t tag(uintptr_t data) { return data == 0 ? 0 : reinterpret_cast<const entry*>(data)->tag; }
+
 // Restores the global case and debug settings after each test.
 class SymtabTest : public ::testing::Test {
 protected:
     void TearDown() override {
         options.nocase = false;
         options.debug = false;
+        entries.clear();
     }
 };
 
 uintptr_t find(hashtable* t, const char* key, int expected_found = 1) {
-    uintptr_t data = 0xdead;
+    uintptr_t data = 0;
     EXPECT_EQ(hash_find(t, key, &data), expected_found) << key;
-    return data;
+    return tag(data);
 }
 
 }  // namespace
@@ -52,9 +76,9 @@ TEST_F(SymtabTest, HashFunctionWorkedValues) {
 }
 
 TEST_F(SymtabTest, CaseRulesFollowTheSetting) {
-    hashtable* t = new_hashtable(64);
-    hash_add(t, "start", 1);
-    hash_add(t, "Start", 2);
+    hashtable* t = new_table(64);
+    add(t, "start", 1);
+    add(t, "Start", 2);
     EXPECT_EQ(find(t, "start"), 1u);
     EXPECT_EQ(find(t, "Start"), 2u);
     find(t, "START", 0);
@@ -62,38 +86,38 @@ TEST_F(SymtabTest, CaseRulesFollowTheSetting) {
     // the key inserted in lower case lives (exact insertion).
     uintptr_t data = 0;
     EXPECT_EQ(hash_find_nocase(t, "START", &data), 1);
-    EXPECT_EQ(data, 1u);
+    EXPECT_EQ(tag(data), 1u);
 
     options.nocase = true;
-    hashtable* n = new_hashtable(64);
-    hash_add(n, "Start", 7);
+    hashtable* n = new_table(64);
+    add(n, "Start", 7);
     EXPECT_EQ(find(n, "start"), 7u);
     EXPECT_EQ(find(n, "sTART"), 7u);
     EXPECT_EQ(hash_find_counted(n, "START:", 5, &data), 1);
-    EXPECT_EQ(data, 7u);
+    EXPECT_EQ(tag(data), 7u);
 }
 
 TEST_F(SymtabTest, LowerCaseTablesAreFoundInAnyCase) {
     for (bool fold : {false, true}) {
         options.nocase = fold;
-        hashtable* t = new_hashtable(4096);
-        hash_add(t, "ld", 10);
-        hash_add(t, "org", 20);
+        hashtable* t = new_table(4096);
+        add(t, "ld", 10);
+        add(t, "org", 20);
         for (const char* text : {"LD a,b", "ld a,b", "Ld a,b"}) {
             uintptr_t data = 0;
             EXPECT_EQ(hash_find_counted_nocase(t, text, 2, &data), 1) << text << " nocase=" << fold;
-            EXPECT_EQ(data, 10u);
+            EXPECT_EQ(tag(data), 10u);
         }
         uintptr_t data = 0;
         EXPECT_EQ(hash_find_counted_nocase(t, "ORG", 3, &data), 1);
-        EXPECT_EQ(data, 20u);
+        EXPECT_EQ(tag(data), 20u);
     }
 }
 
 TEST_F(SymtabTest, CountedLookupNeedsTheWholeKey) {
-    hashtable* t = new_hashtable(4096);
-    hash_add(t, "ld", 1);
-    hash_add(t, "ldx", 2);
+    hashtable* t = new_table(4096);
+    add(t, "ld", 1);
+    add(t, "ldx", 2);
     struct {
         const char* text;
         uint32_t length;
@@ -109,19 +133,19 @@ TEST_F(SymtabTest, CountedLookupNeedsTheWholeKey) {
     for (const auto& c : cases) {
         uintptr_t data = 0;
         EXPECT_EQ(hash_find_counted(t, c.text, c.length, &data), c.found) << c.text << "/" << c.length;
-        EXPECT_EQ(data, c.data) << c.text;
+        EXPECT_EQ(tag(data), c.data) << c.text;
     }
-    hashtable* only_ld = new_hashtable(4096);
-    hash_add(only_ld, "ld", 1);
+    hashtable* only_ld = new_table(4096);
+    add(only_ld, "ld", 1);
     uintptr_t data = 0;
     EXPECT_EQ(hash_find_counted(only_ld, "ldx", 3, &data), 0);
     EXPECT_EQ(hash_find_counted(only_ld, "l", 1, &data), 0);
 }
 
 TEST_F(SymtabTest, NewerEntryShadowsAndRemovalUncovers) {
-    hashtable* t = new_hashtable(16);
-    hash_add(t, "k", 1);
-    hash_add(t, "k", 2);
+    hashtable* t = new_table(16);
+    add(t, "k", 1);
+    add(t, "k", 2);
     EXPECT_EQ(find(t, "k"), 2u);
     hash_remove(t, "k", false);
     EXPECT_EQ(find(t, "k"), 1u);
@@ -129,63 +153,71 @@ TEST_F(SymtabTest, NewerEntryShadowsAndRemovalUncovers) {
     find(t, "k", 0);
 
     // The empty key is an ordinary key.
-    hash_add(t, "", 9);
+    add(t, "", 9);
     EXPECT_EQ(find(t, ""), 9u);
-    EXPECT_EQ(t->buckets[5381 % 16]->data, 9u);
+    uintptr_t data = 0;
+    EXPECT_EQ(hash_find_counted(t, "xyz", 0, &data), 1);
+    EXPECT_EQ(tag(data), 9u);
 
     // Removal with folding finds an entry stored in another case, and only
     // the first match goes.
-    hash_add(t, "Abc", 3);
-    hash_add(t, "abc", 4);
+    add(t, "Abc", 3);
+    add(t, "abc", 4);
     hash_remove(t, "ABC", true);
     EXPECT_EQ(find(t, "Abc"), 3u);
     find(t, "abc", 0);
 }
 
 TEST_F(SymtabTest, RemovingAMissingKeyIsFatal) {
-    hashtable* t = new_hashtable(16);
-    hash_add(t, "abc", 1);
+    hashtable* t = new_table(16);
+    add(t, "abc", 1);
     EXPECT_RUN_STOPPED(hash_remove(t, "ABC", false), "internal error .* of symtab");
 }
 
-TEST_F(SymtabTest, CounterCountsCollisionsUnderDebugAndFailedProbes) {
-    // 5381*33+'a' and 5381*33+'b' differ by one, so with one bucket every
-    // key collides; with two buckets "a" and "c" share a bucket.
-    hashtable* t = new_hashtable(2);
-    hash_add(t, "a", 1);
-    hash_add(t, "b", 2);
-    hash_add(t, "c", 3);
+TEST_F(SymtabTest, DebugCountsTheCollisionsOfTheFirstSizeInChains) {
+    // 5381*33+'a' and 5381*33+'b' differ by one, so with two buckets "a" and
+    // "c" share a bucket, and so do "b" and "d".
+    hashtable* t = new_table(2);
+    add(t, "a", 1);
+    add(t, "b", 2);
+    add(t, "c", 3);
     EXPECT_EQ(t->counter, 0) << "collisions count only under -debug";
 
     options.debug = true;
-    hashtable* d = new_hashtable(2);
-    hash_add(d, "a", 1);
-    hash_add(d, "b", 2);
+    hashtable* d = new_table(2);
+    add(d, "a", 1);
+    add(d, "b", 2);
     EXPECT_EQ(d->counter, 0) << "different buckets";
-    hash_add(d, "c", 3);
+    add(d, "c", 3);
     EXPECT_EQ(d->counter, 1);
-    options.debug = false;
-
-    // Lookups count every entry they step over, whatever -debug says.
+    // The count goes on by the first size while the table grows.
+    for (const char* key : {"d", "e", "f", "g", "h", "i"}) add(d, key, 0);
+    EXPECT_GT(d->slots.size(), 8u);
+    EXPECT_EQ(d->counter, 7);
+    // A bucket emptied by removals is free again: "b" shared with "d",
+    // "f" and "h"; removing all four leaves the next addition uncounted.
+    for (const char* key : {"b", "d", "f", "h"}) hash_remove(d, key, false);
+    add(d, "j", 0);
+    EXPECT_EQ(d->counter, 7);
+    add(d, "l", 0);
+    EXPECT_EQ(d->counter, 8);
     uintptr_t data;
-    EXPECT_EQ(hash_find(d, "a", &data), 1);  // behind "c"
-    EXPECT_EQ(d->counter, 2);
-    EXPECT_EQ(hash_find(d, "e", &data), 0);  // "c" and "a" are both probed
-    EXPECT_EQ(d->counter, 4);
+    EXPECT_EQ(hash_find(d, "a", &data), 1);
+    EXPECT_EQ(d->counter, 8) << "lookups count nothing";
 }
 
-// A growing table keeps every key findable across its doublings, and equal
-// keys keep their order: the newest shadows, removal uncovers the older.
+// The table keeps every key findable across its doublings, and equal keys
+// keep their order: the newest shadows, removal uncovers the older.
 TEST_F(SymtabTest, GrowingTableKeepsKeysAndTheirOrder) {
-    hashtable* t = new_growing_hashtable(4);
-    hash_add(t, "k", 1);
-    hash_add(t, "k", 2);
+    hashtable* t = new_table(4);
+    add(t, "k", 1);
+    add(t, "k", 2);
     std::vector<std::string> keys;
     for (int i = 0; i < 1000; i++) keys.push_back("name" + std::to_string(i));
-    for (size_t i = 0; i < keys.size(); i++) hash_add(t, keys[i].c_str(), i + 10);
-    hash_add(t, "k", 3);
-    EXPECT_GE(t->bucket_count, 1002u);
-    EXPECT_EQ(t->bucket_count & (t->bucket_count - 1), 0u);
+    for (size_t i = 0; i < keys.size(); i++) add(t, keys[i], i + 10);
+    add(t, "k", 3);
+    EXPECT_GE(t->slots.size(), 2 * 1003u);
+    EXPECT_EQ(t->slots.size() & (t->slots.size() - 1), 0u);
     for (size_t i = 0; i < keys.size(); i++) EXPECT_EQ(find(t, keys[i].c_str()), i + 10);
     for (uintptr_t expected : {3u, 2u, 1u}) {
         EXPECT_EQ(find(t, "k"), expected);
@@ -193,4 +225,53 @@ TEST_F(SymtabTest, GrowingTableKeepsKeysAndTheirOrder) {
     }
     find(t, "k", 0);
     EXPECT_EQ(t->entry_count, keys.size());
+}
+
+// Random additions and removals against a model (a stack of data per key),
+// over names that share one full hash ("aa" and "b@" hash alike, and so do
+// any two strings made of the same number of these pairs) mixed with
+// ordinary names, from a table small enough to grow several times. Runs of
+// used slots then wrap around the table's end, removals shift entries of
+// long runs back, and equal keys of equal hash must keep their order.
+TEST_F(SymtabTest, ModelOfAdditionsAndRemovalsWithEqualHashes) {
+    std::vector<std::string> names;
+    for (int bits = 0; bits < 64; bits++) {
+        std::string name;
+        for (int b = 0; b < 6; b++) name += (bits >> b) & 1 ? "b@" : "aa";
+        names.push_back(name);
+    }
+    for (size_t i = 1; i < names.size(); i++) ASSERT_EQ(hash_string(names[i].c_str()), hash_string(names[0].c_str()));
+    for (int i = 0; i < 150; i++) names.push_back("label_" + std::to_string(i * 7919));
+
+    hashtable* t = new_table(8);
+    std::map<std::string, std::vector<uintptr_t>> model;
+    size_t model_entries = 0;
+    std::mt19937 random(16);
+    for (uintptr_t step = 1; step <= 12000; step++) {
+        const std::string& name = names[random() % names.size()];
+        std::vector<uintptr_t>& stack = model[name];
+        // Mostly additions early on, mostly removals later, so the table
+        // both grows and empties.
+        const bool adding = stack.empty() || random() % 12000 >= step;
+        if (adding) {
+            add(t, name, step);
+            stack.push_back(step);
+            model_entries++;
+        } else {
+            hash_remove(t, name.c_str(), false);
+            stack.pop_back();
+            model_entries--;
+        }
+        if (step % 97 == 0 || step > 11900) {
+            for (const auto& [key, data] : model) {
+                uintptr_t got = 0;
+                ASSERT_EQ(hash_find(t, key.c_str(), &got), data.empty() ? 0 : 1) << key << " at step " << step;
+                if (!data.empty()) {
+                    ASSERT_EQ(tag(got), data.back()) << key << " at step " << step;
+                }
+            }
+            ASSERT_EQ(t->entry_count, model_entries);
+        }
+    }
+    EXPECT_GE(t->slots.size(), 512u);
 }
