@@ -11,6 +11,7 @@
 
 #include "core/error.h"
 #include "core/quom.h"
+#include "core/statement_run.h"
 #include "cpu/z80cpu.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
@@ -35,6 +36,7 @@ void reset_section_state() {
     current_section_value = nullptr;
     first_section = nullptr;
     last_section = nullptr;
+    reset_run_store();
 }
 
 namespace {
@@ -494,6 +496,7 @@ int32_t compute_atom_size(atom* a, section* sec, target_addr pc) {
     case ATOM_ASSERT:
         return 0;
     case ATOM_DATA:
+    case ATOM_RUN:
         return static_cast<int32_t>(data_bytes(a).size());
     case ATOM_INSTRUCTION:
         if (a->bytes_inline) return a->inline_size;
@@ -548,24 +551,77 @@ instruction* new_instruction(const char* mnemonic, int length, int operand_count
     return statement ? keep_instruction(statement) : nullptr;
 }
 
+namespace {
+
+// Most statements name registers and numbers only: their bytes are known
+// when they are read, and the instruction, its operands and their trees
+// would be kept through every pass only to produce them. Those bytes, or
+// nullptr for a statement that must be kept. The -debug dump shows the
+// instructions as read, so there every statement is kept.
+const data_block* encoded_when_read(instruction* statement) {
+    static data_block encoded;
+    if (options.debug || !cpu_encode_fixed(statement, &encoded) || encoded.bytes.size() > ATOM_INLINE_BYTES) {
+        return nullptr;
+    }
+    for (operand& op : chosen.ops) op = operand{};
+    return &encoded;
+}
+
+atom* new_encoded_atom(const data_block& encoded) {
+    atom* a = make_atom(ATOM_INSTRUCTION);
+    a->bytes_inline = true;
+    a->inline_size = static_cast<uint8_t>(encoded.bytes.size());
+    if (!encoded.bytes.empty()) std::memcpy(a->bytes, encoded.bytes.data(), encoded.bytes.size());
+    return a;
+}
+
+// A listing shows the atoms of each line, and in an uninitialised section
+// each statement with bytes is reported: there every statement keeps an
+// atom of its own.
+bool takes_runs(const section* sec) {
+    return !options.listing_requested && !(sec->flags & SECTION_UNALLOCATED) &&
+           sec->attributes.find('u') == std::string::npos;
+}
+
+// A statement encoded when read joins the run at the end of its section, or
+// starts one.
+void append_encoded(const data_block& encoded) {
+    section* sec = ensure_default_section();
+    if (!sec || !takes_runs(sec)) {
+        append_atom(sec, new_encoded_atom(encoded));
+        return;
+    }
+    source* src = current_source;
+    const int32_t line = src ? src->line : 0;
+    const std::span<const uint8_t> bytes(encoded.bytes.data(), encoded.bytes.size());
+    if (sec->last && extend_run(sec->last, src, line, bytes)) {
+        const int32_t size = static_cast<int32_t>(bytes.size());
+        sec->last->last_size += size;
+        sec->pc = wrap_add(sec->pc, size);
+        return;
+    }
+    append_atom(sec, new_run_atom(src, line, bytes));
+}
+
+}  // namespace
+
 atom* new_statement_atom(const char* mnemonic, int length, int operand_count, const char* const* operands,
                          const int* operand_lengths) {
     instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
     if (!statement) return nullptr;
-    // Most statements name registers and numbers only: their bytes are known
-    // now, and the instruction, its operands and their trees would be kept
-    // through every pass only to produce them. The -debug dump shows the
-    // instructions as read, so there every statement is kept.
-    static data_block encoded;
-    if (!options.debug && cpu_encode_fixed(statement, &encoded) && encoded.bytes.size() <= ATOM_INLINE_BYTES) {
-        atom* a = make_atom(ATOM_INSTRUCTION);
-        a->bytes_inline = true;
-        a->inline_size = static_cast<uint8_t>(encoded.bytes.size());
-        if (!encoded.bytes.empty()) std::memcpy(a->bytes, encoded.bytes.data(), encoded.bytes.size());
-        for (operand& op : chosen.ops) op = operand{};
-        return a;
-    }
+    if (const data_block* encoded = encoded_when_read(statement)) return new_encoded_atom(*encoded);
     return new_instruction_atom(keep_instruction(statement));
+}
+
+void append_statement(const char* mnemonic, int length, int operand_count, const char* const* operands,
+                      const int* operand_lengths) {
+    instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
+    if (!statement) return;
+    if (const data_block* encoded = encoded_when_read(statement)) {
+        append_encoded(*encoded);
+    } else {
+        append_atom(nullptr, new_instruction_atom(keep_instruction(statement)));
+    }
 }
 
 }  // namespace quom

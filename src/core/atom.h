@@ -9,6 +9,7 @@
 
 #include "core/state.h"
 #include "core/byte_buffer.h"
+#include "core/statement_run.h"
 #include "core/supp.h"
 #include "expr/expr.h"
 #include "symbols/reloc.h"
@@ -34,6 +35,7 @@ enum : int {
     ATOM_INSTRUCTION = 3,
     ATOM_SPACE = 4,
     ATOM_DATADEF = 5,
+    ATOM_RUN = 6,  // statements encoded when read; see core/statement_run.h
     ATOM_RORG = 11,
     ATOM_RORG_END = 12,
     ATOM_ASSERT = 13,
@@ -116,6 +118,7 @@ struct atom {
         data_definition* datadef;      // ATOM_DATADEF
         target_addr rorg_address;      // ATOM_RORG
         assertion* assert_info;        // ATOM_ASSERT
+        statement_run* run;            // ATOM_RUN
     };
     int32_t alignment = 1;
     int32_t last_size = 0;
@@ -133,16 +136,21 @@ struct atom {
     uint8_t inline_size = 0;
 };
 
-// The bytes of an ATOM_DATA atom, wherever they are kept.
+// Whether the atom is bytes for the image: ATOM_DATA, and the runs of
+// statements encoded when read.
+inline bool holds_bytes(const atom* a) { return a->kind == ATOM_DATA || a->kind == ATOM_RUN; }
+
+// The bytes of an atom that holds_bytes, wherever they are kept.
 inline std::span<const uint8_t> data_bytes(const atom* a) {
+    if (a->kind == ATOM_RUN) return {a->run->bytes, a->run->size};
     if (a->bytes_inline) return {a->bytes, a->inline_size};
     if (!a->data) return {};
     return {a->data->bytes.data(), a->data->bytes.size()};
 }
 
-// The relocations of an ATOM_DATA atom; nullptr when it has none.
+// The relocations of an atom that holds_bytes; nullptr when it has none.
 inline const reloc_list* data_relocs(const atom* a) {
-    if (a->bytes_inline || !a->data || a->data->relocs.empty()) return nullptr;
+    if (a->kind == ATOM_RUN || a->bytes_inline || !a->data || a->data->relocs.empty()) return nullptr;
     return &a->data->relocs;
 }
 
@@ -180,9 +188,16 @@ instruction* new_instruction(const char* mnemonic, int length, int operand_count
                              const char* const* operands, const int* operand_lengths);
 // The statement as an ATOM_INSTRUCTION atom (not yet appended), or nullptr
 // after a message. One whose bytes cannot depend on its address or on any
-// symbol holds them already, without an instruction record.
+// symbol holds them already, without an instruction record. The statement
+// as append_statement (below) reads it, on its own.
 atom* new_statement_atom(const char* mnemonic, int length, int operand_count,
                          const char* const* operands, const int* operand_lengths);
+// Reads the statement and appends it to the current section; nothing after a
+// message. Consecutive statements whose bytes are known when they are read
+// join into one ATOM_RUN, unless a listing is made (it shows each statement's
+// atoms) or the section is uninitialised (each such statement is reported).
+void append_statement(const char* mnemonic, int length, int operand_count, const char* const* operands,
+                      const int* operand_lengths);
 
 // Rounds pc up to the next multiple of alignment. The alignment is read as
 // unsigned (2^31 does not fit the signed field) and one below 2 changes

@@ -33,7 +33,7 @@ void write_line_bytes(std::FILE* file, const listing_line& line) {
     const int section_index = line.sec ? line.sec->index : 0;
     target_addr address = line.address;
     for (const atom* a = line.first_atom; a;) {
-        if (a->kind == ATOM_DATA) {
+        if (holds_bytes(a)) {
             const std::span<const uint8_t> bytes = data_bytes(a);
             const size_t shown = std::min(bytes.size(), LISTED_BYTES_LIMIT);
             for (size_t i = 0; i < shown; i++) {

@@ -349,19 +349,7 @@ void write_output_file() {
 
 void print_debug_dump() {
     std::printf("Sections:\n");
-    for (section* sec = first_section; sec; sec = sec->next) {
-        std::printf("section %s (attr=<%s> align=%llu):\n", sec->name.c_str(), sec->attributes.c_str(),
-                    static_cast<unsigned long long>(masked_address(sec->alignment)));
-        target_addr pc = sec->org;
-        for (atom* a = sec->first; a; a = a->next) {
-            if (a->alignment > 1) pc = align_address(pc, a->alignment);
-            std::printf("%8llx: ", static_cast<unsigned long long>(masked_address(pc)));
-            print_atom(stdout, a);
-            std::printf("\n");
-            const int32_t size = compute_atom_size(a, sec, pc);
-            pc = static_cast<target_addr>(static_cast<uint32_t>(pc) + static_cast<uint32_t>(size));
-        }
-    }
+    for (section* sec = first_section; sec; sec = sec->next) print_section(stdout, sec);
     std::printf("Symbols:\n");
     for (symbol* sym = symbol_list; sym; sym = sym->next) {
         print_symbol(stdout, sym);

@@ -58,10 +58,12 @@ void close_section(section* sec) {
 }
 
 // Messages raised while an atom is handled refer to the atom's line.
-void enter_atom(const atom* a) {
-    current_source = a->src;
-    if (a->src) a->src->line = a->line;
+void enter_place(source* src, int32_t line) {
+    current_source = src;
+    if (src) src->line = line;
 }
+
+void enter_atom(const atom* a) { enter_place(a->src, a->line); }
 
 void resolve_section(section* sec) {
     int fast_limit = initial_fast_passes;
@@ -152,7 +154,7 @@ void resolve_section(section* sec) {
 void warn_auto_aligned(const atom* a) {
     const atom* target = a;
     if (a->kind == ATOM_LABEL && a->next && a->next->line == a->line) target = a->next;
-    if (target->kind == ATOM_INSTRUCTION) {
+    if (target->kind == ATOM_INSTRUCTION || target->kind == ATOM_RUN) {
         report(general_msg::instruction_auto_aligned);
     } else if (target->kind == ATOM_DATA || target->kind == ATOM_DATADEF) {
         report(general_msg::data_auto_aligned);
@@ -202,13 +204,33 @@ void check_assertion(const atom* a, section* sec) {
 // The counter is measured from its start (the org, or the address of an
 // active rorg) as the image writers place it, masked, so that 'org -2' is
 // the top two bytes and not a counter already past the top.
+uint64_t section_end(const section* sec, target_addr pc) {
+    const target_addr start = rorg_state.active ? rorg_state.start : sec->org;
+    return masked_address(start) + static_cast<uint32_t>(wrap_sub(pc, start));
+}
+
 void check_section_top(const section* sec, bool* warned) {
     if (*warned) return;
-    const target_addr start = rorg_state.active ? rorg_state.start : sec->org;
-    const uint64_t end = masked_address(start) + static_cast<uint32_t>(wrap_sub(sec->pc, start));
+    const uint64_t end = section_end(sec, sec->pc);
     if (end <= address_mask + 1) return;
     *warned = true;
     report(general_msg::section_past_top, sec->name.c_str(), static_cast<unsigned long long>(end - 1));
+}
+
+// Moves the location counter past an atom of the given size; the warning
+// names the statement of a run that crosses the top.
+void advance_checking_top(const atom* a, int32_t size, section* sec, bool* warned) {
+    if (a->kind == ATOM_RUN && !*warned && section_end(sec, wrap_add(sec->pc, size)) > address_mask + 1) {
+        run_statements statements(a);
+        for (run_statement s; statements.next(&s);) {
+            enter_place(s.src, s.line);
+            sec->pc = wrap_add(sec->pc, static_cast<int32_t>(s.size));
+            if (s.size > 0) check_section_top(sec, warned);
+        }
+        return;
+    }
+    sec->pc = wrap_add(sec->pc, size);
+    if (size > 0) check_section_top(sec, warned);
 }
 
 void assemble_section(section* sec) {
@@ -259,6 +281,7 @@ void assemble_section(section* sec) {
             break;
         }
         // Encoded instructions and data operands are bytes like any other.
+        // (Runs are never made in an uninitialised section.)
         if (a->kind == ATOM_DATA && uninitialised && (!warned || warned_source != a->src || warned_line != a->line)) {
             report(general_msg::data_in_bss);
             warned = true;
@@ -266,9 +289,7 @@ void assemble_section(section* sec) {
             warned_line = a->line;
         }
 
-        const int32_t size = compute_atom_size(a, sec, sec->pc);
-        sec->pc = wrap_add(sec->pc, size);
-        if (size > 0) check_section_top(sec, &past_top);
+        advance_checking_top(a, compute_atom_size(a, sec, sec->pc), sec, &past_top);
         sec->flags &= ~SECTION_RESOLVE_WARN;
         current_listing_line = nullptr;
     }

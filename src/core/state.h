@@ -123,5 +123,7 @@ extern bool fatal_message_seen;  // core/error.cpp; the run fails even if not co
 //                      pindle_mode, pending_prefixes, byte_select,
 //                      bytes_per_address (the cpu options and prefixes)
 // output/*.cpp         each writer's own options, reset by its init function
+// core/statement_run.cpp  the run store (bytes and statement records of
+//                      runs), emptied by reset_section_state
 
 }  // namespace quom

@@ -67,7 +67,7 @@ uint64_t write_bin_section(image_writer& out, section* sec, uint64_t org) {
         uint64_t aligned = align_position(pos, a->alignment);
         out.zeros(aligned - pos);
         pos = aligned;
-        if (a->kind == ATOM_DATA) {
+        if (holds_bytes(a)) {
             out.bytes(data_bytes(a));
         } else if (a->kind == ATOM_SPACE && a->space) {
             out.space_fill(*a->space);

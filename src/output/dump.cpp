@@ -26,10 +26,13 @@ void print_relocs(std::FILE* file, const reloc_list& relocs) {
     for (auto r = relocs.rbegin(); r != relocs.rend(); ++r) print_reloc(file, r->type, *r);
 }
 
-void print_data(std::FILE* file, const atom* a) {
-    const std::span<const uint8_t> bytes = data_bytes(a);
+void print_bytes(std::FILE* file, std::span<const uint8_t> bytes) {
     std::fprintf(file, "data(%lu): ", static_cast<unsigned long>(bytes.size()));
     for (uint8_t byte : bytes) std::fprintf(file, "%02x ", byte);
+}
+
+void print_data(std::FILE* file, const atom* a) {
+    print_bytes(file, data_bytes(a));
     if (const reloc_list* relocs = data_relocs(a)) print_relocs(file, *relocs);
 }
 
@@ -59,12 +62,23 @@ void print_section(std::FILE* file, section* sec) {
     target_addr pos = sec->org;
     for (atom* a = sec->first; a; a = a->next) {
         pos = align_address(pos, a->alignment);
+        // A run shows each of its statements, as the atom each would be.
+        if (a->kind == ATOM_RUN) {
+            const std::span<const uint8_t> bytes = data_bytes(a);
+            run_statements statements(a);
+            for (run_statement s; statements.next(&s);) {
+                std::fprintf(file, "%8llx: ", masked(pos));
+                print_bytes(file, bytes.subspan(s.offset, s.size));
+                std::fputc('\n', file);
+                pos = wrap_add(pos, static_cast<int32_t>(s.size));
+            }
+            continue;
+        }
         std::fprintf(file, "%8llx: ", masked(pos));
         print_atom(file, a);
         std::fputc('\n', file);
         // Positions wrap modulo 2^32 like every other address.
-        pos = static_cast<target_addr>(static_cast<uint32_t>(pos) +
-                                       static_cast<uint32_t>(compute_atom_size(a, sec, pos)));
+        pos = wrap_add(pos, compute_atom_size(a, sec, pos));
     }
 }
 
@@ -76,6 +90,9 @@ void print_atom(std::FILE* file, atom* a) {
         break;
     case ATOM_DATA:
         if (a->bytes_inline || a->data) print_data(file, a);
+        break;
+    case ATOM_RUN:  // print_section shows each statement
+        print_data(file, a);
         break;
     case ATOM_INSTRUCTION:
         if (a->bytes_inline) {

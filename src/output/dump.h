@@ -12,7 +12,9 @@ struct symbol;
 struct atom;
 struct expr;
 
+// One line per atom, and per statement of a run, each with its address.
 void print_section(std::FILE* file, section* sec);
+// The text of one atom's line, without the address.
 void print_atom(std::FILE* file, atom* a);
 void print_expr(std::FILE* file, expr* tree);
 void print_symbol(std::FILE* file, symbol* sym);

@@ -156,7 +156,7 @@ uint64_t write_hex_section(section* sec, uint64_t org) {
             }
         }
         pos = aligned;
-        if (a->kind == ATOM_DATA) {
+        if (holds_bytes(a)) {
             const std::span<const uint8_t> bytes = data_bytes(a);
             append_bytes(bytes.data(), bytes.size());
         } else if (a->kind == ATOM_SPACE && a->space) {

@@ -33,7 +33,7 @@ uint64_t append_section(std::vector<uint8_t>& bytes, section* sec, uint64_t org)
         const uint64_t aligned = align_position(pos, a->alignment);
         bytes.resize(bytes.size() + (aligned - pos), 0);
         pos = aligned;
-        if (a->kind == ATOM_DATA) {
+        if (holds_bytes(a)) {
             const std::span<const uint8_t> data = data_bytes(a);
             bytes.insert(bytes.end(), data.begin(), data.end());
         } else if (a->kind == ATOM_SPACE && a->space) {

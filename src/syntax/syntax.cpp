@@ -96,7 +96,7 @@ void parse_statement(char* text) {
         }
     }
     check_end_of_line(q);
-    if (atom* a = new_statement_atom(mnemonic, mnemonic_length, count, texts, lengths)) append_atom(nullptr, a);
+    append_statement(mnemonic, mnemonic_length, count, texts, lengths);
 }
 
 // The label field, then the statement field.

@@ -10,6 +10,7 @@
 #include "core/atom.h"
 #include "core/error.h"
 #include "core/quom.h"
+#include "core/statement_run.h"
 #include "symbols/keyword_table.h"
 #include "cpu/z80cpu.h"
 #include "source/parse.h"
@@ -769,3 +770,154 @@ TEST_F(Selection, InstructionAutoAlignWarning) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- runs of statements encoded when read
+
+class Runs : public Selection {
+protected:
+    void SetUp() override {
+        Selection::SetUp();
+        options.listing_requested = false;
+        other_origin = source_origin{"other.asm", text, nullptr, sizeof text - 1, 0};
+        other.origin = &other_origin;
+    }
+    void TearDown() override {
+        options.listing_requested = false;
+        Selection::TearDown();
+    }
+    // Appends "mnemonic ops" read at line `line` of `from`.
+    void statement(source* from, int line, const std::string& mnemonic, std::vector<std::string> ops = {}) {
+        current_source = from;
+        from->line = line;
+        const char* texts[2] = {};
+        int lengths[2] = {};
+        for (size_t i = 0; i < ops.size(); i++) {
+            texts[i] = ops[i].c_str();
+            lengths[i] = static_cast<int>(ops[i].size());
+        }
+        append_statement(mnemonic.c_str(), static_cast<int>(mnemonic.size()), static_cast<int>(ops.size()), texts,
+                         lengths);
+    }
+    struct Seen {
+        source* src;
+        int32_t line;
+        std::vector<uint8_t> bytes;
+        bool operator==(const Seen&) const = default;
+    };
+    // The statements of a run atom with their bytes.
+    static std::vector<Seen> statements_of(const atom* run) {
+        std::vector<Seen> seen;
+        const std::span<const uint8_t> bytes = data_bytes(run);
+        run_statements statements(run);
+        for (run_statement s; statements.next(&s);) {
+            EXPECT_LE(s.offset + s.size, bytes.size());
+            const std::span<const uint8_t> own = bytes.subspan(s.offset, s.size);
+            seen.push_back({s.src, s.line, {own.begin(), own.end()}});
+        }
+        return seen;
+    }
+    static std::vector<int> kinds_of(const section* s) {
+        std::vector<int> kinds;
+        for (const atom* a = s->first; a; a = a->next) kinds.push_back(a->kind);
+        return kinds;
+    }
+    source other;
+    source_origin other_origin;
+};
+
+// Consecutive statements of registers and numbers share one atom, which
+// still tells each one's bytes, source and line, whatever the steps between
+// them; anything else appended to the section (a kept statement, a label)
+// ends the run, and so does a run started later in another section.
+TEST_F(Runs, ConsecutiveStatementsShareAnAtomAndKeepTheirPlaces) {
+    section* s = create_section("s", "acrwx", 1);
+    section* t = create_section("t", "acrwx", 1);
+    set_current_section(s);
+    statement(&src, 1, "nop");
+    statement(&src, 1, "ld", {"a", "1"});    // the same line again
+    statement(&src, 14, "ld", {"bc", "1234h"});  // the longest step taken in the byte
+    statement(&src, 28, "inc", {"(ix+5)"});  // a step one longer
+    statement(&other, 3, "xor", {"a"});      // another source
+    statement(&src, 2, "ei");                // back, and backwards
+    statement(&src, INT32_MAX, "halt");      // the largest line
+    statement(&src, 3, "jr", {"0"});         // relative: kept
+    statement(&src, 4, "di");
+    set_current_section(t);
+    statement(&src, 5, "nop");
+    set_current_section(s);
+    statement(&src, 6, "exx");               // the run in s is no longer the newest
+    symbol* l = label("l", s);
+    append_atom(s, on_line(7, new_label_atom(l)));
+    statement(&src, 8, "neg");
+    EXPECT_EQ(error_count, 0);
+
+    ASSERT_EQ(kinds_of(s), (std::vector<int>{ATOM_RUN, ATOM_INSTRUCTION, ATOM_RUN, ATOM_RUN, ATOM_LABEL, ATOM_RUN}));
+    ASSERT_EQ(kinds_of(t), (std::vector<int>{ATOM_RUN}));
+    const atom* first = s->first;
+    EXPECT_EQ(statements_of(first), (std::vector<Seen>{{&src, 1, {0x00}},
+                                                       {&src, 1, {0x3e, 0x01}},
+                                                       {&src, 14, {0x01, 0x34, 0x12}},
+                                                       {&src, 28, {0xdd, 0x34, 0x05}},
+                                                       {&other, 3, {0xaf}},
+                                                       {&src, 2, {0xfb}},
+                                                       {&src, INT32_MAX, {0x76}}}));
+    EXPECT_EQ(first->src, &src);
+    EXPECT_EQ(first->line, 1);
+    EXPECT_EQ(compute_atom_size(const_cast<atom*>(first), s, 0), 12);
+    EXPECT_EQ(statements_of(first->next->next), (std::vector<Seen>{{&src, 4, {0xf3}}}));
+    EXPECT_EQ(statements_of(first->next->next->next), (std::vector<Seen>{{&src, 6, {0xd9}}}));
+    EXPECT_EQ(statements_of(s->last), (std::vector<Seen>{{&src, 8, {0xed, 0x44}}}));
+    EXPECT_EQ(statements_of(t->first), (std::vector<Seen>{{&src, 5, {0x00}}}));
+    EXPECT_EQ(s->pc, 12 + 2 + 1 + 1 + 2);
+
+    // The passes take a run as one piece of its size.
+    const std::string err = run_passes();
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(s->pc, 18);
+    EXPECT_EQ(kinds_of(s), (std::vector<int>{ATOM_RUN, ATOM_DATA, ATOM_RUN, ATOM_RUN, ATOM_LABEL, ATOM_RUN}));
+    EXPECT_EQ(l->pc, 16);
+}
+
+// With a listing each statement keeps its own atom (the listing shows the
+// atoms of every line), and so does every statement in an uninitialised
+// section (each reported); a run never grows past the store's chunk, and
+// a new one takes over there.
+TEST_F(Runs, WhereStatementsKeepTheirOwnAtomsAndWhereARunEnds) {
+    options.listing_requested = true;
+    section* s = create_section("s", "acrwx", 1);
+    set_current_section(s);
+    statement(&src, 1, "nop");
+    statement(&src, 2, "nop");
+    EXPECT_EQ(kinds_of(s), (std::vector<int>{ATOM_INSTRUCTION, ATOM_INSTRUCTION}));
+    options.listing_requested = false;
+
+    section* bss = create_section(".bss", "aurw", 1);
+    set_current_section(bss);
+    statement(&src, 1, "nop");
+    statement(&src, 2, "nop");
+    EXPECT_EQ(kinds_of(bss), (std::vector<int>{ATOM_INSTRUCTION, ATOM_INSTRUCTION}));
+
+    section* big = create_section("big", "acrwx", 1);
+    set_current_section(big);
+    constexpr int count = 100000;
+    for (int i = 0; i < count; i++) {
+        if (i % 2) {
+            statement(&src, i % 3 == 0 ? 1 : 2, "nop");
+        } else {
+            statement(&src, i % 3 == 0 ? 1 : 2, "ld", {"a", "b"});
+        }
+    }
+    int seen = 0, runs = 0;
+    for (const atom* a = big->first; a; a = a->next) {
+        ASSERT_EQ(a->kind, ATOM_RUN);
+        runs++;
+        for (const Seen& s : statements_of(a)) {
+            EXPECT_EQ(s.line, seen % 3 == 0 ? 1 : 2) << seen;
+            EXPECT_EQ(s.bytes, std::vector<uint8_t>{static_cast<uint8_t>(seen % 2 ? 0x00 : 0x78)}) << seen;
+            seen++;
+        }
+    }
+    EXPECT_EQ(seen, count);
+    EXPECT_GT(runs, 1);
+    EXPECT_EQ(big->pc, count);
+}
