@@ -15,7 +15,7 @@
 #include "cpu/z80cpu.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
-#include "symbols/symtab.h"
+#include "symbols/keyword_table.h"
 #include "syntax/syntax.h"
 
 namespace quom {
@@ -517,14 +517,14 @@ namespace {
 
 instruction* choose_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
                                 const int* operand_lengths) {
-    uintptr_t first = 0;
-    if (!hash_find_counted_nocase(mnemonic_hash, mnemonic, static_cast<uint32_t>(length), &first)) {
+    uint32_t first = 0;
+    if (!mnemonic_keywords.find(std::string_view(mnemonic, static_cast<size_t>(length)), &first)) {
         std::string name(mnemonic, static_cast<size_t>(length));
         report(general_msg::unknown_mnemonic, name.c_str());
         return nullptr;
     }
     if (operand_count < 0 || operand_count > 3) internal_error(__LINE__, "atom");
-    const int end = first < static_cast<uintptr_t>(mnemonic_table_size) ? mnemonic_run_ends()[first] : 0;
+    const int end = first < static_cast<uint32_t>(mnemonic_table_size) ? mnemonic_run_ends()[first] : 0;
     form_search search(operand_count, operands, operand_lengths);
     if (instruction* inst = search.run(static_cast<int>(first), end)) return inst;
     report(general_msg::illegal_operand_types);

@@ -11,6 +11,7 @@
 #include "core/error.h"
 #include "core/quom.h"
 #include "core/statement_run.h"
+#include "symbols/keyword_table.h"
 #include "cpu/z80cpu.h"
 #include "source/parse.h"
 #include "symbols/symtab.h"
@@ -647,14 +648,7 @@ protected:
         saved_table_ = symbol_table;
         symbol_list = nullptr;
         symbol_init();
-        if (!mnemonic_hash) {
-            mnemonic_hash = new_hashtable(4096, [](uintptr_t index) { return mnemonic_table[index].name; });
-            for (int i = 0; i < mnemonic_table_size; i++) {
-                if (i == 0 || std::strcmp(mnemonic_table[i].name, mnemonic_table[i - 1].name) != 0) {
-                    hash_add(mnemonic_hash, mnemonic_table[i].name, static_cast<uintptr_t>(i));
-                }
-            }
-        }
+        if (mnemonic_keywords.empty()) index_mnemonics();
     }
     void TearDown() override {
         cpu_type = saved_cpu_;
