@@ -17,7 +17,7 @@
 #include "expr/expr.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
-#include "symbols/symtab.h"
+#include "symbols/keyword_table.h"
 #include "syntax/syntax.h"
 
 namespace quom {
@@ -519,14 +519,14 @@ namespace {
 
 instruction* choose_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
                                 const int* operand_lengths) {
-    uintptr_t first = 0;
-    if (!hash_find_counted_nocase(mnemonic_hash, mnemonic, static_cast<uint32_t>(length), &first)) {
+    uint32_t first = 0;
+    if (!mnemonic_keywords.find(std::string_view(mnemonic, static_cast<size_t>(length)), &first)) {
         std::string name(mnemonic, static_cast<size_t>(length));
         report(general_msg::unknown_mnemonic, name.c_str());
         return nullptr;
     }
     if (operand_count < 0 || operand_count > 3) internal_error(__LINE__, "atom");
-    const int end = first < static_cast<uintptr_t>(mnemonic_table_size) ? mnemonic_run_ends()[first] : 0;
+    const int end = first < static_cast<uint32_t>(mnemonic_table_size) ? mnemonic_run_ends()[first] : 0;
     form_search search(operand_count, operands, operand_lengths);
     if (instruction* inst = search.run(static_cast<int>(first), end)) return inst;
     report(general_msg::illegal_operand_types);
@@ -645,23 +645,17 @@ bool takes_runs(const section* sec) {
            sec->attributes.find('u') == std::string::npos;
 }
 
-// A statement encoded when read joins the run at the end of its section, or
-// starts one.
-void append_encoded(std::span<const uint8_t> bytes) {
-    section* sec = ensure_default_section();
-    if (!sec || !takes_runs(sec)) {
-        append_atom(sec, new_encoded_atom(bytes));
-        return;
-    }
+// A statement joins the run at the end of its section, or starts one.
+void append_to_run(section* sec, const run_piece& piece) {
     source* src = current_source;
     const int32_t line = src ? src->line : 0;
-    if (sec->last && extend_run(sec->last, src, line, bytes)) {
-        const int32_t size = static_cast<int32_t>(bytes.size());
+    if (sec->last && extend_run(sec->last, src, line, piece)) {
+        const int32_t size = static_cast<int32_t>(piece.size);
         sec->last->last_size += size;
         sec->pc = wrap_add(sec->pc, size);
         return;
     }
-    append_atom(sec, new_run_atom(src, line, bytes));
+    append_atom(sec, new_run_atom(src, line, piece));
 }
 
 }  // namespace
@@ -678,11 +672,27 @@ atom* new_statement_atom(const char* mnemonic, int length, int operand_count, co
 void append_statement(const char* mnemonic, int length, int operand_count, const char* const* operands,
                       const int* operand_lengths) {
     const statement_reading read = read_statement(mnemonic, length, operand_count, operands, operand_lengths);
-    if (read.encoded) {
-        append_encoded(read.bytes);
-    } else if (read.inst) {
-        append_atom(nullptr, new_instruction_atom(keep_instruction(read.inst)));
+    if (!read.encoded && !read.inst) return;
+    section* sec = ensure_default_section();
+    if (!sec || !takes_runs(sec)) {
+        append_atom(sec, read.encoded ? new_encoded_atom(read.bytes) : new_instruction_atom(keep_instruction(read.inst)));
+        return;
     }
+    run_piece piece;
+    if (read.encoded) {
+        piece.bytes = read.bytes;
+        piece.size = static_cast<uint32_t>(read.bytes.size());
+    } else {
+        // The size a kept instruction has now is the size it keeps: it
+        // depends on the form and the kinds of the operands only.
+        piece.inst = keep_instruction(read.inst);
+        piece.size = static_cast<uint32_t>(cpu_instruction_size(piece.inst, sec, sec->pc));
+    }
+    if (piece.size > RUN_STATEMENT_BYTES) {
+        append_atom(sec, new_instruction_atom(piece.inst));
+        return;
+    }
+    append_to_run(sec, piece);
 }
 
 }  // namespace quom

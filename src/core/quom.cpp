@@ -24,6 +24,7 @@
 #include "output/output.h"
 #include "output/writer.h"
 #include "source/parse.h"
+#include "symbols/keyword_table.h"
 #include "symbols/symbol.h"
 #include "symbols/symtab.h"
 #include "syntax/syntax.h"
@@ -33,7 +34,7 @@ namespace quom {
 run_options options;
 
 uint64_t address_mask = 0xffff;
-hashtable* mnemonic_hash = nullptr;
+keyword_table mnemonic_keywords;
 
 namespace {
 
@@ -428,7 +429,7 @@ void run_phases(int argc, char** argv) {
 void reset_run_state() {
     options = run_options{};
     address_mask = 0xffff;
-    mnemonic_hash = nullptr;
+    mnemonic_keywords.clear();
     output_identification = "";
     write_output = nullptr;
     output_options = nullptr;
@@ -455,7 +456,7 @@ void release_run_state() {
     reset_symbol_state();
     reset_section_state();
     forget_statement_encodings();
-    mnemonic_hash = nullptr;
+    mnemonic_keywords.clear();
     current_pc_symbol = nullptr;
     release_records();
 }
@@ -478,18 +479,28 @@ bool select_output_module(const char* name) {
     return false;
 }
 
-bool init_main_module() {
-    mnemonic_hash = new_hashtable(MNEMONIC_HASH_SIZE, [](uintptr_t index) { return mnemonic_table[index].name; });
-    // Entries of one name stand together; the hash leads to the first of them.
+void index_mnemonics() {
+    mnemonic_keywords.clear();
+    std::vector<std::string_view> names;
+    // Entries of one name stand together; the table leads to the first of them.
     for (int i = 0; i < mnemonic_table_size;) {
-        hash_add(mnemonic_hash, mnemonic_table[i].name, static_cast<uintptr_t>(i));
+        mnemonic_keywords.add(mnemonic_table[i].name, static_cast<uint32_t>(i));
+        names.emplace_back(mnemonic_table[i].name);
         int next = i + 1;
         while (next < mnemonic_table_size && std::strcmp(mnemonic_table[next].name, mnemonic_table[i].name) == 0) next++;
         i = next;
     }
-    if (options.debug && mnemonic_hash->counter != 0) {
-        std::printf("*** %d mnemonic collisions!!\n", static_cast<int>(mnemonic_hash->counter));
+    if (options.debug) {
+        // The figure -debug has always shown: names sharing a bucket of a
+        // chained table of MNEMONIC_HASH_SIZE buckets.
+        if (uint32_t collisions = chained_collisions(names, MNEMONIC_HASH_SIZE)) {
+            std::printf("*** %d mnemonic collisions!!\n", static_cast<int>(collisions));
+        }
     }
+}
+
+bool init_main_module() {
+    index_mnemonics();
     add_include_path(".");
     compute_address_mask();
     return true;

@@ -37,7 +37,9 @@ int run_keeping_memory(int argc, char** argv);
 bool select_output_module(const char* name);
 // The names of the output modules, "test" first.
 std::vector<const char*> output_module_names();
-// Builds the mnemonic hash, registers "." as the first include path and
+// Fills mnemonic_keywords from the processor table.
+void index_mnemonics();
+// Indexes the mnemonics, registers "." as the first include path and
 // computes address_mask; always succeeds.
 bool init_main_module();
 // Ends the run at once (a fatal message, or the error limit reached): it

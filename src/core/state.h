@@ -22,6 +22,7 @@
 namespace quom {
 
 struct hashtable;
+class keyword_table;
 struct listing_line;
 struct macro;
 struct section;
@@ -38,7 +39,7 @@ struct symbol;
 extern uint64_t address_mask;
 
 // ---- tables built once at start-up
-extern hashtable* mnemonic_hash;  // core/quom.cpp (init_main_module)
+extern keyword_table mnemonic_keywords;  // core/quom.cpp (index_mnemonics)
 
 // ---- sections
 // The section that statements add atoms to. Read-only here: it changes only

@@ -6,6 +6,7 @@
 #include "core/quom.h"
 #include "source/parse.h"
 #include "source/reader.h"
+#include "symbols/keyword_table.h"
 #include "symbols/symtab.h"
 #include "syntax/syntax.h"
 
@@ -23,8 +24,8 @@ int argument_limit() {
 bool at_list_end(const char* p) { return *p == '\0' || *p == comment_char; }
 
 bool clashes_with_mnemonic(const char* name) {
-    uintptr_t ignored;
-    return mnemonic_hash != nullptr && hash_find_nocase(mnemonic_hash, name, &ignored) != 0;
+    uint32_t ignored;
+    return mnemonic_keywords.find(name, &ignored);
 }
 
 // The parameter list of a definition: identifiers, each optionally written

@@ -111,13 +111,6 @@ void grow(hashtable* table) {
     }
 }
 
-// -debug shows how many additions to a table would have found their bucket
-// taken in a chained table of the table's first size.
-void count_debug_collision(hashtable* table, uint32_t h) {
-    if (table->debug_chain_lengths.empty()) table->debug_chain_lengths.assign(table->debug_buckets, 0);
-    if (table->debug_chain_lengths[h % table->debug_buckets]++ != 0) table->counter++;
-}
-
 }  // namespace
 
 hashtable* new_hashtable(uint32_t bucket_count, hash_key_of key_of) {
@@ -127,7 +120,6 @@ hashtable* new_hashtable(uint32_t bucket_count, hash_key_of key_of) {
     size_t size = MIN_SLOTS;
     while (size < bucket_count) size *= 2;
     table->slots.assign(size, hashslot{});
-    table->debug_buckets = bucket_count;
     return table;
 }
 
@@ -139,10 +131,22 @@ uint32_t hash_string_counted(const char* text, uint32_t length) { return hash_co
 
 uint32_t hash_string_counted_nocase(const char* text, uint32_t length) { return hash_counted<true>(text, length); }
 
+uint32_t chained_collisions(const std::vector<std::string_view>& keys, uint32_t bucket_count) {
+    if (bucket_count == 0) internal_error(__LINE__, "symtab");
+    std::vector<bool> taken(bucket_count);
+    uint32_t collisions = 0;
+    for (std::string_view key : keys) {
+        const uint32_t length = static_cast<uint32_t>(key.size());
+        const uint32_t h = options.nocase ? hash_counted<true>(key.data(), length) : hash_counted<false>(key.data(), length);
+        if (taken[h % bucket_count]) collisions++;
+        taken[h % bucket_count] = true;
+    }
+    return collisions;
+}
+
 void hash_add(hashtable* table, const char* key, uintptr_t data) {
     const measured m = options.nocase ? measure<true>(key) : measure<false>(key);
     if ((static_cast<size_t>(table->entry_count) + 1) * 8 > table->slots.size() * 5) grow(table);
-    if (options.debug) count_debug_collision(table, m.hash);
     // The new entry takes the place of the first entry of its hash, which
     // takes the next one's, and so on; the last goes to the free slot that
     // ends the run. A search meets equal keys newest first.
@@ -184,9 +188,6 @@ void hash_remove(hashtable* table, const char* key, bool fold_case) {
     const hashslot* entry = fold_case ? find_entry<true>(table, m.hash, key, m.length)
                                       : find_entry<false>(table, m.hash, key, m.length);
     if (entry == nullptr) internal_error(__LINE__, "symtab");
-    if (!table->debug_chain_lengths.empty() && table->debug_chain_lengths[m.hash % table->debug_buckets] != 0) {
-        table->debug_chain_lengths[m.hash % table->debug_buckets]--;
-    }
     // Backward shift instead of a tombstone: each later entry of the run
     // moves into the hole when the hole lies on its way from its home, so
     // every entry stays reachable, entries of one hash keep their order,

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace quom {
@@ -33,12 +34,6 @@ struct hashtable {
     // cache line).
     std::vector<hashslot> slots;
     uint32_t entry_count = 0;
-    // What -debug reports: the additions that found their bucket taken in a
-    // chained table of debug_buckets buckets (the table's first size, and
-    // the figure the mnemonic table has always shown). Kept only under -debug.
-    int32_t counter = 0;
-    uint32_t debug_buckets = 0;
-    std::vector<uint32_t> debug_chain_lengths;
 };
 
 // A table of bucket_count slots (rounded up to a power of two) at first,
@@ -55,5 +50,9 @@ uint32_t hash_string(const char* text);
 uint32_t hash_string_nocase(const char* text);
 uint32_t hash_string_counted(const char* text, uint32_t length);
 uint32_t hash_string_counted_nocase(const char* text, uint32_t length);
+// How many of the keys, added in order to a chained table of bucket_count
+// buckets (the bucket being the hash modulo bucket_count), would find their
+// bucket taken: the figure -debug shows for the mnemonics.
+uint32_t chained_collisions(const std::vector<std::string_view>& keys, uint32_t bucket_count);
 
 }  // namespace quom

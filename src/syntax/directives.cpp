@@ -10,14 +10,14 @@
 #include "expr/expr.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
-#include "symbols/symtab.h"
+#include "symbols/keyword_table.h"
 #include "syntax/directives_internal.h"
 #include "syntax/syntax.h"
 
 namespace quom {
 
 bool end_seen = false;
-hashtable* directive_hash = nullptr;
+keyword_table directive_keywords;
 
 namespace {
 
@@ -395,10 +395,10 @@ bool is_directive_name(const char* name, int length) {
 }
 
 void index_directives() {
-    directive_hash = new_hashtable(512, [](uintptr_t index) { return directive_table[index].name; });
+    directive_keywords.clear();
     directive_names.clear();
     for (int i = 0; i < directive_count; ++i) {
-        hash_add(directive_hash, directive_table[i].name, uintptr_t(i));
+        directive_keywords.add(directive_table[i].name, uint32_t(i));
         directive_names.add(directive_table[i].name);
     }
 }
@@ -406,12 +406,12 @@ void index_directives() {
 int find_directive(const char** cursor) {
     const char* start = skip_blanks(*cursor);
     const char* end = identifier_end(start);
-    if (!end || !directive_hash) return -1;
+    if (!end) return -1;
     const char* name = start;
     if (options.dotdir && *name == '.') ++name;
-    uintptr_t index = 0;
+    uint32_t index = 0;
     if (!directive_names.may_contain(std::string_view(name, size_t(end - name))) ||
-        !hash_find_counted_nocase(directive_hash, name, uint32_t(end - name), &index))
+        !directive_keywords.find(std::string_view(name, size_t(end - name)), &index))
         return -1;
     *cursor = end;
     return int(index);

@@ -8,7 +8,7 @@
 namespace quom {
 
 struct section;
-struct hashtable;
+class keyword_table;
 
 using directive_handler = void (*)(const char* operands);
 
@@ -19,8 +19,8 @@ struct directive_entry {
 
 extern const directive_entry directive_table[];
 extern const int directive_count;
-extern hashtable* directive_hash;
-// Fills directive_hash, and what find_directive checks before it.
+extern keyword_table directive_keywords;
+// Fills directive_keywords, and what find_directive checks before it.
 void index_directives();
 
 // Set by the end directive: the lines after it are read but ignored.

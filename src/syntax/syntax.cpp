@@ -13,7 +13,7 @@
 #include "expr/expr.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
-#include "symbols/symtab.h"
+#include "symbols/keyword_table.h"
 #include "syntax/directives_internal.h"
 #include "syntax/syntax.h"
 
@@ -178,7 +178,7 @@ void parse_line(char* line) {
 
 void reset_syntax_state() {
     end_seen = false;
-    directive_hash = nullptr;
+    directive_keywords.clear();
     std::fill(std::begin(if_stack), std::end(if_stack), false);
     if_depth = 0;
     skip_nesting = 0;

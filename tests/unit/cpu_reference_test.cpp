@@ -9,6 +9,7 @@
 
 #include "core/atom.h"
 #include "core/quom.h"
+#include "symbols/keyword_table.h"
 #include "cpu/z80cpu.h"
 #include "message_fixture.h"
 #include "symbols/symbol.h"
@@ -69,7 +70,7 @@ protected:
         saved_name_ = cpu_name;
         saved_bytes_ = bytes_per_address;
         if (!symbol_table) symbol_init();
-        if (!mnemonic_hash) init_main_module();
+        if (mnemonic_keywords.empty()) init_main_module();
         current_pc_char = '$';
         pending_prefixes = instruction_ext{};
     }

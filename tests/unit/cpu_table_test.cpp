@@ -9,6 +9,7 @@
 #include "core/atom.h"
 #include "core/error.h"
 #include "core/quom.h"
+#include "symbols/keyword_table.h"
 #include "cpu/z80cpu.h"
 #include "symbols/symbol.h"
 
@@ -245,7 +246,7 @@ protected:
     void SetUp() override {
         saved_ = cpu_type;
         if (!symbol_table) symbol_init();
-        if (!mnemonic_hash) init_main_module();
+        if (mnemonic_keywords.empty()) init_main_module();
         pending_prefixes = instruction_ext{};
         mark_symbol_list();
     }

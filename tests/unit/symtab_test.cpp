@@ -174,36 +174,17 @@ TEST_F(SymtabTest, RemovingAMissingKeyIsFatal) {
     EXPECT_RUN_STOPPED(hash_remove(t, "ABC", false), "internal error .* of symtab");
 }
 
-TEST_F(SymtabTest, DebugCountsTheCollisionsOfTheFirstSizeInChains) {
+TEST_F(SymtabTest, ChainedCollisionsCountKeysWhoseBucketIsTaken) {
     // 5381*33+'a' and 5381*33+'b' differ by one, so with two buckets "a" and
     // "c" share a bucket, and so do "b" and "d".
-    hashtable* t = new_table(2);
-    add(t, "a", 1);
-    add(t, "b", 2);
-    add(t, "c", 3);
-    EXPECT_EQ(t->counter, 0) << "collisions count only under -debug";
-
-    options.debug = true;
-    hashtable* d = new_table(2);
-    add(d, "a", 1);
-    add(d, "b", 2);
-    EXPECT_EQ(d->counter, 0) << "different buckets";
-    add(d, "c", 3);
-    EXPECT_EQ(d->counter, 1);
-    // The count goes on by the first size while the table grows.
-    for (const char* key : {"d", "e", "f", "g", "h", "i"}) add(d, key, 0);
-    EXPECT_GT(d->slots.size(), 8u);
-    EXPECT_EQ(d->counter, 7);
-    // A bucket emptied by removals is free again: "b" shared with "d",
-    // "f" and "h"; removing all four leaves the next addition uncounted.
-    for (const char* key : {"b", "d", "f", "h"}) hash_remove(d, key, false);
-    add(d, "j", 0);
-    EXPECT_EQ(d->counter, 7);
-    add(d, "l", 0);
-    EXPECT_EQ(d->counter, 8);
-    uintptr_t data;
-    EXPECT_EQ(hash_find(d, "a", &data), 1);
-    EXPECT_EQ(d->counter, 8) << "lookups count nothing";
+    EXPECT_EQ(chained_collisions({"a", "b"}, 2), 0u);
+    EXPECT_EQ(chained_collisions({"a", "b", "c"}, 2), 1u);
+    EXPECT_EQ(chained_collisions({"a", "b", "c", "d", "e", "f", "g", "h", "i"}, 2), 7u);
+    EXPECT_EQ(chained_collisions({"a", "b", "c"}, 1), 2u);
+    // "A" and "a" hash alike only when case is ignored.
+    EXPECT_EQ(chained_collisions({"A", "a"}, 4096), 0u);
+    options.nocase = true;
+    EXPECT_EQ(chained_collisions({"A", "a"}, 4096), 1u);
 }
 
 // The table keeps every key findable across its doublings, and equal keys
