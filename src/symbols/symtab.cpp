@@ -21,25 +21,75 @@ inline uint32_t step(uint32_t h, char c) {
     return h * 33u + (Fold ? fold(b) : b);
 }
 
+template <bool Fold>
+uint32_t string_hash(const char* text, uint32_t length) {
+    uint32_t h = HASH_SEED;
+    for (uint32_t i = 0; i < length; i++) h = step<Fold>(h, text[i]);
+    return h;
+}
+
+// The tables index by a hash of their own that takes a name a machine word
+// at a time: local label names (" scope name") run to twenty bytes and
+// more, and the string hash's step a byte was most of a lookup's work.
+constexpr uint64_t BYTE_ONES = 0x0101010101010101u;
+constexpr uint64_t BYTE_HIGHS = 0x8080808080808080u;
+
+// Each ASCII capital in a word to lower case, the other bytes unchanged.
+inline uint64_t fold_word(uint64_t w) {
+    const uint64_t low7 = w & ~BYTE_HIGHS;  // no carry crosses a byte below
+    const uint64_t from_a = (low7 + (0x80 - 'A') * BYTE_ONES) & BYTE_HIGHS;
+    const uint64_t past_z = (low7 + (0x80 - 'Z' - 1) * BYTE_ONES) & BYTE_HIGHS;
+    return w | ((from_a & ~past_z & ~w) >> 2);
+}
+
+inline uint64_t load_word(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The n bytes at p (n < 8) in a word, read without going past them.
+inline uint64_t load_tail(const char* p, uint32_t n) {
+    if (n >= 4) {
+        uint32_t first;
+        uint32_t last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        return first | (static_cast<uint64_t>(last) << (8 * (n - 4)));  // the overlap holds equal bytes
+    }
+    if (n == 0) return 0;
+    const auto byte = [p](uint32_t i) { return static_cast<uint64_t>(static_cast<uint8_t>(p[i])) << (8 * i); };
+    return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
+inline uint64_t mix(uint64_t h, uint64_t w) {
+    h = (h ^ w) * 0x9e3779b97f4a7c15u;
+    return h ^ (h >> 32);
+}
+
+template <bool Fold>
+uint32_t table_hash(const char* text, uint32_t length) {
+    uint64_t h = length;
+    uint32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const uint64_t w = load_word(text + i);
+        h = mix(h, Fold ? fold_word(w) : w);
+    }
+    const uint64_t w = load_tail(text + i, length - i);
+    h = mix(h, Fold ? fold_word(w) : w);
+    return static_cast<uint32_t>(h >> 32);
+}
+
 struct measured {
     uint32_t hash;
     uint32_t length;
 };
 
-// The hash and the length of a terminated name, in one pass.
+// The table hash and the length of a terminated name.
 template <bool Fold>
 measured measure(const char* text) {
-    uint32_t h = HASH_SEED;
-    const char* p = text;
-    for (; *p != '\0'; p++) h = step<Fold>(h, *p);
-    return {h, static_cast<uint32_t>(p - text)};
-}
-
-template <bool Fold>
-uint32_t hash_counted(const char* text, uint32_t length) {
-    uint32_t h = HASH_SEED;
-    for (uint32_t i = 0; i < length; i++) h = step<Fold>(h, text[i]);
-    return h;
+    const uint32_t length = static_cast<uint32_t>(std::strlen(text));
+    return {table_hash<Fold>(text, length), length};
 }
 
 template <bool Fold>
@@ -123,13 +173,17 @@ hashtable* new_hashtable(uint32_t bucket_count, hash_key_of key_of) {
     return table;
 }
 
-uint32_t hash_string(const char* text) { return measure<false>(text).hash; }
+uint32_t hash_string(const char* text) { return string_hash<false>(text, static_cast<uint32_t>(std::strlen(text))); }
 
-uint32_t hash_string_nocase(const char* text) { return measure<true>(text).hash; }
+uint32_t hash_string_nocase(const char* text) { return string_hash<true>(text, static_cast<uint32_t>(std::strlen(text))); }
 
-uint32_t hash_string_counted(const char* text, uint32_t length) { return hash_counted<false>(text, length); }
+uint32_t hash_string_counted(const char* text, uint32_t length) { return string_hash<false>(text, length); }
 
-uint32_t hash_string_counted_nocase(const char* text, uint32_t length) { return hash_counted<true>(text, length); }
+uint32_t hash_string_counted_nocase(const char* text, uint32_t length) { return string_hash<true>(text, length); }
+
+uint32_t hash_name(const char* text, uint32_t length, bool fold_case) {
+    return fold_case ? table_hash<true>(text, length) : table_hash<false>(text, length);
+}
 
 uint32_t chained_collisions(const std::vector<std::string_view>& keys, uint32_t bucket_count) {
     if (bucket_count == 0) internal_error(__LINE__, "symtab");
@@ -137,7 +191,7 @@ uint32_t chained_collisions(const std::vector<std::string_view>& keys, uint32_t 
     uint32_t collisions = 0;
     for (std::string_view key : keys) {
         const uint32_t length = static_cast<uint32_t>(key.size());
-        const uint32_t h = options.nocase ? hash_counted<true>(key.data(), length) : hash_counted<false>(key.data(), length);
+        const uint32_t h = options.nocase ? string_hash<true>(key.data(), length) : string_hash<false>(key.data(), length);
         if (taken[h % bucket_count]) collisions++;
         taken[h % bucket_count] = true;
     }
@@ -176,11 +230,11 @@ int hash_find_nocase(hashtable* table, const char* key, uintptr_t* data) {
 
 int hash_find_counted(hashtable* table, const char* text, uint32_t length, uintptr_t* data) {
     if (options.nocase) return hash_find_counted_nocase(table, text, length, data);
-    return found(find_entry<false>(table, hash_counted<false>(text, length), text, length), data);
+    return found(find_entry<false>(table, table_hash<false>(text, length), text, length), data);
 }
 
 int hash_find_counted_nocase(hashtable* table, const char* text, uint32_t length, uintptr_t* data) {
-    return found(find_entry<true>(table, hash_counted<true>(text, length), text, length), data);
+    return found(find_entry<true>(table, table_hash<true>(text, length), text, length), data);
 }
 
 void hash_remove(hashtable* table, const char* key, bool fold_case) {
