@@ -5,10 +5,13 @@
 
 #include "core/error.h"
 #include "core/quom.h"
+#include "symbols/name_words.h"
 
 namespace quom {
 
 namespace {
+
+using namespace name_words;
 
 constexpr uint32_t HASH_SEED = 5381;
 constexpr uint32_t MIN_SLOTS = 8;
@@ -31,37 +34,6 @@ uint32_t string_hash(const char* text, uint32_t length) {
 // The tables index by a hash of their own that takes a name a machine word
 // at a time: local label names (" scope name") run to twenty bytes and
 // more, and the string hash's step a byte was most of a lookup's work.
-constexpr uint64_t BYTE_ONES = 0x0101010101010101u;
-constexpr uint64_t BYTE_HIGHS = 0x8080808080808080u;
-
-// Each ASCII capital in a word to lower case, the other bytes unchanged.
-inline uint64_t fold_word(uint64_t w) {
-    const uint64_t low7 = w & ~BYTE_HIGHS;  // no carry crosses a byte below
-    const uint64_t from_a = (low7 + (0x80 - 'A') * BYTE_ONES) & BYTE_HIGHS;
-    const uint64_t past_z = (low7 + (0x80 - 'Z' - 1) * BYTE_ONES) & BYTE_HIGHS;
-    return w | ((from_a & ~past_z & ~w) >> 2);
-}
-
-inline uint64_t load_word(const char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// The n bytes at p (n < 8) in a word, read without going past them.
-inline uint64_t load_tail(const char* p, uint32_t n) {
-    if (n >= 4) {
-        uint32_t first;
-        uint32_t last;
-        std::memcpy(&first, p, 4);
-        std::memcpy(&last, p + n - 4, 4);
-        return first | (static_cast<uint64_t>(last) << (8 * (n - 4)));  // the overlap holds equal bytes
-    }
-    if (n == 0) return 0;
-    const auto byte = [p](uint32_t i) { return static_cast<uint64_t>(static_cast<uint8_t>(p[i])) << (8 * i); };
-    return byte(0) | byte(n / 2) | byte(n - 1);
-}
-
 inline uint64_t mix(uint64_t h, uint64_t w) {
     h = (h ^ w) * 0x9e3779b97f4a7c15u;
     return h ^ (h >> 32);
