@@ -583,24 +583,17 @@ bool takes_runs(const section* sec) {
            sec->attributes.find('u') == std::string::npos;
 }
 
-// A statement encoded when read joins the run at the end of its section, or
-// starts one.
-void append_encoded(const data_block& encoded) {
-    section* sec = ensure_default_section();
-    if (!sec || !takes_runs(sec)) {
-        append_atom(sec, new_encoded_atom(encoded));
-        return;
-    }
+// A statement joins the run at the end of its section, or starts one.
+void append_to_run(section* sec, const run_piece& piece) {
     source* src = current_source;
     const int32_t line = src ? src->line : 0;
-    const std::span<const uint8_t> bytes(encoded.bytes.data(), encoded.bytes.size());
-    if (sec->last && extend_run(sec->last, src, line, bytes)) {
-        const int32_t size = static_cast<int32_t>(bytes.size());
+    if (sec->last && extend_run(sec->last, src, line, piece)) {
+        const int32_t size = static_cast<int32_t>(piece.size);
         sec->last->last_size += size;
         sec->pc = wrap_add(sec->pc, size);
         return;
     }
-    append_atom(sec, new_run_atom(src, line, bytes));
+    append_atom(sec, new_run_atom(src, line, piece));
 }
 
 }  // namespace
@@ -617,11 +610,27 @@ void append_statement(const char* mnemonic, int length, int operand_count, const
                       const int* operand_lengths) {
     instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
     if (!statement) return;
-    if (const data_block* encoded = encoded_when_read(statement)) {
-        append_encoded(*encoded);
-    } else {
-        append_atom(nullptr, new_instruction_atom(keep_instruction(statement)));
+    const data_block* encoded = encoded_when_read(statement);
+    section* sec = ensure_default_section();
+    if (!sec || !takes_runs(sec)) {
+        append_atom(sec, encoded ? new_encoded_atom(*encoded) : new_instruction_atom(keep_instruction(statement)));
+        return;
     }
+    run_piece piece;
+    if (encoded) {
+        piece.bytes = {encoded->bytes.data(), encoded->bytes.size()};
+        piece.size = static_cast<uint32_t>(encoded->bytes.size());
+    } else {
+        // The size a kept instruction has now is the size it keeps: it
+        // depends on the form and the kinds of the operands only.
+        piece.inst = keep_instruction(statement);
+        piece.size = static_cast<uint32_t>(cpu_instruction_size(piece.inst, sec, sec->pc));
+    }
+    if (piece.size > RUN_STATEMENT_BYTES) {
+        append_atom(sec, new_instruction_atom(piece.inst));
+        return;
+    }
+    append_to_run(sec, piece);
 }
 
 }  // namespace quom

@@ -35,7 +35,7 @@ enum : int {
     ATOM_INSTRUCTION = 3,
     ATOM_SPACE = 4,
     ATOM_DATADEF = 5,
-    ATOM_RUN = 6,  // statements encoded when read; see core/statement_run.h
+    ATOM_RUN = 6,  // consecutive statements; see core/statement_run.h
     ATOM_RORG = 11,
     ATOM_RORG_END = 12,
     ATOM_ASSERT = 13,
@@ -136,8 +136,8 @@ struct atom {
     uint8_t inline_size = 0;
 };
 
-// Whether the atom is bytes for the image: ATOM_DATA, and the runs of
-// statements encoded when read.
+// Whether the atom is bytes for the image: ATOM_DATA, and runs of statements
+// (complete once the final pass has encoded their kept statements).
 inline bool holds_bytes(const atom* a) { return a->kind == ATOM_DATA || a->kind == ATOM_RUN; }
 
 // The bytes of an atom that holds_bytes, wherever they are kept.
@@ -150,7 +150,8 @@ inline std::span<const uint8_t> data_bytes(const atom* a) {
 
 // The relocations of an atom that holds_bytes; nullptr when it has none.
 inline const reloc_list* data_relocs(const atom* a) {
-    if (a->kind == ATOM_RUN || a->bytes_inline || !a->data || a->data->relocs.empty()) return nullptr;
+    if (a->kind == ATOM_RUN) return run_relocs(a);
+    if (a->bytes_inline || !a->data || a->data->relocs.empty()) return nullptr;
     return &a->data->relocs;
 }
 
@@ -193,9 +194,9 @@ instruction* new_instruction(const char* mnemonic, int length, int operand_count
 atom* new_statement_atom(const char* mnemonic, int length, int operand_count,
                          const char* const* operands, const int* operand_lengths);
 // Reads the statement and appends it to the current section; nothing after a
-// message. Consecutive statements whose bytes are known when they are read
-// join into one ATOM_RUN, unless a listing is made (it shows each statement's
-// atoms) or the section is uninitialised (each such statement is reported).
+// message. Consecutive statements join into one ATOM_RUN, unless a listing is
+// made (it shows each statement's atoms) or the section is uninitialised
+// (each statement with bytes is reported there).
 void append_statement(const char* mnemonic, int length, int operand_count, const char* const* operands,
                       const int* operand_lengths);
 

@@ -163,18 +163,21 @@ void warn_auto_aligned(const atom* a) {
 
 // Both encoders write into the caller's scratch block, which is then kept in
 // the atom itself or moved into a block of its own (see set_data_content).
-void encode_instruction(atom* a, section* sec, data_block& scratch) {
-    if (a->bytes_inline) {  // encoded when it was read
-        a->kind = ATOM_DATA;
-        return;
-    }
-    instruction* inst = a->inst;
+void encode_kept_instruction(instruction* inst, section* sec, data_block& scratch) {
     cpu_encode_instruction(inst, sec, sec->pc, &scratch);
     if (options.pic_check) check_pic_relocs(scratch.relocs);
     if (options.debug) {
         const int32_t expected = inst->index < 0 ? 0 : cpu_instruction_size(inst, sec, sec->pc);
         if (static_cast<size_t>(expected) != scratch.bytes.size()) internal_error(__LINE__, "quom");
     }
+}
+
+void encode_instruction(atom* a, section* sec, data_block& scratch) {
+    if (a->bytes_inline) {  // encoded when it was read
+        a->kind = ATOM_DATA;
+        return;
+    }
+    encode_kept_instruction(a->inst, sec, scratch);
     // The instruction record stays in the record pool; only the atom lets go.
     a->inst = nullptr;
     set_data_content(a, scratch);
@@ -204,33 +207,28 @@ void check_assertion(const atom* a, section* sec) {
 // The counter is measured from its start (the org, or the address of an
 // active rorg) as the image writers place it, masked, so that 'org -2' is
 // the top two bytes and not a counter already past the top.
-uint64_t section_end(const section* sec, target_addr pc) {
-    const target_addr start = rorg_state.active ? rorg_state.start : sec->org;
-    return masked_address(start) + static_cast<uint32_t>(wrap_sub(pc, start));
-}
-
 void check_section_top(const section* sec, bool* warned) {
     if (*warned) return;
-    const uint64_t end = section_end(sec, sec->pc);
+    const target_addr start = rorg_state.active ? rorg_state.start : sec->org;
+    const uint64_t end = masked_address(start) + static_cast<uint32_t>(wrap_sub(sec->pc, start));
     if (end <= address_mask + 1) return;
     *warned = true;
     report(general_msg::section_past_top, sec->name.c_str(), static_cast<unsigned long long>(end - 1));
 }
 
-// Moves the location counter past an atom of the given size; the warning
-// names the statement of a run that crosses the top.
-void advance_checking_top(const atom* a, int32_t size, section* sec, bool* warned) {
-    if (a->kind == ATOM_RUN && !*warned && section_end(sec, wrap_add(sec->pc, size)) > address_mask + 1) {
-        run_statements statements(a);
-        for (run_statement s; statements.next(&s);) {
-            enter_place(s.src, s.line);
-            sec->pc = wrap_add(sec->pc, static_cast<int32_t>(s.size));
-            if (s.size > 0) check_section_top(sec, warned);
+// A run statement by statement, as the atoms they stand for: each kept
+// instruction is encoded into its place, and the location counter moves on.
+void assemble_run(atom* a, section* sec, data_block& scratch, bool* past_top) {
+    run_statements statements(a);
+    for (run_statement s; statements.next(&s);) {
+        enter_place(s.src, s.line);
+        if (s.inst) {
+            encode_kept_instruction(s.inst, sec, scratch);
+            fill_run_statement(a, s, {scratch.bytes.data(), scratch.bytes.size()}, scratch.relocs);
         }
-        return;
+        sec->pc = wrap_add(sec->pc, static_cast<int32_t>(s.size));
+        if (s.size > 0) check_section_top(sec, past_top);
     }
-    sec->pc = wrap_add(sec->pc, size);
-    if (size > 0) check_section_top(sec, warned);
 }
 
 void assemble_section(section* sec) {
@@ -271,6 +269,9 @@ void assemble_section(section* sec) {
         case ATOM_INSTRUCTION:
             encode_instruction(a, sec, scratch);
             break;
+        case ATOM_RUN:
+            assemble_run(a, sec, scratch, &past_top);
+            break;
         case ATOM_DATADEF:
             encode_datadef(a, sec, scratch);
             break;
@@ -289,7 +290,11 @@ void assemble_section(section* sec) {
             warned_line = a->line;
         }
 
-        advance_checking_top(a, compute_atom_size(a, sec, sec->pc), sec, &past_top);
+        if (a->kind != ATOM_RUN) {
+            const int32_t size = compute_atom_size(a, sec, sec->pc);
+            sec->pc = wrap_add(sec->pc, size);
+            if (size > 0) check_section_top(sec, &past_top);
+        }
         sec->flags &= ~SECTION_RESOLVE_WARN;
         current_listing_line = nullptr;
     }

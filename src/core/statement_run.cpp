@@ -2,6 +2,7 @@
 #include "core/statement_run.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "core/atom.h"
 #include "core/error.h"
@@ -17,15 +18,13 @@ namespace {
 class append_store {
 public:
     // The position after the last byte written.
-    const uint8_t* end() const { return next_; }
+    uint8_t* end() const { return next_; }
     size_t room() const { return static_cast<size_t>(limit_ - next_); }
 
     // Writes n bytes at the end; the caller has checked room().
-    const uint8_t* append(const uint8_t* data, size_t n) {
-        uint8_t* at = next_;
-        if (n != 0) std::memcpy(at, data, n);
+    void append(const uint8_t* data, size_t n) {
+        if (n != 0) std::memcpy(next_, data, n);
         next_ += n;
-        return at;
     }
 
     // Makes room for at least n bytes, in a new chunk if this one is short.
@@ -49,17 +48,23 @@ private:
     uint8_t* limit_ = nullptr;
 };
 
-// A statement's record: one byte with its byte count in the low four bits
-// and in the high four how its place follows from the previous statement's
-// (for the first, the run atom's): most statements of a run come from the
-// same source a few lines further on.
-constexpr unsigned LINE_STEPS = 14;       // 0..13: same source, line + step
-constexpr unsigned LINE_FOLLOWS = 14;     // same source, the line follows
-constexpr unsigned SOURCE_FOLLOWS = 15;   // the source, then the line follow
-// The longest record: the byte, a source pointer, a line of five 7-bit groups.
-constexpr size_t MAX_PLACE_RECORD = 1 + sizeof(source*) + 5;
+// A statement's record: one byte with its byte count in the low four bits,
+// whether an instruction record follows in bit 4, and in the high three how
+// its place follows from the previous statement's (for the first, the run
+// atom's): most statements of a run come from the same source a few lines
+// further on. Then the source, the line and the instruction, as the byte
+// says.
+constexpr unsigned SIZE_MASK = 0x0f;
+constexpr unsigned HAS_INSTRUCTION = 0x10;
+constexpr unsigned PLACE_SHIFT = 5;
+constexpr unsigned LINE_STEPS = 6;      // 0..5: same source, line + step
+constexpr unsigned LINE_FOLLOWS = 6;    // same source, the line follows
+constexpr unsigned SOURCE_FOLLOWS = 7;  // the source, then the line follow
+// The longest record: the byte, a source pointer, a line of five 7-bit
+// groups, an instruction pointer.
+constexpr size_t MAX_PLACE_RECORD = 1 + sizeof(source*) + 5 + sizeof(instruction*);
 
-static_assert(RUN_STATEMENT_BYTES < 16, "a statement's byte count takes four bits");
+static_assert(RUN_STATEMENT_BYTES <= SIZE_MASK, "a statement's byte count takes four bits");
 
 size_t put_line(uint8_t* out, int32_t line) {
     uint32_t value = static_cast<uint32_t>(line);
@@ -81,29 +86,38 @@ int32_t get_line(const uint8_t** in) {
     }
 }
 
-// The record of a statement of `size` bytes read at src and line, after one
-// read at previous_src and previous_line; returns its length.
+// The record of a statement read at src and line, after one read at
+// previous_src and previous_line; returns its length.
 size_t place_record(uint8_t* out, source* previous_src, int32_t previous_line, source* src, int32_t line,
-                    size_t size) {
+                    const run_piece& piece) {
+    unsigned header = piece.size | (piece.inst ? HAS_INSTRUCTION : 0);
+    size_t n = 1;
     const int64_t step = static_cast<int64_t>(line) - previous_line;
     if (src == previous_src && step >= 0 && step < LINE_STEPS) {
-        out[0] = static_cast<uint8_t>(size | static_cast<unsigned>(step) << 4);
-        return 1;
-    }
-    size_t n = 1;
-    if (src == previous_src) {
-        out[0] = static_cast<uint8_t>(size | LINE_FOLLOWS << 4);
+        header |= static_cast<unsigned>(step) << PLACE_SHIFT;
+    } else if (src == previous_src) {
+        header |= LINE_FOLLOWS << PLACE_SHIFT;
+        n += put_line(out + n, line);
     } else {
-        out[0] = static_cast<uint8_t>(size | SOURCE_FOLLOWS << 4);
+        header |= SOURCE_FOLLOWS << PLACE_SHIFT;
         std::memcpy(out + n, &src, sizeof src);
         n += sizeof src;
+        n += put_line(out + n, line);
     }
-    return n + put_line(out + n, line);
+    out[0] = static_cast<uint8_t>(header);
+    if (piece.inst) {
+        std::memcpy(out + n, &piece.inst, sizeof piece.inst);
+        n += sizeof piece.inst;
+    }
+    return n;
 }
 
 struct run_store {
     append_store bytes;
     append_store places;
+    // Few runs have relocations (references to relocatable sections and
+    // imports, in the final pass): they are kept aside.
+    std::unordered_map<const statement_run*, reloc_list> relocs;
     // The newest run, which alone can grow, and its last statement's place.
     const statement_run* newest = nullptr;
     source* last_src = nullptr;
@@ -112,15 +126,18 @@ struct run_store {
 run_store store;
 
 // Adds a statement to the newest run when the store has room for it next to
-// the run's records.
-bool append_statement(statement_run* run, source* src, int32_t line, std::span<const uint8_t> bytes) {
-    if (bytes.size() > RUN_STATEMENT_BYTES) internal_error(__LINE__, "statement_run");
+// the run's records. Bytes the final pass encodes are zeros until then.
+bool append_statement(statement_run* run, source* src, int32_t line, const run_piece& piece) {
+    if (piece.size > RUN_STATEMENT_BYTES || (!piece.inst && piece.bytes.size() != piece.size)) {
+        internal_error(__LINE__, "statement_run");
+    }
     uint8_t record[MAX_PLACE_RECORD];
-    const size_t length = place_record(record, store.last_src, store.last_line, src, line, bytes.size());
-    if (store.bytes.room() < bytes.size() || store.places.room() < length) return false;
-    store.bytes.append(bytes.data(), bytes.size());
+    const size_t length = place_record(record, store.last_src, store.last_line, src, line, piece);
+    if (store.bytes.room() < piece.size || store.places.room() < length) return false;
+    static constexpr uint8_t zeros[RUN_STATEMENT_BYTES] = {};
+    store.bytes.append(piece.inst ? zeros : piece.bytes.data(), piece.size);
     store.places.append(record, length);
-    run->size += static_cast<uint32_t>(bytes.size());
+    run->size += piece.size;
     run->places_size += static_cast<uint32_t>(length);
     store.last_src = src;
     store.last_line = line;
@@ -134,26 +151,31 @@ run_statements::run_statements(const atom* run)
 
 bool run_statements::next(run_statement* statement) {
     if (position_ == run_.places + run_.places_size) return false;
-    const uint8_t header = *position_++;
-    const unsigned step = header >> 4;
-    if (step == SOURCE_FOLLOWS) {
+    const unsigned header = *position_++;
+    const unsigned place = header >> PLACE_SHIFT;
+    if (place == SOURCE_FOLLOWS) {
         std::memcpy(&src_, position_, sizeof src_);
         position_ += sizeof src_;
     }
-    if (step >= LINE_FOLLOWS) {
+    if (place >= LINE_FOLLOWS) {
         line_ = get_line(&position_);
     } else {
-        line_ = wrap_add(line_, static_cast<int32_t>(step));
+        line_ = wrap_add(line_, static_cast<int32_t>(place));
+    }
+    statement->inst = nullptr;
+    if (header & HAS_INSTRUCTION) {
+        std::memcpy(&statement->inst, position_, sizeof statement->inst);
+        position_ += sizeof statement->inst;
     }
     statement->src = src_;
     statement->line = line_;
     statement->offset = offset_;
-    statement->size = header & 0x0f;
+    statement->size = header & SIZE_MASK;
     offset_ += statement->size;
     return true;
 }
 
-atom* new_run_atom(source* src, int32_t line, std::span<const uint8_t> bytes) {
+atom* new_run_atom(source* src, int32_t line, const run_piece& piece) {
     store.bytes.reserve(RUN_STATEMENT_BYTES);
     store.places.reserve(MAX_PLACE_RECORD);
     statement_run* run = make_record<statement_run>();
@@ -163,7 +185,7 @@ atom* new_run_atom(source* src, int32_t line, std::span<const uint8_t> bytes) {
     // The first statement's place is the atom's own.
     store.last_src = src;
     store.last_line = line;
-    if (!append_statement(run, src, line, bytes)) internal_error(__LINE__, "statement_run");
+    if (!append_statement(run, src, line, piece)) internal_error(__LINE__, "statement_run");
     atom* a = make_record<atom>();
     a->kind = ATOM_RUN;
     a->run = run;
@@ -172,14 +194,33 @@ atom* new_run_atom(source* src, int32_t line, std::span<const uint8_t> bytes) {
     return a;
 }
 
-bool extend_run(atom* run, source* src, int32_t line, std::span<const uint8_t> bytes) {
+bool extend_run(atom* run, source* src, int32_t line, const run_piece& piece) {
     if (run->kind != ATOM_RUN || run->run != store.newest) return false;
-    return append_statement(run->run, src, line, bytes);
+    return append_statement(run->run, src, line, piece);
+}
+
+void fill_run_statement(atom* run, const run_statement& statement, std::span<const uint8_t> bytes,
+                        const reloc_list& relocs) {
+    if (bytes.size() != statement.size) internal_error(__LINE__, "statement_run");
+    if (!bytes.empty()) std::memcpy(run->run->bytes + statement.offset, bytes.data(), bytes.size());
+    if (relocs.empty()) return;
+    reloc_list& kept = store.relocs[run->run];
+    for (reloc r : relocs) {
+        r.bit_offset += statement.offset * 8;
+        kept.push_back(r);
+    }
+}
+
+const reloc_list* run_relocs(const atom* run) {
+    if (store.relocs.empty()) return nullptr;
+    const auto found = store.relocs.find(run->run);
+    return found == store.relocs.end() ? nullptr : &found->second;
 }
 
 void reset_run_store() {
     store.bytes.clear();
     store.places.clear();
+    store.relocs.clear();
     store.newest = nullptr;
     store.last_src = nullptr;
     store.last_line = 0;

@@ -1,31 +1,37 @@
-// Runs: consecutive statements of a section whose bytes were known when they
-// were read, kept together as one atom (ATOM_RUN).
+// Runs: consecutive instruction statements of a section, kept together as
+// one atom (ATOM_RUN).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
-#include <vector>
+
+#include "symbols/reloc.h"
 
 namespace quom {
 
 struct source;
 struct atom;
+struct instruction;
 
-// Most statements of a large program name only registers and numbers: they
-// are encoded as they are read (at most eight bytes each) and never change
-// again. An atom per statement would cost several times their bytes and make
-// every pass visit each one; a run keeps their bytes one after another, so
-// the passes and the writers take it as one fixed piece, and beside them
-// what still tells the statements apart: each one's byte count, and the
-// source and line it was read from (for a message about the statement, and
-// for the dump, which shows every statement).
+// A large program has millions of instruction statements, and an atom for
+// each would cost several times their bytes and make every pass visit each
+// one. An instruction's size depends only on its form and the kinds of its
+// operands, never on a value or an address, so it is known once the
+// statement is read: a run keeps the bytes of consecutive statements one
+// after another, and the passes and writers take it as one piece of fixed
+// size. Most statements name only registers and numbers and are encoded as
+// they are read; the others keep their instruction record, and the final
+// pass encodes them into their place in the run. Beside the bytes, a run
+// keeps what still tells the statements apart: each one's byte count, its
+// instruction record when it has one, and the source and line it was read
+// from (for its messages in the final pass, and for the dump, which shows
+// every statement).
 //
 // Both live in the run store, which only grows at its end: only the newest
 // run can take more statements.
 struct statement_run {
-    const uint8_t* bytes = nullptr;   // `size` bytes
+    uint8_t* bytes = nullptr;         // `size` bytes
     const uint8_t* places = nullptr;  // `places_size` bytes, see run_statements
     uint32_t size = 0;
     uint32_t places_size = 0;
@@ -37,6 +43,7 @@ struct run_statement {
     int32_t line = 0;
     uint32_t offset = 0;  // of its bytes in the run's bytes
     uint32_t size = 0;
+    instruction* inst = nullptr;  // encoded by the final pass; none when encoded already
 };
 
 // The statements of a run atom in order. The first was read at the atom's
@@ -56,16 +63,34 @@ private:
 };
 
 // The most bytes one statement of a run may have.
-constexpr size_t RUN_STATEMENT_BYTES = 8;
+constexpr size_t RUN_STATEMENT_BYTES = 15;
 
-// A new ATOM_RUN atom holding one statement's bytes (at most
-// RUN_STATEMENT_BYTES), read at src and line. It becomes the newest run.
-atom* new_run_atom(source* src, int32_t line, std::span<const uint8_t> bytes);
+// A statement to add to a run: its bytes, or the instruction record that
+// the final pass encodes into `size` bytes.
+struct run_piece {
+    std::span<const uint8_t> bytes;
+    instruction* inst = nullptr;
+    uint32_t size = 0;
+};
+
+// A new ATOM_RUN atom holding one statement (at most RUN_STATEMENT_BYTES),
+// read at src and line. It becomes the newest run.
+atom* new_run_atom(source* src, int32_t line, const run_piece& piece);
 
 // Adds a statement read at src and line to the run atom `run` when it is the
 // newest run and the store has room next to it; false otherwise (then a new
 // run must be started).
-bool extend_run(atom* run, source* src, int32_t line, std::span<const uint8_t> bytes);
+bool extend_run(atom* run, source* src, int32_t line, const run_piece& piece);
+
+// The encoded bytes of a statement (from the final pass) into its place in
+// the run, with its relocations, whose bit offsets count from the
+// statement's first byte.
+void fill_run_statement(atom* run, const run_statement& statement, std::span<const uint8_t> bytes,
+                        const reloc_list& relocs);
+
+// The relocations of a run's bytes (bit offsets from the run's first byte),
+// in the order they were made; nullptr when there are none.
+const reloc_list* run_relocs(const atom* run);
 
 // Drops every run: back to the state before a run of the assembler.
 void reset_run_store();

@@ -36,6 +36,34 @@ void print_data(std::FILE* file, const atom* a) {
     if (const reloc_list* relocs = data_relocs(a)) print_relocs(file, *relocs);
 }
 
+// A run shows each of its statements as the atom it stands for would be
+// shown: its bytes, and the relocations in them, newest first, counted from
+// its first byte. Returns the address after the run.
+target_addr print_run(std::FILE* file, const atom* a, target_addr pos) {
+    const std::span<const uint8_t> bytes = data_bytes(a);
+    const reloc_list* relocs = data_relocs(a);
+    size_t first_reloc = 0;  // the statements' relocations follow each other
+    run_statements statements(a);
+    for (run_statement s; statements.next(&s);) {
+        std::fprintf(file, "%8llx: ", masked(pos));
+        print_bytes(file, bytes.subspan(s.offset, s.size));
+        if (relocs) {
+            const uint32_t start = s.offset * 8, end = (s.offset + s.size) * 8;
+            size_t last = first_reloc;
+            while (last < relocs->size() && (*relocs)[last].bit_offset < end) last++;
+            for (size_t i = last; i > first_reloc; i--) {
+                reloc r = (*relocs)[i - 1];
+                r.bit_offset -= start;
+                print_reloc(file, r.type, r);
+            }
+            first_reloc = last;
+        }
+        std::fputc('\n', file);
+        pos = wrap_add(pos, static_cast<int32_t>(s.size));
+    }
+    return pos;
+}
+
 void print_space(std::FILE* file, const space_block& block) {
     uint64_t total = static_cast<uint64_t>(block.count) * block.element_size;
     std::fprintf(file, "space(%lu,fill=", static_cast<unsigned long>(total));
@@ -62,16 +90,8 @@ void print_section(std::FILE* file, section* sec) {
     target_addr pos = sec->org;
     for (atom* a = sec->first; a; a = a->next) {
         pos = align_address(pos, a->alignment);
-        // A run shows each of its statements, as the atom each would be.
         if (a->kind == ATOM_RUN) {
-            const std::span<const uint8_t> bytes = data_bytes(a);
-            run_statements statements(a);
-            for (run_statement s; statements.next(&s);) {
-                std::fprintf(file, "%8llx: ", masked(pos));
-                print_bytes(file, bytes.subspan(s.offset, s.size));
-                std::fputc('\n', file);
-                pos = wrap_add(pos, static_cast<int32_t>(s.size));
-            }
+            pos = print_run(file, a, pos);
             continue;
         }
         std::fprintf(file, "%8llx: ", masked(pos));

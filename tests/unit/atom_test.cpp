@@ -802,6 +802,7 @@ protected:
         source* src;
         int32_t line;
         std::vector<uint8_t> bytes;
+        bool kept = false;  // encoded by the final pass
         bool operator==(const Seen&) const = default;
     };
     // The statements of a run atom with their bytes.
@@ -812,7 +813,7 @@ protected:
         for (run_statement s; statements.next(&s);) {
             EXPECT_LE(s.offset + s.size, bytes.size());
             const std::span<const uint8_t> own = bytes.subspan(s.offset, s.size);
-            seen.push_back({s.src, s.line, {own.begin(), own.end()}});
+            seen.push_back({s.src, s.line, {own.begin(), own.end()}, s.inst != nullptr});
         }
         return seen;
     }
@@ -825,57 +826,64 @@ protected:
     source_origin other_origin;
 };
 
-// Consecutive statements of registers and numbers share one atom, which
-// still tells each one's bytes, source and line, whatever the steps between
-// them; anything else appended to the section (a kept statement, a label)
-// ends the run, and so does a run started later in another section.
+// Consecutive statements share one atom, which still tells each one's
+// bytes (or instruction record, for the final pass), source and line,
+// whatever the steps between them; anything else appended to the section
+// (a label) ends the run, and so does a run started later in another
+// section.
 TEST_F(Runs, ConsecutiveStatementsShareAnAtomAndKeepTheirPlaces) {
     section* s = create_section("s", "acrwx", 1);
     section* t = create_section("t", "acrwx", 1);
     set_current_section(s);
     statement(&src, 1, "nop");
-    statement(&src, 1, "ld", {"a", "1"});    // the same line again
-    statement(&src, 14, "ld", {"bc", "1234h"});  // the longest step taken in the byte
-    statement(&src, 28, "inc", {"(ix+5)"});  // a step one longer
-    statement(&other, 3, "xor", {"a"});      // another source
-    statement(&src, 2, "ei");                // back, and backwards
-    statement(&src, INT32_MAX, "halt");      // the largest line
-    statement(&src, 3, "jr", {"0"});         // relative: kept
+    statement(&src, 1, "ld", {"a", "1"});        // the same line again
+    statement(&src, 6, "ld", {"bc", "1234h"});   // the longest step taken in the byte
+    statement(&src, 12, "inc", {"(ix+5)"});      // a step one longer
+    statement(&other, 3, "xor", {"a"});          // another source
+    statement(&src, 2, "ei");                    // back, and backwards
+    statement(&src, INT32_MAX, "halt");          // the largest line
+    statement(&src, 3, "jr", {"0"});             // relative: encoded by the final pass
     statement(&src, 4, "di");
     set_current_section(t);
     statement(&src, 5, "nop");
     set_current_section(s);
-    statement(&src, 6, "exx");               // the run in s is no longer the newest
+    statement(&src, 6, "exx");  // the run in s is no longer the newest
     symbol* l = label("l", s);
     append_atom(s, on_line(7, new_label_atom(l)));
     statement(&src, 8, "neg");
     EXPECT_EQ(error_count, 0);
 
-    ASSERT_EQ(kinds_of(s), (std::vector<int>{ATOM_RUN, ATOM_INSTRUCTION, ATOM_RUN, ATOM_RUN, ATOM_LABEL, ATOM_RUN}));
+    ASSERT_EQ(kinds_of(s), (std::vector<int>{ATOM_RUN, ATOM_RUN, ATOM_LABEL, ATOM_RUN}));
     ASSERT_EQ(kinds_of(t), (std::vector<int>{ATOM_RUN}));
-    const atom* first = s->first;
-    EXPECT_EQ(statements_of(first), (std::vector<Seen>{{&src, 1, {0x00}},
-                                                       {&src, 1, {0x3e, 0x01}},
-                                                       {&src, 14, {0x01, 0x34, 0x12}},
-                                                       {&src, 28, {0xdd, 0x34, 0x05}},
-                                                       {&other, 3, {0xaf}},
-                                                       {&src, 2, {0xfb}},
-                                                       {&src, INT32_MAX, {0x76}}}));
+    atom* first = s->first;
+    std::vector<Seen> expected{{&src, 1, {0x00}},
+                               {&src, 1, {0x3e, 0x01}},
+                               {&src, 6, {0x01, 0x34, 0x12}},
+                               {&src, 12, {0xdd, 0x34, 0x05}},
+                               {&other, 3, {0xaf}},
+                               {&src, 2, {0xfb}},
+                               {&src, INT32_MAX, {0x76}},
+                               {&src, 3, {0x00, 0x00}, true},
+                               {&src, 4, {0xf3}}};
+    EXPECT_EQ(statements_of(first), expected);
     EXPECT_EQ(first->src, &src);
     EXPECT_EQ(first->line, 1);
-    EXPECT_EQ(compute_atom_size(const_cast<atom*>(first), s, 0), 12);
-    EXPECT_EQ(statements_of(first->next->next), (std::vector<Seen>{{&src, 4, {0xf3}}}));
-    EXPECT_EQ(statements_of(first->next->next->next), (std::vector<Seen>{{&src, 6, {0xd9}}}));
+    EXPECT_EQ(compute_atom_size(first, s, 0), 15);
+    EXPECT_EQ(statements_of(first->next), (std::vector<Seen>{{&src, 6, {0xd9}}}));
     EXPECT_EQ(statements_of(s->last), (std::vector<Seen>{{&src, 8, {0xed, 0x44}}}));
     EXPECT_EQ(statements_of(t->first), (std::vector<Seen>{{&src, 5, {0x00}}}));
-    EXPECT_EQ(s->pc, 12 + 2 + 1 + 1 + 2);
+    EXPECT_EQ(s->pc, 15 + 1 + 2);
 
-    // The passes take a run as one piece of its size.
+    // The passes take a run as one piece of its size; the final pass
+    // encodes the jump at its address (12) into its place.
     const std::string err = run_passes();
     EXPECT_EQ(err, "");
     EXPECT_EQ(s->pc, 18);
-    EXPECT_EQ(kinds_of(s), (std::vector<int>{ATOM_RUN, ATOM_DATA, ATOM_RUN, ATOM_RUN, ATOM_LABEL, ATOM_RUN}));
     EXPECT_EQ(l->pc, 16);
+    EXPECT_EQ(kinds_of(s), (std::vector<int>{ATOM_RUN, ATOM_RUN, ATOM_LABEL, ATOM_RUN}));
+    expected[7].bytes = {0x18, 0xf2};
+    EXPECT_EQ(statements_of(first), expected);
+    EXPECT_EQ(data_relocs(first), nullptr);
 }
 
 // With a listing each statement keeps its own atom (the listing shows the
