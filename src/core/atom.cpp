@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "core/encoding_cache.h"
 #include "core/error.h"
@@ -564,21 +565,8 @@ uint64_t encoding_context() {
     return uint64_t{cpu_type} | uint64_t{swap_ixiy} << 8 | uint64_t{emulate_missing} << 9 |
            uint64_t{pindle_mode} << 10 | uint64_t{options.escapes_enabled} << 11 |
            uint64_t{options.unsigned_shift} << 12 | static_cast<uint64_t>(bytes_per_address & 0xff) << 16 |
-           static_cast<uint64_t>(std::popcount(address_mask)) << 24 |
+           static_cast<uint64_t>(std::bit_width(address_mask)) << 24 |
            static_cast<uint64_t>(static_cast<unsigned char>(current_pc_char)) << 32;
-}
-
-// The statement's text as the cache knows it: the mnemonic and each
-// operand after a line end, which no line holds.
-std::string_view statement_key(const char* mnemonic, int length, int operand_count, const char* const* operands,
-                               const int* operand_lengths) {
-    static std::string key;
-    key.assign(mnemonic, static_cast<size_t>(length));
-    for (int i = 0; i < operand_count; i++) {
-        key += '\n';
-        key.append(operands[i], static_cast<size_t>(operand_lengths[i]));
-    }
-    return key;
 }
 
 // Most statements name registers and numbers only: their bytes are known
@@ -605,28 +593,11 @@ struct statement_reading {
 
 statement_reading read_statement(const char* mnemonic, int length, int operand_count, const char* const* operands,
                                  const int* operand_lengths) {
-    // Prefix words are not part of the text the cache knows.
-    const bool cacheable = !options.debug && !pending_prefixes.altd && !pending_prefixes.ioi && !pending_prefixes.ioe;
-    std::string_view key;
-    uint64_t context = 0;
-    if (cacheable) {
-        key = statement_key(mnemonic, length, operand_count, operands, operand_lengths);
-        context = encoding_context();
-        if (const encoding_cache::lookup known = statement_encodings.find(key, context); known.found) {
-            return {nullptr, true, known.bytes};
-        }
-    }
-    const unsigned long messages_before = messages_raised();
-    const unsigned long names_before = expression_names_read;
     instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
     if (!statement) return {};
     const data_block* encoded = encoded_when_read(statement);
     if (!encoded) return {statement, false, {}};
-    const std::span<const uint8_t> bytes(encoded->bytes.data(), encoded->bytes.size());
-    if (cacheable && messages_raised() == messages_before && expression_names_read == names_before) {
-        statement_encodings.add(key, context, bytes);
-    }
-    return {nullptr, true, bytes};
+    return {nullptr, true, std::span<const uint8_t>(encoded->bytes.data(), encoded->bytes.size())};
 }
 
 atom* new_encoded_atom(std::span<const uint8_t> bytes) {
@@ -658,6 +629,20 @@ void append_to_run(section* sec, const run_piece& piece) {
     append_atom(sec, new_run_atom(src, line, piece));
 }
 
+// A statement whose bytes are known when it is read: an atom of its own
+// where runs are not taken, else a piece of the section's last run.
+void append_encoded(std::span<const uint8_t> bytes) {
+    section* sec = ensure_default_section();
+    if (!sec || !takes_runs(sec)) {
+        append_atom(sec, new_encoded_atom(bytes));
+        return;
+    }
+    run_piece piece;
+    piece.bytes = bytes;
+    piece.size = static_cast<uint32_t>(bytes.size());
+    append_to_run(sec, piece);
+}
+
 }  // namespace
 
 void forget_statement_encodings() { statement_encodings.clear(); }
@@ -669,30 +654,42 @@ atom* new_statement_atom(const char* mnemonic, int length, int operand_count, co
     return read.inst ? new_instruction_atom(keep_instruction(read.inst)) : nullptr;
 }
 
-void append_statement(const char* mnemonic, int length, int operand_count, const char* const* operands,
-                      const int* operand_lengths) {
+std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, int length, int operand_count,
+                                                         const char* const* operands, const int* operand_lengths) {
     const statement_reading read = read_statement(mnemonic, length, operand_count, operands, operand_lengths);
-    if (!read.encoded && !read.inst) return;
+    if (!read.encoded && !read.inst) return std::nullopt;
+    if (read.encoded) {
+        append_encoded(read.bytes);
+        return read.bytes;
+    }
     section* sec = ensure_default_section();
     if (!sec || !takes_runs(sec)) {
-        append_atom(sec, read.encoded ? new_encoded_atom(read.bytes) : new_instruction_atom(keep_instruction(read.inst)));
-        return;
+        append_atom(sec, new_instruction_atom(keep_instruction(read.inst)));
+        return std::nullopt;
     }
+    // The size a kept instruction has now is the size it keeps: it depends
+    // on the form and the kinds of the operands only.
     run_piece piece;
-    if (read.encoded) {
-        piece.bytes = read.bytes;
-        piece.size = static_cast<uint32_t>(read.bytes.size());
-    } else {
-        // The size a kept instruction has now is the size it keeps: it
-        // depends on the form and the kinds of the operands only.
-        piece.inst = keep_instruction(read.inst);
-        piece.size = static_cast<uint32_t>(cpu_instruction_size(piece.inst, sec, sec->pc));
-    }
+    piece.inst = keep_instruction(read.inst);
+    piece.size = static_cast<uint32_t>(cpu_instruction_size(piece.inst, sec, sec->pc));
     if (piece.size > RUN_STATEMENT_BYTES) {
         append_atom(sec, new_instruction_atom(piece.inst));
-        return;
+    } else {
+        append_to_run(sec, piece);
     }
-    append_to_run(sec, piece);
+    return std::nullopt;
+}
+
+bool append_known_statement(std::string_view text, uint64_t hash) {
+    if (options.debug) return false;
+    const encoding_cache::lookup known = statement_encodings.find(text, hash, encoding_context());
+    if (!known.found) return false;
+    append_encoded(known.bytes);
+    return true;
+}
+
+void remember_statement(std::string_view text, uint64_t hash, std::span<const uint8_t> bytes) {
+    statement_encodings.add(text, hash, encoding_context(), bytes);
 }
 
 }  // namespace quom

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -190,18 +191,28 @@ instruction* new_instruction(const char* mnemonic, int length, int operand_count
 // The statement as an ATOM_INSTRUCTION atom (not yet appended), or nullptr
 // after a message. One whose bytes cannot depend on its address or on any
 // symbol holds them already, without an instruction record. The statement
-// as append_statement (below) reads it, on its own. Such bytes are kept by
-// the statement's text (core/encoding_cache.h) when reading it read no name
-// and raised no message, and taken from there when the text is met again.
+// as append_statement (below) reads it, on its own.
 atom* new_statement_atom(const char* mnemonic, int length, int operand_count,
                          const char* const* operands, const int* operand_lengths);
 // Reads the statement and appends it to the current section; nothing after a
-// message. Consecutive statements join into one ATOM_RUN, unless a listing is
-// made (it shows each statement's atoms) or the section is uninitialised
-// (each statement with bytes is reported there).
-void append_statement(const char* mnemonic, int length, int operand_count, const char* const* operands,
-                      const int* operand_lengths);
-// Forgets the statement encodings kept (a new run).
+// message. Consecutive statements whose bytes are known when they are read
+// join into one ATOM_RUN, unless a listing is made (it shows each statement's
+// atoms) or the section is uninitialised (each such statement is reported).
+// Answers those bytes, or nothing when the statement was kept.
+std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, int length, int operand_count,
+                                                         const char* const* operands, const int* operand_lengths);
+
+// Statements met again. A statement of registers and numbers is encoded the
+// same way wherever and whenever its text stands, under the same processor
+// and options, as long as reading it read no name and raised no message;
+// the statement field's text (prefix words, mnemonic and operands, without
+// the comment) is then kept with its bytes (core/encoding_cache.h).
+// Appends the statement of that text (hash: encoding_cache::hash_of) when
+// its bytes are kept.
+bool append_known_statement(std::string_view text, uint64_t hash);
+void remember_statement(std::string_view text, uint64_t hash, std::span<const uint8_t> bytes);
+// Forgets the statements kept: a new run, or a name that may now stand for
+// something else than a mnemonic (a structure).
 void forget_statement_encodings();
 
 // Rounds pc up to the next multiple of alignment. The alignment is read as

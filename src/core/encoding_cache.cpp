@@ -1,30 +1,45 @@
 #include "core/encoding_cache.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 
 namespace quom {
 
-encoding_cache::entry& encoding_cache::slot_of(std::string_view key) {
-    const size_t hash = std::hash<std::string_view>{}(key);
-    return slots_[hash & (slot_count - 1)];
+static_assert((encoding_cache::slot_count & (encoding_cache::slot_count - 1)) == 0, "a power of two");
+
+uint64_t encoding_cache::hash_of(std::string_view key) {
+    // A multiply and a shift per word mix every character into the low
+    // bits that pick the slot.
+    constexpr uint64_t multiplier = 0x9e3779b97f4a7c15u;
+    uint64_t hash = key.size();
+    size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, key.data() + i, 8);
+        hash = (hash ^ word) * multiplier;
+        hash ^= hash >> 29;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, key.data() + i, key.size() - i);
+    hash = (hash ^ tail) * multiplier;
+    return hash ^ (hash >> 32);
 }
 
-encoding_cache::lookup encoding_cache::find(std::string_view key, uint64_t context) {
+encoding_cache::lookup encoding_cache::find(std::string_view key, uint64_t hash, uint64_t context) const {
     if (slots_.empty() || context != context_ || key.empty() || key.size() > max_key_length) return {};
-    const entry& e = slot_of(key);
+    const entry& e = slots_[hash & (slot_count - 1)];
     if (e.key != key) return {};
     return {true, std::span<const uint8_t>(e.bytes.data(), e.size)};
 }
 
-void encoding_cache::add(std::string_view key, uint64_t context, std::span<const uint8_t> bytes) {
+void encoding_cache::add(std::string_view key, uint64_t hash, uint64_t context, std::span<const uint8_t> bytes) {
     if (key.empty() || key.size() > max_key_length || bytes.size() > max_bytes) return;
     if (context != context_) {
         clear();
         context_ = context;
     }
     if (slots_.empty()) slots_.resize(slot_count);
-    entry& e = slot_of(key);
+    entry& e = slots_[hash & (slot_count - 1)];
     e.key.assign(key);
     e.size = static_cast<uint8_t>(bytes.size());
     std::copy(bytes.begin(), bytes.end(), e.bytes.begin());
@@ -35,7 +50,5 @@ void encoding_cache::clear() {
     slots_.shrink_to_fit();
     context_ = 0;
 }
-
-static_assert((encoding_cache::slot_count & (encoding_cache::slot_count - 1)) == 0, "a power of two");
 
 }  // namespace quom

@@ -29,17 +29,20 @@ public:
     static constexpr size_t max_key_length = 48;
     static constexpr size_t max_bytes = 8;
 
-    // The bytes kept for the key under this context (the processor and the
-    // options the encoding depends on, packed into a number), or an empty
-    // span with found false.
+    // The hash of a key, eight characters at a time.
+    static uint64_t hash_of(std::string_view key);
+
+    // The bytes kept for the key (whose hash_of is hash) under this context
+    // (the processor and the options the encoding depends on, packed into a
+    // number), or an empty span with found false.
     struct lookup {
         bool found = false;
         std::span<const uint8_t> bytes;
     };
-    lookup find(std::string_view key, uint64_t context);
+    lookup find(std::string_view key, uint64_t hash, uint64_t context) const;
     // Keeps the bytes of the key (nothing for a key or bytes too long). A
     // context other than the one of the entries kept forgets them all.
-    void add(std::string_view key, uint64_t context, std::span<const uint8_t> bytes);
+    void add(std::string_view key, uint64_t hash, uint64_t context, std::span<const uint8_t> bytes);
     void clear();
 
 private:
@@ -48,7 +51,6 @@ private:
         uint8_t size = 0;
         std::array<uint8_t, max_bytes> bytes{};
     };
-    entry& slot_of(std::string_view key);
 
     std::vector<entry> slots_;  // slot_count of them once anything is kept
     uint64_t context_ = 0;

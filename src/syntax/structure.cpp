@@ -93,6 +93,9 @@ bool start_structure(const char* name) {
     declared_structure = current_section;
     hash_add(structure_table, declared_structure->name.c_str(), uintptr_t(declared_structure));
     structure_names.add(declared_structure->name);
+    // A structure may take a mnemonic's name: a statement met before may
+    // now be an instance of it.
+    forget_statement_encodings();
     declared_structure->flags |= SECTION_LABEL_PREFIX;
     return true;
 }

@@ -1,7 +1,9 @@
 ; quom: -quiet -Fbin
 ; The same statement text met again: one that names a symbol, the current
 ; position or a local label is read again each time (the value may have
-; changed), and one that drew a message draws it again.
+; changed), one that drew a message draws it again, a comment or blanks
+; after it change nothing, and a structure named like the mnemonic takes
+; the text over.
 n	set	1
 	ld	a,n
 n	set	2
@@ -18,3 +20,10 @@ two:
 .x	jp	.x
 	ld	bc,300
 	ld	bc,300
+	ret
+	ret	; a comment
+	ret	
+	struct	ret
+x:	db	7
+	endstruct
+	ret

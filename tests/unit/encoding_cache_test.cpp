@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/encoding_cache.h"
@@ -10,7 +12,19 @@ using namespace quom;
 
 namespace {
 
-std::vector<uint8_t> found_bytes(encoding_cache& cache, const std::string& key, uint64_t context) {
+// The cache with the hash of each key computed here.
+struct keyed_cache {
+    encoding_cache cache;
+    encoding_cache::lookup find(std::string_view key, uint64_t context) const {
+        return cache.find(key, encoding_cache::hash_of(key), context);
+    }
+    void add(std::string_view key, uint64_t context, std::span<const uint8_t> bytes) {
+        cache.add(key, encoding_cache::hash_of(key), context, bytes);
+    }
+    void clear() { cache.clear(); }
+};
+
+std::vector<uint8_t> found_bytes(const keyed_cache& cache, const std::string& key, uint64_t context) {
     const encoding_cache::lookup known = cache.find(key, context);
     EXPECT_TRUE(known.found) << key;
     return {known.bytes.begin(), known.bytes.end()};
@@ -22,7 +36,7 @@ std::vector<uint8_t> found_bytes(encoding_cache& cache, const std::string& key, 
 // slots, so that keys share slots; a key whose slot another took is simply
 // not found.
 TEST(EncodingCache, FindsOnlyWhatWasKeptForTheKey) {
-    encoding_cache cache;
+    keyed_cache cache;
     EXPECT_FALSE(cache.find("nop", 1).found);
     const size_t keys = encoding_cache::slot_count * 3;
     auto key_of = [](size_t i) { return "ld\na\n" + std::to_string(i); };
@@ -57,7 +71,7 @@ TEST(EncodingCache, FindsOnlyWhatWasKeptForTheKey) {
 // kept under it, the entries of the old one are gone; texts and encodings
 // beyond the limits are not kept.
 TEST(EncodingCache, ContextAndLimits) {
-    encoding_cache cache;
+    keyed_cache cache;
     const std::vector<uint8_t> ret{0xc9};
     cache.add("ret", 1, ret);
     EXPECT_FALSE(cache.find("ret", 2).found);
