@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include "core/error.h"
 #include "core/quom.h"
@@ -24,6 +25,16 @@ namespace {
 // Written only here and through set_current_section; everyone else reads it
 // through the const view below.
 section* current_section_value{};
+
+// The passes read a kept operand and never change it, and most operands
+// without a value (a register, a condition, (hl)) are alike: one record
+// serves every statement with the same one (keep_operand).
+struct operand_key {
+    int reg, type, condition, reg2;
+    auto operator<=>(const operand_key&) const = default;
+};
+std::map<operand_key, operand*> shared_operands;
+
 }  // namespace
 
 section* const& current_section = current_section_value;
@@ -37,6 +48,7 @@ void reset_section_state() {
     first_section = nullptr;
     last_section = nullptr;
     reset_run_store();
+    shared_operands.clear();
 }
 
 namespace {
@@ -531,14 +543,26 @@ instruction* choose_instruction(const char* mnemonic, int length, int operand_co
     return nullptr;
 }
 
+// The -debug dump shows the operand records, so there each operand keeps
+// its own.
+operand* keep_operand(operand& chosen_operand) {
+    operand** shared = nullptr;
+    if (!chosen_operand.value && !options.debug) {
+        const operand_key key{chosen_operand.reg, chosen_operand.type, chosen_operand.condition, chosen_operand.reg2};
+        shared = &shared_operands[key];
+        if (*shared) return *shared;
+    }
+    operand* kept = cpu_new_operand();
+    *kept = std::move(chosen_operand);
+    if (shared) *shared = kept;
+    return kept;
+}
+
 // Moves the chosen statement into records of its own.
 instruction* keep_instruction(instruction* statement) {
     instruction* inst = make_record<instruction>(*statement);
     for (operand*& op : inst->op) {
-        if (!op) continue;
-        operand* kept = cpu_new_operand();
-        *kept = std::move(*op);
-        op = kept;
+        if (op) op = keep_operand(*op);
     }
     return inst;
 }

@@ -740,6 +740,53 @@ TEST_F(Selection, OnlyTheChosenEntryKeepsItsSymbols) {
     EXPECT_EQ(q3->type, IMP);
 }
 
+// Operands without a value are read and never changed by the passes: the
+// statements share one record for each, and the bytes are those of the
+// operands written. Operands with a value keep their own, and so does every
+// operand under -debug, whose dump shows the records.
+TEST_F(Selection, KeptOperandsWithoutAValueAreShared) {
+    reset_section_state();
+    instruction* first = select("jp", {"nz", "q1"});
+    instruction* second = select("jp", {"nz", "q2"});
+    instruction* other = select("jp", {"z", "q1"});
+    instruction* call = select("call", {"nz", "q1"});
+    ASSERT_TRUE(first && second && other && call);
+    EXPECT_EQ(first->op[0], second->op[0]);
+    EXPECT_NE(first->op[0], other->op[0]);
+    EXPECT_NE(first->op[1], second->op[1]);
+    instruction* load = select("ld", {"a", "(ix+1)"});
+    instruction* load_again = select("ld", {"a", "(ix+1)"});
+    ASSERT_TRUE(load && load_again);
+    EXPECT_EQ(load->op[0], load_again->op[0]);
+    EXPECT_NE(load->op[1], load_again->op[1]);
+    const target_addr q1 = 0x1234, q2 = 0x5678;
+    lookup_symbol("q1")->type = EXPR;
+    lookup_symbol("q1")->tree = make_number_expr(q1);
+    lookup_symbol("q2")->type = EXPR;
+    lookup_symbol("q2")->tree = make_number_expr(q2);
+    struct Case {
+        instruction* inst;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {first, {0xc2, 0x34, 0x12}},
+        {second, {0xc2, 0x78, 0x56}},
+        {other, {0xca, 0x34, 0x12}},
+        {call, {0xc4, 0x34, 0x12}},
+        {load, {0xdd, 0x7e, 0x01}},
+    };
+    for (const Case& c : cases) {
+        data_block block;
+        cpu_encode_instruction(c.inst, nullptr, 0, &block);
+        EXPECT_EQ(std::vector<uint8_t>(block.bytes), c.bytes);
+    }
+    options.debug = true;
+    instruction* debugged = select("jp", {"nz", "q1"});
+    ASSERT_NE(debugged, nullptr);
+    EXPECT_NE(debugged->op[0], first->op[0]);
+    options.debug = false;
+    EXPECT_EQ(error_count, 0);
+}
+
 TEST_F(Selection, InstructionAutoAlignWarning) {
     struct Case {
         const char* what;
