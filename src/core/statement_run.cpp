@@ -7,6 +7,7 @@
 #include "core/atom.h"
 #include "core/error.h"
 #include "core/supp.h"
+#include "source/parse.h"
 
 namespace quom {
 
@@ -52,13 +53,15 @@ private:
 // whether an instruction record follows in bit 4, and in the high three how
 // its place follows from the previous statement's (for the first, the run
 // atom's): most statements of a run come from the same source a few lines
-// further on. Then the source, the line and the instruction, as the byte
-// says.
+// further on, and after a macro or repeat block the next one comes from the
+// source that called it. Then the source, the line and the instruction, as
+// the byte says.
 constexpr unsigned SIZE_MASK = 0x0f;
 constexpr unsigned HAS_INSTRUCTION = 0x10;
 constexpr unsigned PLACE_SHIFT = 5;
-constexpr unsigned LINE_STEPS = 6;      // 0..5: same source, line + step
-constexpr unsigned LINE_FOLLOWS = 6;    // same source, the line follows
+constexpr unsigned LINE_STEPS = 5;      // 0..4: same source, line + step
+constexpr unsigned LINE_FOLLOWS = 5;    // same source, the line follows
+constexpr unsigned PARENT_FOLLOWS = 6;  // the previous source's parent, the line follows
 constexpr unsigned SOURCE_FOLLOWS = 7;  // the source, then the line follow
 // The longest record: the byte, a source pointer, a line of five 7-bit
 // groups, an instruction pointer.
@@ -97,6 +100,9 @@ size_t place_record(uint8_t* out, source* previous_src, int32_t previous_line, s
         header |= static_cast<unsigned>(step) << PLACE_SHIFT;
     } else if (src == previous_src) {
         header |= LINE_FOLLOWS << PLACE_SHIFT;
+        n += put_line(out + n, line);
+    } else if (previous_src && src == previous_src->parent) {
+        header |= PARENT_FOLLOWS << PLACE_SHIFT;
         n += put_line(out + n, line);
     } else {
         header |= SOURCE_FOLLOWS << PLACE_SHIFT;
@@ -156,6 +162,8 @@ bool run_statements::next(run_statement* statement) {
     if (place == SOURCE_FOLLOWS) {
         std::memcpy(&src_, position_, sizeof src_);
         position_ += sizeof src_;
+    } else if (place == PARENT_FOLLOWS) {
+        src_ = src_->parent;
     }
     if (place >= LINE_FOLLOWS) {
         line_ = get_line(&position_);

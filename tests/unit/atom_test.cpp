@@ -827,6 +827,7 @@ protected:
         options.listing_requested = false;
         other_origin = source_origin{"other.asm", text, nullptr, sizeof text - 1, 0};
         other.origin = &other_origin;
+        other.parent = &src;  // as if called from it
     }
     void TearDown() override {
         options.listing_requested = false;
@@ -884,10 +885,10 @@ TEST_F(Runs, ConsecutiveStatementsShareAnAtomAndKeepTheirPlaces) {
     set_current_section(s);
     statement(&src, 1, "nop");
     statement(&src, 1, "ld", {"a", "1"});        // the same line again
-    statement(&src, 6, "ld", {"bc", "1234h"});   // the longest step taken in the byte
-    statement(&src, 12, "inc", {"(ix+5)"});      // a step one longer
+    statement(&src, 5, "ld", {"bc", "1234h"});   // the longest step taken in the byte
+    statement(&src, 10, "inc", {"(ix+5)"});      // a step one longer
     statement(&other, 3, "xor", {"a"});          // another source
-    statement(&src, 2, "ei");                    // back, and backwards
+    statement(&src, 2, "ei");                    // back to the caller, and backwards
     statement(&src, INT32_MAX, "halt");          // the largest line
     statement(&src, 3, "jr", {"0"});             // relative: encoded by the final pass
     statement(&src, 4, "di");
@@ -905,8 +906,8 @@ TEST_F(Runs, ConsecutiveStatementsShareAnAtomAndKeepTheirPlaces) {
     atom* first = s->first;
     std::vector<Seen> expected{{&src, 1, {0x00}},
                                {&src, 1, {0x3e, 0x01}},
-                               {&src, 6, {0x01, 0x34, 0x12}},
-                               {&src, 12, {0xdd, 0x34, 0x05}},
+                               {&src, 5, {0x01, 0x34, 0x12}},
+                               {&src, 10, {0xdd, 0x34, 0x05}},
                                {&other, 3, {0xaf}},
                                {&src, 2, {0xfb}},
                                {&src, INT32_MAX, {0x76}},
