@@ -35,6 +35,9 @@ struct operand_key {
 };
 std::map<operand_key, operand*> shared_operands;
 
+// Atoms of labels that joined a run, to be used again.
+std::vector<atom*> spare_atoms;
+
 }  // namespace
 
 section* const& current_section = current_section_value;
@@ -49,6 +52,7 @@ void reset_section_state() {
     last_section = nullptr;
     reset_run_store();
     shared_operands.clear();
+    spare_atoms.clear();
 }
 
 namespace {
@@ -56,7 +60,14 @@ namespace {
 const char* effective_name(const char* name) { return options.unnamed_sections ? "" : name; }
 
 atom* make_atom(int kind, int32_t alignment = 1) {
-    atom* a = make_record<atom>();
+    atom* a = nullptr;
+    if (spare_atoms.empty()) {
+        a = make_record<atom>();
+    } else {
+        a = spare_atoms.back();
+        spare_atoms.pop_back();
+        *a = atom{};
+    }
     a->kind = kind;
     a->alignment = alignment;
     return a;
@@ -607,17 +618,46 @@ bool takes_runs(const section* sec) {
            sec->attributes.find('u') == std::string::npos;
 }
 
+// Labels that follow the newest run at the end of its section name places
+// in it: before a statement joins it, they join it too, and their atoms are
+// used again. (A label that another atom follows keeps its atom: an aligned
+// one on its line moves it.)
+void take_labels_into_run(section* sec) {
+    atom* run = newest_run();
+    if (!run || !sec->last || sec->last->kind != ATOM_LABEL) return;
+    static std::vector<symbol*> labels;
+    labels.clear();
+    const atom* last = run;
+    for (const atom* a = run->next; a; a = a->next) {
+        if (a->kind != ATOM_LABEL || a->alignment != 1) return;
+        labels.push_back(a->label);
+        last = a;
+    }
+    // The chain ends where the run's section ends: it must be this one.
+    if (last != sec->last || !add_run_labels(run, labels)) return;
+    for (atom* a = run->next; a;) {
+        atom* next = a->next;
+        spare_atoms.push_back(a);
+        a = next;
+    }
+    run->next = nullptr;
+    sec->last = run;
+}
+
 // A statement joins the run at the end of its section, or starts one.
 void append_to_run(section* sec, const run_piece& piece) {
     source* src = current_source;
     const int32_t line = src ? src->line : 0;
+    take_labels_into_run(sec);
     if (sec->last && extend_run(sec->last, src, line, piece)) {
         const int32_t size = static_cast<int32_t>(piece.size);
         sec->last->last_size += size;
         sec->pc = wrap_add(sec->pc, size);
         return;
     }
-    append_atom(sec, new_run_atom(src, line, piece));
+    atom* a = make_atom(ATOM_RUN);
+    start_run(a, src, line, piece);
+    append_atom(sec, a);
 }
 
 }  // namespace

@@ -893,16 +893,23 @@ TEST_F(Runs, ConsecutiveStatementsShareAnAtomAndKeepTheirPlaces) {
     statement(&src, 3, "jr", {"0"});             // relative: encoded by the final pass
     statement(&src, 4, "di");
     set_current_section(t);
+    symbol* m = label("m", t);
+    append_atom(t, on_line(5, new_label_atom(m)));  // no run before it: it keeps its atom
     statement(&src, 5, "nop");
     set_current_section(s);
     statement(&src, 6, "exx");  // the run in s is no longer the newest
     symbol* l = label("l", s);
     append_atom(s, on_line(7, new_label_atom(l)));
-    statement(&src, 8, "neg");
+    statement(&src, 8, "neg");  // the label joins the run before the statement
+    symbol* n = label("n", s);
+    append_atom(s, on_line(9, new_label_atom(n)));
+    atom* gap = new_space_atom(make_number_expr(0), 1, nullptr);
+    gap->alignment = 4;
+    append_atom(s, on_line(9, gap));  // an aligned atom on its line: the label keeps its atom
     EXPECT_EQ(error_count, 0);
 
-    ASSERT_EQ(kinds_of(s), (std::vector<int>{ATOM_RUN, ATOM_RUN, ATOM_LABEL, ATOM_RUN}));
-    ASSERT_EQ(kinds_of(t), (std::vector<int>{ATOM_RUN}));
+    ASSERT_EQ(kinds_of(s), (std::vector<int>{ATOM_RUN, ATOM_RUN, ATOM_LABEL, ATOM_SPACE}));
+    ASSERT_EQ(kinds_of(t), (std::vector<int>{ATOM_LABEL, ATOM_RUN}));
     atom* first = s->first;
     std::vector<Seen> expected{{&src, 1, {0x00}},
                                {&src, 1, {0x3e, 0x01}},
@@ -917,18 +924,24 @@ TEST_F(Runs, ConsecutiveStatementsShareAnAtomAndKeepTheirPlaces) {
     EXPECT_EQ(first->src, &src);
     EXPECT_EQ(first->line, 1);
     EXPECT_EQ(compute_atom_size(first, s, 0), 15);
-    EXPECT_EQ(statements_of(first->next), (std::vector<Seen>{{&src, 6, {0xd9}}}));
-    EXPECT_EQ(statements_of(s->last), (std::vector<Seen>{{&src, 8, {0xed, 0x44}}}));
-    EXPECT_EQ(statements_of(t->first), (std::vector<Seen>{{&src, 5, {0x00}}}));
-    EXPECT_EQ(s->pc, 15 + 1 + 2);
+    EXPECT_TRUE(run_labels(first).empty());
+    atom* second = first->next;
+    EXPECT_EQ(statements_of(second), (std::vector<Seen>{{&src, 6, {0xd9}}, {&src, 8, {0xed, 0x44}}}));
+    ASSERT_EQ(run_labels(second).size(), 1u);
+    EXPECT_EQ(run_labels(second)[0].offset, 1u);
+    EXPECT_EQ(run_labels(second)[0].sym, l);
+    EXPECT_EQ(statements_of(t->last), (std::vector<Seen>{{&src, 5, {0x00}}}));
+    EXPECT_EQ(s->pc, 20);
 
-    // The passes take a run as one piece of its size; the final pass
-    // encodes the jump at its address (12) into its place.
+    // The passes take a run as one piece of its size and place its labels;
+    // the final pass encodes the jump at its address (12) into its place.
     const std::string err = run_passes();
     EXPECT_EQ(err, "");
-    EXPECT_EQ(s->pc, 18);
+    EXPECT_EQ(s->pc, 20);
     EXPECT_EQ(l->pc, 16);
-    EXPECT_EQ(kinds_of(s), (std::vector<int>{ATOM_RUN, ATOM_RUN, ATOM_LABEL, ATOM_RUN}));
+    EXPECT_EQ(n->pc, 20);
+    EXPECT_EQ(m->pc, 0);
+    EXPECT_EQ(kinds_of(s), (std::vector<int>{ATOM_RUN, ATOM_RUN, ATOM_LABEL, ATOM_SPACE}));
     expected[7].bytes = {0x18, 0xf2};
     EXPECT_EQ(statements_of(first), expected);
     EXPECT_EQ(data_relocs(first), nullptr);
