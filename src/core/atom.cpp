@@ -569,14 +569,17 @@ operand* keep_operand(operand& chosen_operand) {
     return kept;
 }
 
-// Moves the chosen statement into records of its own.
-instruction* keep_instruction(instruction* statement) {
-    instruction* inst = make_record<instruction>(*statement);
-    for (operand*& op : inst->op) {
+// The chosen statement with its operands moved into records of their own.
+instruction kept_form(const instruction* statement) {
+    instruction inst = *statement;
+    for (operand*& op : inst.op) {
         if (op) op = keep_operand(*op);
     }
     return inst;
 }
+
+// Moves the chosen statement into records of its own.
+instruction* keep_instruction(const instruction* statement) { return make_record<instruction>(kept_form(statement)); }
 
 }  // namespace
 
@@ -681,17 +684,19 @@ void append_statement(const char* mnemonic, int length, int operand_count, const
         return;
     }
     run_piece piece;
+    instruction kept;
     if (encoded) {
         piece.bytes = {encoded->bytes.data(), encoded->bytes.size()};
         piece.size = static_cast<uint32_t>(encoded->bytes.size());
     } else {
         // The size a kept instruction has now is the size it keeps: it
         // depends on the form and the kinds of the operands only.
-        piece.inst = keep_instruction(statement);
-        piece.size = static_cast<uint32_t>(cpu_instruction_size(piece.inst, sec, sec->pc));
+        kept = kept_form(statement);
+        piece.inst = &kept;
+        piece.size = static_cast<uint32_t>(cpu_instruction_size(&kept, sec, sec->pc));
     }
     if (piece.size > RUN_STATEMENT_BYTES) {
-        append_atom(sec, new_instruction_atom(piece.inst));
+        append_atom(sec, new_instruction_atom(make_record<instruction>(kept)));
         return;
     }
     append_to_run(sec, piece);

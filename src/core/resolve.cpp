@@ -228,8 +228,8 @@ void assemble_run(atom* a, section* sec, data_block& scratch, bool* past_top) {
     run_statements statements(a);
     for (run_statement s; statements.next(&s);) {
         enter_place(s.src, s.line);
-        if (s.inst) {
-            encode_kept_instruction(s.inst, sec, scratch);
+        if (s.kept) {
+            encode_kept_instruction(&s.inst, sec, scratch);
             fill_run_statement(a, s, {scratch.bytes.data(), scratch.bytes.size()}, scratch.relocs);
         }
         sec->pc = wrap_add(sec->pc, static_cast<int32_t>(s.size));

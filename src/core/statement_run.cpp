@@ -51,7 +51,7 @@ private:
 };
 
 // A statement's record: one byte with its byte count in the low four bits,
-// whether an instruction record follows in bit 4, and in the high three how
+// whether an instruction follows in bit 4, and in the high three how
 // its place follows from the previous statement's (for the first, the run
 // atom's): most statements of a run come from the same source a few lines
 // further on, and after a macro or repeat block the next one comes from the
@@ -65,8 +65,8 @@ constexpr unsigned LINE_FOLLOWS = 5;    // same source, the line follows
 constexpr unsigned PARENT_FOLLOWS = 6;  // the previous source's parent, the line follows
 constexpr unsigned SOURCE_FOLLOWS = 7;  // the source, then the line follow
 // The longest record: the byte, a source pointer, a line of five 7-bit
-// groups, an instruction pointer.
-constexpr size_t MAX_PLACE_RECORD = 1 + sizeof(source*) + 5 + sizeof(instruction*);
+// groups, an instruction.
+constexpr size_t MAX_PLACE_RECORD = 1 + sizeof(source*) + 5 + sizeof(instruction);
 
 static_assert(RUN_STATEMENT_BYTES <= SIZE_MASK, "a statement's byte count takes four bits");
 
@@ -113,8 +113,8 @@ size_t place_record(uint8_t* out, source* previous_src, int32_t previous_line, s
     }
     out[0] = static_cast<uint8_t>(header);
     if (piece.inst) {
-        std::memcpy(out + n, &piece.inst, sizeof piece.inst);
-        n += sizeof piece.inst;
+        std::memcpy(out + n, piece.inst, sizeof *piece.inst);
+        n += sizeof *piece.inst;
     }
     return n;
 }
@@ -174,8 +174,8 @@ bool run_statements::next(run_statement* statement) {
     } else {
         line_ = wrap_add(line_, static_cast<int32_t>(place));
     }
-    statement->inst = nullptr;
-    if (header & HAS_INSTRUCTION) {
+    statement->kept = (header & HAS_INSTRUCTION) != 0;
+    if (statement->kept) {
         std::memcpy(&statement->inst, position_, sizeof statement->inst);
         position_ += sizeof statement->inst;
     }

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <span>
 
+#include "core/instruction.h"
 #include "symbols/reloc.h"
 
 namespace quom {
 
 struct source;
 struct atom;
-struct instruction;
 struct symbol;
 
 // A large program has millions of instruction statements, and an atom for
@@ -25,7 +25,7 @@ struct symbol;
 // they are read; the others keep their instruction record, and the final
 // pass encodes them into their place in the run. Beside the bytes, a run
 // keeps what still tells the statements apart: each one's byte count, its
-// instruction record when it has one, and the source and line it was read
+// instruction when it has one, and the source and line it was read
 // from (for its messages in the final pass, and for the dump, which shows
 // every statement). Labels defined between the statements are kept in the
 // run too, each with its offset, so that the passes place them without an
@@ -57,7 +57,9 @@ struct run_statement {
     int32_t line = 0;
     uint32_t offset = 0;  // of its bytes in the run's bytes
     uint32_t size = 0;
-    instruction* inst = nullptr;  // encoded by the final pass; none when encoded already
+    // Encoded by the final pass from `inst`; otherwise encoded already.
+    bool kept = false;
+    instruction inst;
 };
 
 // The labels of a run atom.
@@ -82,11 +84,11 @@ private:
 // The most bytes one statement of a run may have.
 constexpr size_t RUN_STATEMENT_BYTES = 15;
 
-// A statement to add to a run: its bytes, or the instruction record that
-// the final pass encodes into `size` bytes.
+// A statement to add to a run: its bytes, or the instruction (copied into
+// the run) that the final pass encodes into `size` bytes.
 struct run_piece {
     std::span<const uint8_t> bytes;
-    instruction* inst = nullptr;
+    const instruction* inst = nullptr;
     uint32_t size = 0;
 };
 

@@ -861,7 +861,7 @@ protected:
         for (run_statement s; statements.next(&s);) {
             EXPECT_LE(s.offset + s.size, bytes.size());
             const std::span<const uint8_t> own = bytes.subspan(s.offset, s.size);
-            seen.push_back({s.src, s.line, {own.begin(), own.end()}, s.inst != nullptr});
+            seen.push_back({s.src, s.line, {own.begin(), own.end()}, s.kept});
         }
         return seen;
     }
