@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "symbols/name_words.h"
+
 namespace quom {
 
 class keyword_table {
@@ -50,16 +52,15 @@ private:
     };
 
     static bool pack(std::string_view text, packed* key) {
-        if (text.empty() || text.size() > LONGEST) return false;
-        uint64_t words[2] = {0, 0};
-        for (size_t i = 0; i < text.size(); i++) {
-            uint8_t b = static_cast<uint8_t>(text[i]);
-            if (b == 0) return false;
-            if (static_cast<uint8_t>(b - 'A') < 26) b = static_cast<uint8_t>(b + ('a' - 'A'));
-            words[i >> 3] |= static_cast<uint64_t>(b) << (8 * (i & 7));
-        }
-        key->low = words[0];
-        key->high = words[1];
+        using namespace name_words;
+        const uint32_t n = static_cast<uint32_t>(text.size());
+        if (n == 0 || n > LONGEST) return false;
+        const char* p = text.data();
+        const uint64_t low = n >= 8 ? load_word(p) : load_tail(p, n);
+        const uint64_t high = n <= 8 ? 0 : n == 16 ? load_word(p + 8) : load_tail(p + 8, n - 8);
+        if (has_zero_byte(low, n) || (n > 8 && has_zero_byte(high, n - 8))) return false;
+        key->low = fold_word(low);
+        key->high = fold_word(high);
         return true;
     }
 

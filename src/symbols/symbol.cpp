@@ -149,7 +149,7 @@ symbol* define_label(section* sec, const char* name) {
     std::string joined;
     const char* key = name;
     if (sec->flags & SECTION_LABEL_PREFIX) {
-        joined = make_local_name(sec->name.c_str(), sec->name.size(), name, std::strlen(name));
+        make_local_name(&joined, sec->name.c_str(), sec->name.size(), name, std::strlen(name));
         key = joined.c_str();
     }
 
@@ -199,14 +199,23 @@ symbol* define_internal_symbol(const char* name) {
     return s;
 }
 
-std::string make_local_name(const char* prefix, size_t prefix_length, const char* name, size_t name_length) {
+void make_local_name(std::string* result, const char* prefix, size_t prefix_length, const char* name,
+                     size_t name_length) {
     std::string_view pre = prefix_length == 0 ? std::string_view(last_global_label) : std::string_view(prefix, prefix_length);
+    // Sized once and filled in place: a name is built for every local label
+    // an expression names.
+    result->resize(pre.size() + name_length + 2);
+    char* p = result->data();
+    *p++ = ' ';
+    std::memcpy(p, pre.data(), pre.size());
+    p += pre.size();
+    *p++ = ' ';
+    std::memcpy(p, name, name_length);
+}
+
+std::string make_local_name(const char* prefix, size_t prefix_length, const char* name, size_t name_length) {
     std::string result;
-    result.reserve(pre.size() + name_length + 2);
-    result += ' ';
-    result += pre;
-    result += ' ';
-    result.append(name, name_length);
+    make_local_name(&result, prefix, prefix_length, name, name_length);
     return result;
 }
 

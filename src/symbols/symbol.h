@@ -47,6 +47,11 @@ symbol* define_equate(const char* name, expr_ptr tree);
 symbol* define_label(section* sec, const char* name);
 symbol* make_temporary_label(section* sec);
 symbol* define_internal_symbol(const char* name);
+// The table name of a local label: " prefix name", the prefix being the
+// last global label when prefix_length is 0. The first form writes it over
+// *result, whose buffer a caller that builds many names keeps.
+void make_local_name(std::string* result, const char* prefix, size_t prefix_length, const char* name,
+                     size_t name_length);
 std::string make_local_name(const char* prefix, size_t prefix_length, const char* name, size_t name_length);
 // Sets a scope flag (EXPORT, WEAK or LOCAL) with the scope-conflict warning.
 void set_symbol_scope(symbol* sym, uint32_t scope);

@@ -5,10 +5,13 @@
 
 #include "core/error.h"
 #include "core/quom.h"
+#include "symbols/name_words.h"
 
 namespace quom {
 
 namespace {
+
+using namespace name_words;
 
 constexpr uint32_t HASH_SEED = 5381;
 constexpr uint32_t MIN_SLOTS = 8;
@@ -21,25 +24,44 @@ inline uint32_t step(uint32_t h, char c) {
     return h * 33u + (Fold ? fold(b) : b);
 }
 
+template <bool Fold>
+uint32_t string_hash(const char* text, uint32_t length) {
+    uint32_t h = HASH_SEED;
+    for (uint32_t i = 0; i < length; i++) h = step<Fold>(h, text[i]);
+    return h;
+}
+
+// The tables index by a hash of their own that takes a name a machine word
+// at a time: local label names (" scope name") run to twenty bytes and
+// more, and the string hash's step a byte was most of a lookup's work.
+inline uint64_t mix(uint64_t h, uint64_t w) {
+    h = (h ^ w) * 0x9e3779b97f4a7c15u;
+    return h ^ (h >> 32);
+}
+
+template <bool Fold>
+uint32_t table_hash(const char* text, uint32_t length) {
+    uint64_t h = length;
+    uint32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const uint64_t w = load_word(text + i);
+        h = mix(h, Fold ? fold_word(w) : w);
+    }
+    const uint64_t w = load_tail(text + i, length - i);
+    h = mix(h, Fold ? fold_word(w) : w);
+    return static_cast<uint32_t>(h >> 32);
+}
+
 struct measured {
     uint32_t hash;
     uint32_t length;
 };
 
-// The hash and the length of a terminated name, in one pass.
+// The table hash and the length of a terminated name.
 template <bool Fold>
 measured measure(const char* text) {
-    uint32_t h = HASH_SEED;
-    const char* p = text;
-    for (; *p != '\0'; p++) h = step<Fold>(h, *p);
-    return {h, static_cast<uint32_t>(p - text)};
-}
-
-template <bool Fold>
-uint32_t hash_counted(const char* text, uint32_t length) {
-    uint32_t h = HASH_SEED;
-    for (uint32_t i = 0; i < length; i++) h = step<Fold>(h, text[i]);
-    return h;
+    const uint32_t length = static_cast<uint32_t>(std::strlen(text));
+    return {table_hash<Fold>(text, length), length};
 }
 
 template <bool Fold>
@@ -123,13 +145,17 @@ hashtable* new_hashtable(uint32_t bucket_count, hash_key_of key_of) {
     return table;
 }
 
-uint32_t hash_string(const char* text) { return measure<false>(text).hash; }
+uint32_t hash_string(const char* text) { return string_hash<false>(text, static_cast<uint32_t>(std::strlen(text))); }
 
-uint32_t hash_string_nocase(const char* text) { return measure<true>(text).hash; }
+uint32_t hash_string_nocase(const char* text) { return string_hash<true>(text, static_cast<uint32_t>(std::strlen(text))); }
 
-uint32_t hash_string_counted(const char* text, uint32_t length) { return hash_counted<false>(text, length); }
+uint32_t hash_string_counted(const char* text, uint32_t length) { return string_hash<false>(text, length); }
 
-uint32_t hash_string_counted_nocase(const char* text, uint32_t length) { return hash_counted<true>(text, length); }
+uint32_t hash_string_counted_nocase(const char* text, uint32_t length) { return string_hash<true>(text, length); }
+
+uint32_t hash_name(const char* text, uint32_t length, bool fold_case) {
+    return fold_case ? table_hash<true>(text, length) : table_hash<false>(text, length);
+}
 
 uint32_t chained_collisions(const std::vector<std::string_view>& keys, uint32_t bucket_count) {
     if (bucket_count == 0) internal_error(__LINE__, "symtab");
@@ -137,7 +163,7 @@ uint32_t chained_collisions(const std::vector<std::string_view>& keys, uint32_t 
     uint32_t collisions = 0;
     for (std::string_view key : keys) {
         const uint32_t length = static_cast<uint32_t>(key.size());
-        const uint32_t h = options.nocase ? hash_counted<true>(key.data(), length) : hash_counted<false>(key.data(), length);
+        const uint32_t h = options.nocase ? string_hash<true>(key.data(), length) : string_hash<false>(key.data(), length);
         if (taken[h % bucket_count]) collisions++;
         taken[h % bucket_count] = true;
     }
@@ -176,11 +202,11 @@ int hash_find_nocase(hashtable* table, const char* key, uintptr_t* data) {
 
 int hash_find_counted(hashtable* table, const char* text, uint32_t length, uintptr_t* data) {
     if (options.nocase) return hash_find_counted_nocase(table, text, length, data);
-    return found(find_entry<false>(table, hash_counted<false>(text, length), text, length), data);
+    return found(find_entry<false>(table, table_hash<false>(text, length), text, length), data);
 }
 
 int hash_find_counted_nocase(hashtable* table, const char* text, uint32_t length, uintptr_t* data) {
-    return found(find_entry<true>(table, hash_counted<true>(text, length), text, length), data);
+    return found(find_entry<true>(table, table_hash<true>(text, length), text, length), data);
 }
 
 void hash_remove(hashtable* table, const char* key, bool fold_case) {

@@ -46,10 +46,14 @@ int hash_find_nocase(hashtable* table, const char* key, uintptr_t* data);
 int hash_find_counted(hashtable* table, const char* text, uint32_t length, uintptr_t* data);
 int hash_find_counted_nocase(hashtable* table, const char* text, uint32_t length, uintptr_t* data);
 void hash_remove(hashtable* table, const char* key, bool fold_case);
+// The string hash (h * 33 + byte from 5381), on which the -debug collision
+// count rests; the tables index by hash_name.
 uint32_t hash_string(const char* text);
 uint32_t hash_string_nocase(const char* text);
 uint32_t hash_string_counted(const char* text, uint32_t length);
 uint32_t hash_string_counted_nocase(const char* text, uint32_t length);
+// The hash the tables index by, with capitals folded to lower case or not.
+uint32_t hash_name(const char* text, uint32_t length, bool fold_case);
 // How many of the keys, added in order to a chained table of bucket_count
 // buckets (the bucket being the hash modulo bucket_count), would find their
 // bucket taken: the figure -debug shows for the mnemonics.

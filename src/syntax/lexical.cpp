@@ -78,15 +78,15 @@ bool syntax_parse_local_label(const char** cursor, std::string* name) {
         (is_name_char(w[1]))) {
         // scope.name: the scope is the word itself
         after = identifier_tail(w + 1);
-        *name = make_local_name(start, size_t(w - start), w + 1, size_t(after - (w + 1)));
+        make_local_name(name, start, size_t(w - start), w + 1, size_t(after - (w + 1)));
     } else if (start[0] == '.' && w - start >= 2) {
         after = w;
-        *name = make_local_name(last_global_label.data(), last_global_label.size(), start + 1,
-                                size_t(w - (start + 1)));
+        make_local_name(name, last_global_label.data(), last_global_label.size(), start + 1,
+                        size_t(w - (start + 1)));
     } else if (w > start && w[0] == '$') {
         after = w + 1;
-        *name = make_local_name(last_global_label.data(), last_global_label.size(), start,
-                                size_t(after - start));
+        make_local_name(name, last_global_label.data(), last_global_label.size(), start,
+                        size_t(after - start));
     } else {
         return false;
     }

@@ -45,6 +45,8 @@ TEST(KeywordTable, FindsEachNameInAnyCaseAndNothingElse) {
     // A counted text ends where it is told to; a NUL inside is never a name.
     EXPECT_EQ(lookup(table, std::string_view("ldir,a", 4)), 101);
     EXPECT_EQ(lookup(table, std::string_view("ld\0", 3)), -1);
+    EXPECT_EQ(lookup(table, std::string_view("abcdefgh\0", 9)), -1);
+    EXPECT_EQ(lookup(table, std::string_view("abcdefgh1\0", 10)), -1);
 }
 
 TEST(KeywordTable, AddingAgainReplacesAndTheTableGrows) {

@@ -100,6 +100,12 @@ TEST_F(SymbolTest, LocalNamesAndStructureLabels) {
     EXPECT_EQ(make_local_name("", 0, "x", 1), "  x");
     define_label(sec, "start");
     EXPECT_EQ(make_local_name("ignored", 0, "x", 1), " start x");
+    // Written over what the buffer held, longer or shorter.
+    std::string buffer = "an earlier name that was longer";
+    make_local_name(&buffer, "m", 1, "y", 1);
+    EXPECT_EQ(buffer, " m y");
+    make_local_name(&buffer, "main", 4, "loop", 4);
+    EXPECT_EQ(buffer, " main loop");
 
     section* s = make_record<section>();
     s->name = "s";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -208,28 +210,86 @@ TEST_F(SymtabTest, GrowingTableKeepsKeysAndTheirOrder) {
     EXPECT_EQ(t->entry_count, keys.size());
 }
 
-// Random additions and removals against a model (a stack of data per key),
-// over names that share one full hash ("aa" and "b@" hash alike, and so do
-// any two strings made of the same number of these pairs) mixed with
-// ordinary names, from a table small enough to grow several times. Runs of
-// used slots then wrap around the table's end, removals shift entries of
-// long runs back, and equal keys of equal hash must keep their order.
-TEST_F(SymtabTest, ModelOfAdditionsAndRemovalsWithEqualHashes) {
-    std::vector<std::string> names;
-    for (int bits = 0; bits < 64; bits++) {
-        std::string name;
-        for (int b = 0; b < 6; b++) name += (bits >> b) & 1 ? "b@" : "aa";
-        names.push_back(name);
+// The tables' hash reads names a word at a time: every byte of a name of
+// any length must count, capitals must fold only when asked, and bytes
+// above 127 never fold.
+TEST_F(SymtabTest, TableHashTakesEveryByteAndFoldsOnlyCapitals) {
+    const std::string base = "abcdefghijklmnopqrstuvwxyz0123";
+    for (uint32_t length = 0; length <= base.size(); length++) {
+        const std::string name = base.substr(0, length);
+        std::string upper = name;
+        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        const uint32_t h = hash_name(name.data(), length, false);
+        EXPECT_EQ(hash_name(upper.data(), length, true), h) << upper;
+        EXPECT_EQ(hash_name(name.data(), length, true), h) << name;
+        for (uint32_t i = 0; i < length; i++) {
+            std::string changed = name;
+            changed[i] = '_';
+            EXPECT_NE(hash_name(changed.data(), length, false), h) << changed;
+            if (upper[i] != name[i]) {
+                EXPECT_NE(hash_name(upper.data(), length, false), h) << upper;
+            }
+        }
     }
-    for (size_t i = 1; i < names.size(); i++) ASSERT_EQ(hash_string(names[i].c_str()), hash_string(names[0].c_str()));
+    // Beyond the counted bytes nothing is read into the hash.
+    EXPECT_EQ(hash_name("ldir", 2, false), hash_name("ld", 2, false));
+    for (const char* high : {"\xC4", "x\xC4yz", "abcdefg\xC4"}) {
+        std::string lower = high;
+        for (char& c : lower) c = c == '\xC4' ? '\xE4' : c;
+        const uint32_t n = uint32_t(lower.size());
+        EXPECT_NE(hash_name(high, n, true), hash_name(lower.data(), n, true)) << lower;
+    }
+    // Characters next to the capitals do not fold.
+    for (const char* pair : {"@`", "[{", "^~"}) EXPECT_NE(hash_name(pair, 1, true), hash_name(pair + 1, 1, true)) << pair;
+}
+
+// Distinct names that share the tables' hash, found among 2^18 names of two
+// words: a 32-bit hash gives about eight pairs there. At most the given
+// number of pairs, each pair's names side by side.
+std::string numbered_name(uint32_t i) {
+    std::string digits = std::to_string(i);
+    return "n" + std::string(7 - digits.size(), '0') + digits + "_label";
+}
+
+std::vector<std::string> names_in_colliding_pairs(size_t pairs) {
+    std::vector<std::pair<uint32_t, uint32_t>> hashes;
+    for (uint32_t i = 0; i < (1u << 18); i++) {
+        const std::string name = numbered_name(i);
+        hashes.emplace_back(hash_name(name.data(), uint32_t(name.size()), false), i);
+    }
+    std::sort(hashes.begin(), hashes.end());
+    std::vector<std::string> names;
+    for (size_t k = 1; k < hashes.size() && names.size() < 2 * pairs; k++) {
+        if (hashes[k].first != hashes[k - 1].first) continue;
+        names.push_back(numbered_name(hashes[k - 1].second));
+        names.push_back(numbered_name(hashes[k].second));
+    }
+    return names;
+}
+
+// Random additions and removals against a model (a stack of data per key),
+// over pairs of names that share one hash mixed with ordinary names, from a
+// table small enough to grow several times. Runs of used slots then wrap
+// around the table's end, removals shift entries of long runs back, and
+// equal keys among equal hashes must keep their order.
+TEST_F(SymtabTest, ModelOfAdditionsAndRemovalsWithEqualHashes) {
+    std::vector<std::string> names = names_in_colliding_pairs(3);
+    ASSERT_EQ(names.size(), 6u);
+    for (size_t i = 0; i < names.size(); i += 2) {
+        ASSERT_EQ(hash_name(names[i].data(), uint32_t(names[i].size()), false),
+                  hash_name(names[i + 1].data(), uint32_t(names[i + 1].size()), false));
+    }
     for (int i = 0; i < 150; i++) names.push_back("label_" + std::to_string(i * 7919));
+    // A quarter of the operations are on the colliding names.
+    const size_t colliding = 6;
 
     hashtable* t = new_table(8);
     std::map<std::string, std::vector<uintptr_t>> model;
     size_t model_entries = 0;
     std::mt19937 random(16);
     for (uintptr_t step = 1; step <= 12000; step++) {
-        const std::string& name = names[random() % names.size()];
+        const std::string& name =
+            random() % 4 == 0 ? names[random() % colliding] : names[colliding + random() % (names.size() - colliding)];
         std::vector<uintptr_t>& stack = model[name];
         // Mostly additions early on, mostly removals later, so the table
         // both grows and empties.
