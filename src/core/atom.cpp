@@ -9,10 +9,12 @@
 #include <cstring>
 #include <limits>
 
+#include "core/encoding_cache.h"
 #include "core/error.h"
 #include "core/quom.h"
 #include "core/statement_run.h"
 #include "cpu/z80cpu.h"
+#include "expr/expr.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
 #include "symbols/keyword_table.h"
@@ -553,6 +555,32 @@ instruction* new_instruction(const char* mnemonic, int length, int operand_count
 
 namespace {
 
+encoding_cache statement_encodings;
+
+// What the encoding of a statement of registers and numbers depends on
+// besides its text: the processor, its options and the options of the
+// expression reader.
+uint64_t encoding_context() {
+    return uint64_t{cpu_type} | uint64_t{swap_ixiy} << 8 | uint64_t{emulate_missing} << 9 |
+           uint64_t{pindle_mode} << 10 | uint64_t{options.escapes_enabled} << 11 |
+           uint64_t{options.unsigned_shift} << 12 | static_cast<uint64_t>(bytes_per_address & 0xff) << 16 |
+           static_cast<uint64_t>(std::popcount(address_mask)) << 24 |
+           static_cast<uint64_t>(static_cast<unsigned char>(current_pc_char)) << 32;
+}
+
+// The statement's text as the cache knows it: the mnemonic and each
+// operand after a line end, which no line holds.
+std::string_view statement_key(const char* mnemonic, int length, int operand_count, const char* const* operands,
+                               const int* operand_lengths) {
+    static std::string key;
+    key.assign(mnemonic, static_cast<size_t>(length));
+    for (int i = 0; i < operand_count; i++) {
+        key += '\n';
+        key.append(operands[i], static_cast<size_t>(operand_lengths[i]));
+    }
+    return key;
+}
+
 // Most statements name registers and numbers only: their bytes are known
 // when they are read, and the instruction, its operands and their trees
 // would be kept through every pass only to produce them. Those bytes, or
@@ -567,11 +595,45 @@ const data_block* encoded_when_read(instruction* statement) {
     return &encoded;
 }
 
-atom* new_encoded_atom(const data_block& encoded) {
+// A statement read: the chosen instruction, or its bytes when they are
+// known now; neither after a message.
+struct statement_reading {
+    instruction* inst = nullptr;
+    bool encoded = false;
+    std::span<const uint8_t> bytes;
+};
+
+statement_reading read_statement(const char* mnemonic, int length, int operand_count, const char* const* operands,
+                                 const int* operand_lengths) {
+    // Prefix words are not part of the text the cache knows.
+    const bool cacheable = !options.debug && !pending_prefixes.altd && !pending_prefixes.ioi && !pending_prefixes.ioe;
+    std::string_view key;
+    uint64_t context = 0;
+    if (cacheable) {
+        key = statement_key(mnemonic, length, operand_count, operands, operand_lengths);
+        context = encoding_context();
+        if (const encoding_cache::lookup known = statement_encodings.find(key, context); known.found) {
+            return {nullptr, true, known.bytes};
+        }
+    }
+    const unsigned long messages_before = messages_raised();
+    const unsigned long names_before = expression_names_read;
+    instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
+    if (!statement) return {};
+    const data_block* encoded = encoded_when_read(statement);
+    if (!encoded) return {statement, false, {}};
+    const std::span<const uint8_t> bytes(encoded->bytes.data(), encoded->bytes.size());
+    if (cacheable && messages_raised() == messages_before && expression_names_read == names_before) {
+        statement_encodings.add(key, context, bytes);
+    }
+    return {nullptr, true, bytes};
+}
+
+atom* new_encoded_atom(std::span<const uint8_t> bytes) {
     atom* a = make_atom(ATOM_INSTRUCTION);
     a->bytes_inline = true;
-    a->inline_size = static_cast<uint8_t>(encoded.bytes.size());
-    if (!encoded.bytes.empty()) std::memcpy(a->bytes, encoded.bytes.data(), encoded.bytes.size());
+    a->inline_size = static_cast<uint8_t>(bytes.size());
+    if (!bytes.empty()) std::memcpy(a->bytes, bytes.data(), bytes.size());
     return a;
 }
 
@@ -598,32 +660,32 @@ void append_to_run(section* sec, const run_piece& piece) {
 
 }  // namespace
 
+void forget_statement_encodings() { statement_encodings.clear(); }
+
 atom* new_statement_atom(const char* mnemonic, int length, int operand_count, const char* const* operands,
                          const int* operand_lengths) {
-    instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
-    if (!statement) return nullptr;
-    if (const data_block* encoded = encoded_when_read(statement)) return new_encoded_atom(*encoded);
-    return new_instruction_atom(keep_instruction(statement));
+    const statement_reading read = read_statement(mnemonic, length, operand_count, operands, operand_lengths);
+    if (read.encoded) return new_encoded_atom(read.bytes);
+    return read.inst ? new_instruction_atom(keep_instruction(read.inst)) : nullptr;
 }
 
 void append_statement(const char* mnemonic, int length, int operand_count, const char* const* operands,
                       const int* operand_lengths) {
-    instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
-    if (!statement) return;
-    const data_block* encoded = encoded_when_read(statement);
+    const statement_reading read = read_statement(mnemonic, length, operand_count, operands, operand_lengths);
+    if (!read.encoded && !read.inst) return;
     section* sec = ensure_default_section();
     if (!sec || !takes_runs(sec)) {
-        append_atom(sec, encoded ? new_encoded_atom(*encoded) : new_instruction_atom(keep_instruction(statement)));
+        append_atom(sec, read.encoded ? new_encoded_atom(read.bytes) : new_instruction_atom(keep_instruction(read.inst)));
         return;
     }
     run_piece piece;
-    if (encoded) {
-        piece.bytes = {encoded->bytes.data(), encoded->bytes.size()};
-        piece.size = static_cast<uint32_t>(encoded->bytes.size());
+    if (read.encoded) {
+        piece.bytes = read.bytes;
+        piece.size = static_cast<uint32_t>(read.bytes.size());
     } else {
         // The size a kept instruction has now is the size it keeps: it
         // depends on the form and the kinds of the operands only.
-        piece.inst = keep_instruction(statement);
+        piece.inst = keep_instruction(read.inst);
         piece.size = static_cast<uint32_t>(cpu_instruction_size(piece.inst, sec, sec->pc));
     }
     if (piece.size > RUN_STATEMENT_BYTES) {

@@ -190,7 +190,9 @@ instruction* new_instruction(const char* mnemonic, int length, int operand_count
 // The statement as an ATOM_INSTRUCTION atom (not yet appended), or nullptr
 // after a message. One whose bytes cannot depend on its address or on any
 // symbol holds them already, without an instruction record. The statement
-// as append_statement (below) reads it, on its own.
+// as append_statement (below) reads it, on its own. Such bytes are kept by
+// the statement's text (core/encoding_cache.h) when reading it read no name
+// and raised no message, and taken from there when the text is met again.
 atom* new_statement_atom(const char* mnemonic, int length, int operand_count,
                          const char* const* operands, const int* operand_lengths);
 // Reads the statement and appends it to the current section; nothing after a
@@ -199,6 +201,8 @@ atom* new_statement_atom(const char* mnemonic, int length, int operand_count,
 // (each statement with bytes is reported there).
 void append_statement(const char* mnemonic, int length, int operand_count, const char* const* operands,
                       const int* operand_lengths);
+// Forgets the statement encodings kept (a new run).
+void forget_statement_encodings();
 
 // Rounds pc up to the next multiple of alignment. The alignment is read as
 // unsigned (2^31 does not fit the signed field) and one below 2 changes

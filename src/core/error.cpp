@@ -55,6 +55,8 @@ last_message last_printed;
 int mute_depth = 0;
 // Messages raised while muted, switched off or not.
 unsigned long muted_raised = 0;
+// Every message raised.
+unsigned long all_raised = 0;
 
 constexpr int ECHO_CAPACITY = 4096;
 std::array<char, ECHO_CAPACITY> echo_buffer{};
@@ -114,6 +116,7 @@ void print_gnu_call_chain(std::FILE* stream) {
 void emit_message(int position, std::va_list values, const message_table& table) {
     const message_row& row = table.rows[position];
     const int number = position + table.base;
+    all_raised++;
     // A fatal message ends the run whatever the caller wanted to hear: muted,
     // it would be lost and the run would go on (or abort without a word).
     if (mute_depth > 0 && !(row.flags & MSG_FATAL)) {
@@ -196,6 +199,8 @@ void message_detail::emit(int number, ...) {
 muted_messages::muted_messages() : raised_before_(muted_raised) { ++mute_depth; }
 muted_messages::~muted_messages() { --mute_depth; }
 bool muted_messages::any_raised() const { return muted_raised != raised_before_; }
+
+unsigned long messages_raised() { return all_raised; }
 
 void internal_error(int line, const char* module) {
     report(general_msg::internal_error, 0, line, module);

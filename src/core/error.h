@@ -157,6 +157,11 @@ void report(message_detail::checked_message<std::type_identity_t<Values>...> mes
 // Switches warning n (printed number) off for the rest of the run.
 void disable_warning(int n);
 
+// Messages raised so far in the run: shown or not (muted, switched off,
+// repeated on the same line). A step that raised none has no message to
+// show when it is taken again.
+unsigned long messages_raised();
+
 // While one exists, messages are neither shown nor counted, except a fatal
 // one, which still ends the run. A statement
 // whose operands must be read a second time (see new_instruction) has shown

@@ -443,6 +443,7 @@ void reset_run_state() {
     reset_source_state();
     reset_symbol_state();
     reset_section_state();
+    forget_statement_encodings();
     reset_resolve_state();
     reset_listing_state();
 }
@@ -454,6 +455,7 @@ void release_run_state() {
     reset_source_state();
     reset_symbol_state();
     reset_section_state();
+    forget_statement_encodings();
     mnemonic_keywords.clear();
     current_pc_symbol = nullptr;
     release_records();

@@ -3,6 +3,7 @@
 // expression forms.
 #include "cpu/z80cpu.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -126,6 +127,16 @@ constexpr register_name register_table[] = {
     {"lxpc", 4, OPND_LXPC, 0x16},
 };
 static_assert(sizeof register_table / sizeof register_table[0] == 53);
+// A register name is one word: the operand reader finds it by the first
+// blank, "+" or "-".
+static_assert([] {
+    for (const register_name& r : register_table) {
+        for (int i = 0; i < r.length; i++) {
+            if (r.name[i] == ' ' || r.name[i] == '\t' || r.name[i] == '+' || r.name[i] == '-') return false;
+        }
+    }
+    return true;
+}());
 
 struct condition_name {
     const char* name;
@@ -162,49 +173,66 @@ const char* skip_spaces(const char* p) {
     return p;
 }
 
-// Every operand of every candidate entry is looked up here, so the names are
-// grouped by length and first letter once; a lookup compares only the two or
-// three names of its group.
-constexpr size_t MAX_REGISTER_LENGTH = 5;
+// Every operand is looked up in the register and condition tables, most of
+// them more than once, so the names are grouped by length and first letter
+// at compile time; a lookup compares only the few names of its group.
+template <size_t MaxLength, size_t GroupSize>
+struct name_groups {
+    // Table indices, -1 after the last of a group.
+    std::array<std::array<std::array<int8_t, GroupSize>, 26>, MaxLength + 1> index{};
 
-struct register_groups {
-    std::vector<const register_name*> group[MAX_REGISTER_LENGTH + 1][26];
-    register_groups() {
-        for (const register_name& r : register_table) group[r.length][r.name[0] - 'a'].push_back(&r);
+    template <class Entry, size_t N>
+    constexpr explicit name_groups(const Entry (&table)[N]) {
+        for (auto& by_letter : index) {
+            for (auto& group : by_letter) group.fill(-1);
+        }
+        for (size_t i = 0; i < N; i++) {
+            auto& group = index[static_cast<size_t>(table[i].length)][static_cast<size_t>(table[i].name[0] - 'a')];
+            size_t k = 0;
+            while (group[k] >= 0) ++k;  // past the end of the array when a group overflows: no constant
+            group[k] = static_cast<int8_t>(i);
+        }
+    }
+
+    // The entry of the table named by the text, in any case, or nullptr.
+    template <class Entry, size_t N>
+    constexpr const Entry* find(const Entry (&table)[N], const char* name, size_t length) const {
+        if (length == 0 || length > MaxLength) return nullptr;
+        const char first = ascii_lower(*name);
+        if (first < 'a' || first > 'z') return nullptr;
+        for (const int8_t i : index[length][static_cast<size_t>(first - 'a')]) {
+            if (i < 0) return nullptr;
+            if (equal_nocase(table[i].name + 1, name + 1, length - 1)) return &table[i];
+        }
+        return nullptr;
     }
 };
 
+constexpr size_t MAX_REGISTER_LENGTH = 5;
+constexpr name_groups<MAX_REGISTER_LENGTH, 5> register_groups(register_table);
+
 const register_name* find_register(const char* name, size_t length) {
-    static const register_groups groups;
-    if (length == 0 || length > MAX_REGISTER_LENGTH) return nullptr;
-    const char first = ascii_lower(*name);
-    if (first < 'a' || first > 'z') return nullptr;
-    for (const register_name* r : groups.group[length][first - 'a']) {
-        if (equal_nocase(r->name + 1, name + 1, length - 1)) return r;
-    }
-    return nullptr;
+    return register_groups.find(register_table, name, length);
 }
 
 constexpr size_t MAX_CONDITION_LENGTH = 3;
-static_assert([] {
-    for (const condition_name& c : condition_table) {
-        if (static_cast<size_t>(c.length) > MAX_CONDITION_LENGTH) return false;
-    }
-    return true;
-}());
+constexpr name_groups<MAX_CONDITION_LENGTH, 3> condition_groups(condition_table);
 
 const condition_name* find_condition(const char* name, size_t length) {
-    if (length == 0 || length > MAX_CONDITION_LENGTH) return nullptr;
-    for (const condition_name& c : condition_table) {
-        if (static_cast<size_t>(c.length) == length && equal_nocase(c.name, name, length)) return &c;
-    }
-    return nullptr;
+    return condition_groups.find(condition_table, name, length);
 }
 
 // End of a word that might be a register name: it stops at a blank, an
-// operator sign or the end, and inside parentheses also at ")".
+// operator sign or the end, and inside parentheses also at ")". A word
+// longer than every register name is none, wherever it ends: the scan
+// stops one character past that length, so that a long symbol or number
+// is not walked here as well as in the expression parser.
 const char* register_word_end(const char* p, bool in_parens) {
-    while (*p && !is_blank(*p) && *p != '+' && *p != '-' && !(in_parens && *p == ')')) ++p;
+    for (size_t n = 0; n <= MAX_REGISTER_LENGTH && *p && !is_blank(*p) && *p != '+' && *p != '-' &&
+                       !(in_parens && *p == ')');
+         n++) {
+        ++p;
+    }
     return p;
 }
 
@@ -231,6 +259,10 @@ bool opens_string(const char* p, const char* start) {
 // become an expression with a symbol ix. Likewise a missing closing quote
 // only warns: the constant runs to the end of the operand ('x reads as 120).
 bool refused_unbalanced(const char* text) {
+    // Most operands have no parenthesis at all: nothing to balance.
+    const char* c = text;
+    while (*c != '\0' && *c != '(' && *c != ')') ++c;
+    if (*c == '\0') return false;
     int depth = 0;
     bool register_opened = false;
     for (const char* p = text; *p; ++p) {
@@ -376,13 +408,15 @@ uint32_t parse_plain(const char* p, const char* end, operand* op, uint32_t wante
             return static_cast<uint32_t>(c->type);
         }
     }
-    if (const register_name* reg = find_register(p, length)) {
+    // No register name has a blank, "+" or "-" in it: a text that is one
+    // name ends with the first word.
+    const char* word_end = register_word_end(p, false);
+    const register_name* reg = find_register(p, static_cast<size_t>(word_end - p));
+    if (reg && word_end == end) {
         op->reg = reg->code;
         *ok = true;
         return reg->type;
     }
-    const char* word_end = register_word_end(p, false);
-    const register_name* reg = find_register(p, static_cast<size_t>(word_end - p));
     if (!reg) {
         if (pindle_mode && *p == '#') ++p;
         if (!parse_value_until(p, end, op)) return 0;
@@ -672,6 +706,16 @@ char* scan_word(char* p) {
     return p;
 }
 
+// The first letters of the prefix words, in either case.
+constexpr std::array<bool, 256> prefix_initials = [] {
+    std::array<bool, 256> initials{};
+    for (const prefix_word& w : prefix_table) {
+        initials[static_cast<unsigned char>(w.name[0])] = true;
+        initials[static_cast<unsigned char>(w.name[0] - 'a' + 'A')] = true;
+    }
+    return initials;
+}();
+
 const prefix_word* find_prefix(const char* word, const char* end) {
     for (const prefix_word& w : prefix_table) {
         if (end - word == w.length && equal_nocase(word, w.name, static_cast<size_t>(w.length))) return &w;
@@ -684,6 +728,10 @@ const prefix_word* find_prefix(const char* word, const char* end) {
 const char* cpu_parse_special(char* text) {
     pending_prefixes = instruction_ext{};
     if (!text || !starts_word(*text)) return text;
+    // Every statement comes here: one that starts with no prefix word's
+    // letter is done without scanning its first word, unless the other
+    // dialect's words are read.
+    if (!pindle_mode && !prefix_initials[static_cast<unsigned char>(*text)]) return text;
 
     char* word_end = scan_word(text);
     if (const prefix_word* prefix = find_prefix(text, word_end)) {

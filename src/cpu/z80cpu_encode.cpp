@@ -780,10 +780,12 @@ int32_t cpu_instruction_size(instruction* inst, section*, target_addr) {
     return size + inst->ext.altd + inst->ext.ioi + inst->ext.ioe;
 }
 
+namespace {
+
 // Every check runs before anything is written, so that a statement reports
-// all its faults; a refused statement keeps its size, in zero bytes.
-void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, data_block* block) {
-    int32_t size = cpu_instruction_size(inst, sec, pc);
+// all its faults; a refused statement keeps its size, in zero bytes. The
+// size is cpu_instruction_size's for inst, which has settled the form.
+void encode_sized(instruction* inst, int32_t size, section* sec, target_addr pc, data_block* block) {
     block->bytes.assign(static_cast<size_t>(size), 0);
     block->relocs.clear();
     if (inst->index < 0) return;
@@ -806,6 +808,12 @@ void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, dat
     emit_body(inst, e, folded.modifier, size, out, sec, pc);
 }
 
+}  // namespace
+
+void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, data_block* block) {
+    encode_sized(inst, cpu_instruction_size(inst, sec, pc), sec, pc, block);
+}
+
 bool cpu_encode_fixed(const instruction* inst, data_block* block) {
     if (inst->index < 0) return false;
     for (const operand* op : inst->op) {
@@ -815,14 +823,14 @@ bool cpu_encode_fixed(const instruction* inst, data_block* block) {
     // instruction is sized again when it is kept.
     instruction trial = *inst;
     muted_messages muted;
-    cpu_instruction_size(&trial, nullptr, 0);
+    const int32_t size = cpu_instruction_size(&trial, nullptr, 0);
     // Relative jumps and the emulations of missing forms depend on the
     // address (and an emulation call on a symbol).
     const mnemonic_entry& e = entry_of(&trial);
     if (e.encoding_class == ENC_CLASS_RELATIVE || emulated_by_call(e) || (is_rabbit() && is_conditional_call(e))) {
         return false;
     }
-    cpu_encode_instruction(&trial, nullptr, 0, block);
+    encode_sized(&trial, size, nullptr, 0, block);
     return !muted.any_raised() && block->relocs.empty();
 }
 

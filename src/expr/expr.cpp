@@ -23,6 +23,7 @@
 namespace quom {
 
 symbol* current_pc_symbol = nullptr;
+unsigned long expression_names_read = 0;
 
 namespace {
 
@@ -342,7 +343,10 @@ parsed primary() {
     // parser descends again, and the buffer keeps its capacity.
     static std::string name;
     name.clear();
-    if (syntax_parse_local_label(&cursor, &name)) return symbol_reference(name.c_str());
+    if (syntax_parse_local_label(&cursor, &name)) {
+        ++expression_names_read;
+        return symbol_reference(name.c_str());
+    }
     int radix = 0;
     const char* digits = syntax_number_base(cursor, &radix);
     if (radix != 0) return number_literal(radix, digits);
@@ -352,6 +356,7 @@ parsed primary() {
         return error_leaf();
     }
     if (c == current_pc_char && !is_name_char(cursor[1])) {
+        ++expression_names_read;
         cursor++;
         skip();
         if (!temporary_label_mode) return symbol_node(current_location_symbol());
@@ -361,6 +366,7 @@ parsed primary() {
     }
     name.clear();
     if (parse_identifier(&cursor, &name)) {
+        ++expression_names_read;
         skip();
         return symbol_reference(name.c_str());
     }

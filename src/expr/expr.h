@@ -93,6 +93,11 @@ expr_ptr parse_expression_tmp(const char** cursor);
 // Parses and requires a NODE_NUMBER; otherwise general 31 and 0.
 target_addr parse_constant_expression(const char** cursor);
 
+// How many names (symbols, local labels, the current position) the parser
+// has read in the run. An expression that read none means the same
+// wherever and whenever it is written.
+extern unsigned long expression_names_read;
+
 expr_ptr make_number_expr(target_addr value);
 expr_ptr make_expr(int kind, expr_ptr left, expr_ptr right);
 expr_ptr copy_expr(const expr* tree);

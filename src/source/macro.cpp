@@ -1,7 +1,6 @@
 // Macro definitions and calls, repeat blocks.
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "core/error.h"
 #include "core/quom.h"
@@ -90,22 +89,33 @@ char* bracketed_argument_end(char* p, char** after) {
     return p;
 }
 
-// Every time a repeat block inside a macro body is met it has the same text,
-// file and line: the expansions share one origin, looked up by the body.
-std::unordered_map<const char*, const source_origin*> repeat_origins;
-
-const source_origin* repeat_origin(const char* body, uint32_t size, const char* file_name, int32_t file_line) {
-    const source_origin*& known = repeat_origins[body];
-    if (known == nullptr || known->size != size || known->file_name != file_name ||
-        known->file_line_offset != file_line) {
-        known = make_record<source_origin>(source_origin{file_name, body, nullptr, size, file_line});
+// Every time a repeat block inside a macro or repeat body is met it has the
+// same text, file and line: the expansions share one origin, found among
+// those of the enclosing text. A block in a file is met once (a file's text
+// is read once), so its origin is made without a search.
+const source_origin* repeat_origin(const source* enclosing, const char* body, uint32_t size, const char* file_name,
+                                   int32_t file_line) {
+    const source_origin* outer = enclosing->origin;
+    const bool shared = enclosing->kind != source_kind::file && outer->text != nullptr && body >= outer->text &&
+                        body <= outer->text + outer->size;
+    if (shared) {
+        for (const source_origin* known = outer->repeats; known != nullptr; known = known->next_repeat) {
+            if (known->text != body) continue;
+            if (known->size == size && known->file_name == file_name && known->file_line_offset == file_line) {
+                return known;
+            }
+            break;  // the same block read differently: a new origin, found first from now on
+        }
     }
-    return known;
+    source_origin* made = make_record<source_origin>(source_origin{file_name, body, nullptr, size, file_line});
+    if (shared) {
+        made->next_repeat = outer->repeats;
+        outer->repeats = made;
+    }
+    return made;
 }
 
 }  // namespace
-
-void forget_repeat_origins() { repeat_origins.clear(); }
 
 void start_macro_definition(const char* name, const block_word* end_words, const char* params) {
     macro* m = make_record<macro>();
@@ -216,7 +226,8 @@ void start_repeat_source(const char* body, const char* end_position, int32_t cou
                          int32_t file_line) {
     if (count <= 0) return;
     source* enclosing = current_source;
-    source* s = new_source(repeat_origin(body, static_cast<uint32_t>(end_position - body), file_name, file_line));
+    source* s =
+        new_source(repeat_origin(enclosing, body, static_cast<uint32_t>(end_position - body), file_name, file_line));
     // Passes over an empty body read no line, so the line limit would never
     // stop them: one pass does the same nothing.
     s->reading->repeat_count = body == end_position ? 1 : count;

@@ -134,6 +134,18 @@ constexpr std::array<uint8_t, 256> line_stop_table = [] {
     return table;
 }();
 
+// The first line end (LF or CR) in [p, end), or end. A source's text holds
+// no NUL (new_source cuts a text at the first; bodies lie inside texts), so
+// outside macro and repeat bodies this is where the line reader stops
+// copying: two searches of the library, which go through many characters
+// at a time, instead of a test of every character.
+const char* line_break(const char* p, const char* end) {
+    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    const char* stop = lf != nullptr ? static_cast<const char*>(lf) : end;
+    const void* cr = std::memchr(p, '\r', static_cast<size_t>(stop - p));
+    return cr != nullptr ? static_cast<const char*>(cr) : stop;
+}
+
 // The expanded line under construction.
 struct line_output {
     char* text;  // first character of the line
@@ -481,7 +493,6 @@ void reset_source_state() {
     max_macro_args = 0;
     named_macro_params = false;
     recording = recording_state{};
-    forget_repeat_origins();
     include_paths.clear();
     included_files.clear();
     opened_files.clear();
@@ -568,6 +579,9 @@ void include_main_source() {
 }
 
 source* new_source(const char* file_name, const char* text, uint32_t size) {
+    // The text ends at a NUL; cut there, no text read holds one, which lets
+    // the line reader look for line ends alone.
+    if (const void* nul = std::memchr(text, '\0', size)) size = static_cast<uint32_t>(static_cast<const char*>(nul) - text);
     return new_source(make_record<source_origin>(source_origin{file_name, text, nullptr, size, 0}));
 }
 
@@ -648,7 +662,7 @@ char* read_next_line() {
     // line ends, NUL and, in a macro or repeat body, backslashes.
     const uint8_t stops = s->num_args >= 0 ? (LINE_STOP | SUBSTITUTION_STOP) : LINE_STOP;
     while (p < end) {
-        const char* run = p;
+        const char* run = stops == LINE_STOP ? line_break(p, end) : p;
         while (run < end && (line_stop_table[static_cast<unsigned char>(*run)] & stops) == 0) ++run;
         if (run != p) {
             // Reading a character at the limit is fatal: copy up to it first.

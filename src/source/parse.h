@@ -58,6 +58,12 @@ struct source_origin {
     macro* mac = nullptr;        // the macro whose body this is
     uint32_t size = 0;
     int32_t file_line_offset = 0;
+    // The origins of the repeat blocks met in this text, newest first,
+    // chained through next_repeat: a macro body or repeat body read again
+    // meets the same blocks, which share their origins. Kept only where the
+    // text can be read again (not for a file).
+    mutable const source_origin* repeats = nullptr;
+    const source_origin* next_repeat = nullptr;
 };
 
 // The origin of a source made without one: no name, no text.
@@ -126,8 +132,8 @@ void include_source(const char* name);
 // A new source record, not yet current, read from the start of the origin's
 // text, which must live as long as the run.
 source* new_source(const source_origin* origin);
-// The same for a text of its own; the file name is kept as a pointer and
-// must live as long as the run.
+// The same for a text of its own, which ends at its first NUL if it has
+// one; the file name is kept as a pointer and must live as long as the run.
 source* new_source(const char* file_name, const char* text, uint32_t size);
 // The next expanded line (NUL-terminated, inside the current source's line
 // buffer, writable), or nullptr at the end of all input.

@@ -32,9 +32,6 @@ extern recording_state recording;
 
 void finish_macro_definition(const char* end_line_start);
 // Pushes the source of a finished repeat block (nothing for a count of 0).
-// Forgets the origins shared by repeat blocks (their records go with the
-// run's).
-void forget_repeat_origins();
 void start_repeat_source(const char* body, const char* end_position, int32_t count, const char* file_name,
                          int32_t file_line);
 

@@ -753,7 +753,11 @@ TEST_F(CpuEncode, SizingAndEncodingAgreeForEveryFormOnEveryProcessor) {
                 if (e.operand3) inst->op[2] = sample_operand(e, e.operand3);
                 testing::internal::CaptureStderr();
                 int32_t first = cpu_instruction_size(inst, &absolute_section, 0x100);
+                // The form sizing settles on is settled: sizing again (every
+                // pass does, and so may the encoder) keeps it.
+                const int settled = inst->index;
                 int32_t second = cpu_instruction_size(inst, &absolute_section, 0x100);
+                EXPECT_EQ(inst->index, settled);
                 data_block block;
                 cpu_encode_instruction(inst, &absolute_section, 0x100, &block);
                 std::string messages = testing::internal::GetCapturedStderr();

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/encoding_cache.h"
+
+using namespace quom;
+
+namespace {
+
+std::vector<uint8_t> found_bytes(encoding_cache& cache, const std::string& key, uint64_t context) {
+    const encoding_cache::lookup known = cache.find(key, context);
+    EXPECT_TRUE(known.found) << key;
+    return {known.bytes.begin(), known.bytes.end()};
+}
+
+}  // namespace
+
+// A key finds the bytes kept for it and no other's: many more keys than
+// slots, so that keys share slots; a key whose slot another took is simply
+// not found.
+TEST(EncodingCache, FindsOnlyWhatWasKeptForTheKey) {
+    encoding_cache cache;
+    EXPECT_FALSE(cache.find("nop", 1).found);
+    const size_t keys = encoding_cache::slot_count * 3;
+    auto key_of = [](size_t i) { return "ld\na\n" + std::to_string(i); };
+    auto bytes_of = [](size_t i) {
+        return std::vector<uint8_t>{0x3e, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8),
+                                    static_cast<uint8_t>(i % 7)};
+    };
+    for (size_t i = 0; i < keys; i++) {
+        const std::vector<uint8_t> bytes = bytes_of(i);
+        cache.add(key_of(i), 1, {bytes.data(), i % 5});  // sizes 0 to 4
+    }
+    size_t found = 0;
+    for (size_t i = 0; i < keys; i++) {
+        const encoding_cache::lookup known = cache.find(key_of(i), 1);
+        if (!known.found) continue;
+        found++;
+        const std::vector<uint8_t> bytes = bytes_of(i);
+        EXPECT_EQ(std::vector<uint8_t>(known.bytes.begin(), known.bytes.end()),
+                  std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(i % 5)))
+            << key_of(i);
+    }
+    // The last key written to each slot is found.
+    EXPECT_GT(found, encoding_cache::slot_count / 2);
+    EXPECT_LE(found, encoding_cache::slot_count);
+    // The latest bytes of a key replace the earlier ones.
+    cache.add("ret", 1, std::vector<uint8_t>{0xc9});
+    cache.add("ret", 1, std::vector<uint8_t>{0xc8});
+    EXPECT_EQ(found_bytes(cache, "ret", 1), std::vector<uint8_t>{0xc8});
+}
+
+// Another processor or option set finds nothing and, once something is
+// kept under it, the entries of the old one are gone; texts and encodings
+// beyond the limits are not kept.
+TEST(EncodingCache, ContextAndLimits) {
+    encoding_cache cache;
+    const std::vector<uint8_t> ret{0xc9};
+    cache.add("ret", 1, ret);
+    EXPECT_FALSE(cache.find("ret", 2).found);
+    EXPECT_EQ(found_bytes(cache, "ret", 1), ret);
+    cache.add("nop", 2, std::vector<uint8_t>{0x00});
+    EXPECT_FALSE(cache.find("ret", 1).found);
+    EXPECT_FALSE(cache.find("ret", 2).found);
+    EXPECT_TRUE(cache.find("nop", 2).found);
+
+    const std::string longest(encoding_cache::max_key_length, 'x');
+    const std::string longer(encoding_cache::max_key_length + 1, 'x');
+    cache.add(longest, 2, ret);
+    cache.add(longer, 2, ret);
+    cache.add("", 2, ret);
+    cache.add("ld\nhl\n1", 2, std::vector<uint8_t>(encoding_cache::max_bytes + 1, 0x21));
+    EXPECT_TRUE(cache.find(longest, 2).found);
+    EXPECT_FALSE(cache.find(longer, 2).found);
+    EXPECT_FALSE(cache.find("", 2).found);
+    EXPECT_FALSE(cache.find("ld\nhl\n1", 2).found);
+
+    cache.clear();
+    EXPECT_FALSE(cache.find("nop", 2).found);
+}
