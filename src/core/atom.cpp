@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "core/encoding_cache.h"
@@ -27,6 +28,19 @@ namespace {
 // Written only here and through set_current_section; everyone else reads it
 // through the const view below.
 section* current_section_value{};
+
+// The passes read a kept operand and never change it, and most operands
+// without a value (a register, a condition, (hl)) are alike: one record
+// serves every statement with the same one (keep_operand).
+struct operand_key {
+    int reg, type, condition, reg2;
+    auto operator<=>(const operand_key&) const = default;
+};
+std::map<operand_key, operand*> shared_operands;
+
+// Atoms of labels that joined a run, to be used again.
+std::vector<atom*> spare_atoms;
+
 }  // namespace
 
 section* const& current_section = current_section_value;
@@ -40,6 +54,8 @@ void reset_section_state() {
     first_section = nullptr;
     last_section = nullptr;
     reset_run_store();
+    shared_operands.clear();
+    spare_atoms.clear();
 }
 
 namespace {
@@ -47,7 +63,14 @@ namespace {
 const char* effective_name(const char* name) { return options.unnamed_sections ? "" : name; }
 
 atom* make_atom(int kind, int32_t alignment = 1) {
-    atom* a = make_record<atom>();
+    atom* a = nullptr;
+    if (spare_atoms.empty()) {
+        a = make_record<atom>();
+    } else {
+        a = spare_atoms.back();
+        spare_atoms.pop_back();
+        *a = atom{};
+    }
     a->kind = kind;
     a->alignment = alignment;
     return a;
@@ -534,17 +557,32 @@ instruction* choose_instruction(const char* mnemonic, int length, int operand_co
     return nullptr;
 }
 
-// Moves the chosen statement into records of its own.
-instruction* keep_instruction(instruction* statement) {
-    instruction* inst = make_record<instruction>(*statement);
-    for (operand*& op : inst->op) {
-        if (!op) continue;
-        operand* kept = cpu_new_operand();
-        *kept = std::move(*op);
-        op = kept;
+// The -debug dump shows the operand records, so there each operand keeps
+// its own.
+operand* keep_operand(operand& chosen_operand) {
+    operand** shared = nullptr;
+    if (!chosen_operand.value && !options.debug) {
+        const operand_key key{chosen_operand.reg, chosen_operand.type, chosen_operand.condition, chosen_operand.reg2};
+        shared = &shared_operands[key];
+        if (*shared) return *shared;
+    }
+    operand* kept = cpu_new_operand();
+    *kept = std::move(chosen_operand);
+    if (shared) *shared = kept;
+    return kept;
+}
+
+// The chosen statement with its operands moved into records of their own.
+instruction kept_form(const instruction* statement) {
+    instruction inst = *statement;
+    for (operand*& op : inst.op) {
+        if (op) op = keep_operand(*op);
     }
     return inst;
 }
+
+// Moves the chosen statement into records of its own.
+instruction* keep_instruction(const instruction* statement) { return make_record<instruction>(kept_form(statement)); }
 
 }  // namespace
 
@@ -616,17 +654,46 @@ bool takes_runs(const section* sec) {
            sec->attributes.find('u') == std::string::npos;
 }
 
+// Labels that follow the newest run at the end of its section name places
+// in it: before a statement joins it, they join it too, and their atoms are
+// used again. (A label that another atom follows keeps its atom: an aligned
+// one on its line moves it.)
+void take_labels_into_run(section* sec) {
+    atom* run = newest_run();
+    if (!run || !sec->last || sec->last->kind != ATOM_LABEL) return;
+    static std::vector<symbol*> labels;
+    labels.clear();
+    const atom* last = run;
+    for (const atom* a = run->next; a; a = a->next) {
+        if (a->kind != ATOM_LABEL || a->alignment != 1) return;
+        labels.push_back(a->label);
+        last = a;
+    }
+    // The chain ends where the run's section ends: it must be this one.
+    if (last != sec->last || !add_run_labels(run, labels)) return;
+    for (atom* a = run->next; a;) {
+        atom* next = a->next;
+        spare_atoms.push_back(a);
+        a = next;
+    }
+    run->next = nullptr;
+    sec->last = run;
+}
+
 // A statement joins the run at the end of its section, or starts one.
 void append_to_run(section* sec, const run_piece& piece) {
     source* src = current_source;
     const int32_t line = src ? src->line : 0;
+    take_labels_into_run(sec);
     if (sec->last && extend_run(sec->last, src, line, piece)) {
         const int32_t size = static_cast<int32_t>(piece.size);
         sec->last->last_size += size;
         sec->pc = wrap_add(sec->pc, size);
         return;
     }
-    append_atom(sec, new_run_atom(src, line, piece));
+    atom* a = make_atom(ATOM_RUN);
+    start_run(a, src, line, piece);
+    append_atom(sec, a);
 }
 
 // A statement whose bytes are known when it is read: an atom of its own
@@ -670,10 +737,11 @@ std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, i
     // The size a kept instruction has now is the size it keeps: it depends
     // on the form and the kinds of the operands only.
     run_piece piece;
-    piece.inst = keep_instruction(read.inst);
-    piece.size = static_cast<uint32_t>(cpu_instruction_size(piece.inst, sec, sec->pc));
+    instruction kept = kept_form(read.inst);
+    piece.inst = &kept;
+    piece.size = static_cast<uint32_t>(cpu_instruction_size(&kept, sec, sec->pc));
     if (piece.size > RUN_STATEMENT_BYTES) {
-        append_atom(sec, new_instruction_atom(piece.inst));
+        append_atom(sec, new_instruction_atom(make_record<instruction>(kept)));
     } else {
         append_to_run(sec, piece);
     }

@@ -10,6 +10,7 @@
 
 #include "core/state.h"
 #include "core/byte_buffer.h"
+#include "core/instruction.h"
 #include "core/statement_run.h"
 #include "core/supp.h"
 #include "expr/expr.h"
@@ -81,22 +82,6 @@ struct assertion {
     std::string text;
     std::string message;
     bool has_message = false;
-};
-
-// The cpu module's part of an instruction: the prefix words of its line.
-struct instruction_ext {
-    bool altd = false;
-    bool ioi = false;
-    bool ioe = false;
-};
-
-// The pointers first, so that index and ext share the last word: 32 bytes.
-struct instruction {
-    // Three for the Rabbit 4000's lljp cc,lxpc,mn; every other form has at
-    // most two.
-    operand* op[3] = {nullptr, nullptr, nullptr};
-    int32_t index = -1;  // mnemonic-table entry; negative means removed
-    instruction_ext ext;
 };
 
 // The most bytes an ATOM_DATA atom holds in its own payload word.

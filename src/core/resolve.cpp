@@ -65,6 +65,20 @@ void enter_place(source* src, int32_t line) {
 
 void enter_atom(const atom* a) { enter_place(a->src, a->line); }
 
+// A label names the address where it stands; a move takes another pass.
+void place_label(symbol* sym, target_addr pc, bool* done) {
+    // A label that a later "set" turned into an equate no longer names this
+    // place; the equate's value is the one that counts.
+    if (sym->type == EXPR) return;
+    if (sym->type != LAB) internal_error(__LINE__, "quom");
+    if (sym->pc == pc) return;
+    if (options.debug) {
+        std::printf("moving label %s from %lu to %lu\n", sym->name.c_str(), trace_value(sym->pc), trace_value(pc));
+    }
+    *done = false;
+    sym->pc = pc;
+}
+
 void resolve_section(section* sec) {
     int fast_limit = initial_fast_passes;
     for (int pass = 1;; pass++) {
@@ -88,22 +102,14 @@ void resolve_section(section* sec) {
             case ATOM_RORG_END:
                 if (rorg_state.active) end_relocated_origin(sec);
                 break;
-            case ATOM_LABEL: {
-                symbol* sym = a->label;
-                // A label that a later "set" turned into an equate no longer
-                // names this place; the equate's value is the one that counts.
-                if (sym->type == EXPR) break;
-                if (sym->type != LAB) internal_error(__LINE__, "quom");
-                if (sym->pc != sec->pc) {
-                    if (options.debug) {
-                        std::printf("moving label %s from %lu to %lu\n", sym->name.c_str(), trace_value(sym->pc),
-                                    trace_value(sec->pc));
-                    }
-                    done = false;
-                    sym->pc = sec->pc;
+            case ATOM_LABEL:
+                place_label(a->label, sec->pc, &done);
+                break;
+            case ATOM_RUN:
+                for (const run_label& label : run_labels(a)) {
+                    place_label(label.sym, wrap_add(sec->pc, static_cast<int32_t>(label.offset)), &done);
                 }
                 break;
-            }
             default:
                 break;
             }
@@ -222,8 +228,8 @@ void assemble_run(atom* a, section* sec, data_block& scratch, bool* past_top) {
     run_statements statements(a);
     for (run_statement s; statements.next(&s);) {
         enter_place(s.src, s.line);
-        if (s.inst) {
-            encode_kept_instruction(s.inst, sec, scratch);
+        if (s.kept) {
+            encode_kept_instruction(&s.inst, sec, scratch);
             fill_run_statement(a, s, {scratch.bytes.data(), scratch.bytes.size()}, scratch.relocs);
         }
         sec->pc = wrap_add(sec->pc, static_cast<int32_t>(s.size));

@@ -74,6 +74,9 @@ std::unordered_map<const symbol*, uint64_t> label_image_positions() {
         for (atom* a = sec->first; a; a = a->next) {
             pos = align_position(pos, a->alignment);
             if (a->kind == ATOM_LABEL && a->label) positions.emplace(a->label, pos);
+            if (a->kind == ATOM_RUN) {
+                for (const run_label& label : run_labels(a)) positions.emplace(label.sym, pos + label.offset);
+            }
             pos += static_cast<uint64_t>(compute_atom_size(a, sec, static_cast<target_addr>(pos)));
         }
     }

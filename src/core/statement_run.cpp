@@ -7,31 +7,33 @@
 #include "core/atom.h"
 #include "core/error.h"
 #include "core/supp.h"
+#include "source/parse.h"
 
 namespace quom {
 
 namespace {
 
-// Bytes in large chunks, written only at the end; what is written never
+// Items in large chunks, written only at the end; what is written never
 // moves, so runs point into it. A run grows only while nothing was written
 // after it.
+template <class T>
 class append_store {
 public:
-    // The position after the last byte written.
-    uint8_t* end() const { return next_; }
+    // The position after the last item written.
+    T* end() const { return next_; }
     size_t room() const { return static_cast<size_t>(limit_ - next_); }
 
-    // Writes n bytes at the end; the caller has checked room().
-    void append(const uint8_t* data, size_t n) {
-        if (n != 0) std::memcpy(next_, data, n);
+    // Writes n items at the end; the caller has checked room().
+    void append(const T* data, size_t n) {
+        if (n != 0) std::memcpy(next_, data, n * sizeof(T));
         next_ += n;
     }
 
-    // Makes room for at least n bytes, in a new chunk if this one is short.
+    // Makes room for at least n items, in a new chunk if this one is short.
     void reserve(size_t n) {
         if (room() >= n) return;
-        const size_t size = n > CHUNK_SIZE ? n : CHUNK_SIZE;
-        chunks_.push_back(std::make_unique<uint8_t[]>(size));
+        const size_t size = n > CHUNK_ITEMS ? n : CHUNK_ITEMS;
+        chunks_.push_back(std::make_unique<T[]>(size));
         next_ = chunks_.back().get();
         limit_ = next_ + size;
     }
@@ -42,27 +44,29 @@ public:
     }
 
 private:
-    static constexpr size_t CHUNK_SIZE = 1 << 16;
-    std::vector<std::unique_ptr<uint8_t[]>> chunks_;
-    uint8_t* next_ = nullptr;
-    uint8_t* limit_ = nullptr;
+    static constexpr size_t CHUNK_ITEMS = 65536 / sizeof(T);
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    T* next_ = nullptr;
+    T* limit_ = nullptr;
 };
 
 // A statement's record: one byte with its byte count in the low four bits,
-// whether an instruction record follows in bit 4, and in the high three how
+// whether an instruction follows in bit 4, and in the high three how
 // its place follows from the previous statement's (for the first, the run
 // atom's): most statements of a run come from the same source a few lines
-// further on. Then the source, the line and the instruction, as the byte
-// says.
+// further on, and after a macro or repeat block the next one comes from the
+// source that called it. Then the source, the line and the instruction, as
+// the byte says.
 constexpr unsigned SIZE_MASK = 0x0f;
 constexpr unsigned HAS_INSTRUCTION = 0x10;
 constexpr unsigned PLACE_SHIFT = 5;
-constexpr unsigned LINE_STEPS = 6;      // 0..5: same source, line + step
-constexpr unsigned LINE_FOLLOWS = 6;    // same source, the line follows
+constexpr unsigned LINE_STEPS = 5;      // 0..4: same source, line + step
+constexpr unsigned LINE_FOLLOWS = 5;    // same source, the line follows
+constexpr unsigned PARENT_FOLLOWS = 6;  // the previous source's parent, the line follows
 constexpr unsigned SOURCE_FOLLOWS = 7;  // the source, then the line follow
 // The longest record: the byte, a source pointer, a line of five 7-bit
-// groups, an instruction pointer.
-constexpr size_t MAX_PLACE_RECORD = 1 + sizeof(source*) + 5 + sizeof(instruction*);
+// groups, an instruction.
+constexpr size_t MAX_PLACE_RECORD = 1 + sizeof(source*) + 5 + sizeof(instruction);
 
 static_assert(RUN_STATEMENT_BYTES <= SIZE_MASK, "a statement's byte count takes four bits");
 
@@ -98,6 +102,9 @@ size_t place_record(uint8_t* out, source* previous_src, int32_t previous_line, s
     } else if (src == previous_src) {
         header |= LINE_FOLLOWS << PLACE_SHIFT;
         n += put_line(out + n, line);
+    } else if (previous_src && src == previous_src->parent) {
+        header |= PARENT_FOLLOWS << PLACE_SHIFT;
+        n += put_line(out + n, line);
     } else {
         header |= SOURCE_FOLLOWS << PLACE_SHIFT;
         std::memcpy(out + n, &src, sizeof src);
@@ -106,20 +113,23 @@ size_t place_record(uint8_t* out, source* previous_src, int32_t previous_line, s
     }
     out[0] = static_cast<uint8_t>(header);
     if (piece.inst) {
-        std::memcpy(out + n, &piece.inst, sizeof piece.inst);
-        n += sizeof piece.inst;
+        std::memcpy(out + n, piece.inst, sizeof *piece.inst);
+        n += sizeof *piece.inst;
     }
     return n;
 }
 
 struct run_store {
-    append_store bytes;
-    append_store places;
+    append_store<uint8_t> bytes;
+    append_store<uint8_t> places;
+    append_store<run_label> labels;
     // Few runs have relocations (references to relocatable sections and
     // imports, in the final pass): they are kept aside.
     std::unordered_map<const statement_run*, reloc_list> relocs;
-    // The newest run, which alone can grow, and its last statement's place.
+    // The newest run, which alone can grow, its atom and its last
+    // statement's place.
     const statement_run* newest = nullptr;
+    atom* newest_atom = nullptr;
     source* last_src = nullptr;
     int32_t last_line = 0;
 };
@@ -156,14 +166,16 @@ bool run_statements::next(run_statement* statement) {
     if (place == SOURCE_FOLLOWS) {
         std::memcpy(&src_, position_, sizeof src_);
         position_ += sizeof src_;
+    } else if (place == PARENT_FOLLOWS) {
+        src_ = src_->parent;
     }
     if (place >= LINE_FOLLOWS) {
         line_ = get_line(&position_);
     } else {
         line_ = wrap_add(line_, static_cast<int32_t>(place));
     }
-    statement->inst = nullptr;
-    if (header & HAS_INSTRUCTION) {
+    statement->kept = (header & HAS_INSTRUCTION) != 0;
+    if (statement->kept) {
         std::memcpy(&statement->inst, position_, sizeof statement->inst);
         position_ += sizeof statement->inst;
     }
@@ -175,24 +187,43 @@ bool run_statements::next(run_statement* statement) {
     return true;
 }
 
-atom* new_run_atom(source* src, int32_t line, const run_piece& piece) {
+void start_run(atom* a, source* src, int32_t line, const run_piece& piece) {
     store.bytes.reserve(RUN_STATEMENT_BYTES);
     store.places.reserve(MAX_PLACE_RECORD);
     statement_run* run = make_record<statement_run>();
     run->bytes = store.bytes.end();
     run->places = store.places.end();
     store.newest = run;
+    store.newest_atom = a;
     // The first statement's place is the atom's own.
     store.last_src = src;
     store.last_line = line;
     if (!append_statement(run, src, line, piece)) internal_error(__LINE__, "statement_run");
-    atom* a = make_record<atom>();
     a->kind = ATOM_RUN;
     a->run = run;
     a->src = src;
     a->line = line;
-    return a;
 }
+
+atom* newest_run() { return store.newest_atom; }
+
+bool add_run_labels(atom* run, std::span<symbol* const> labels) {
+    statement_run* r = run->run;
+    if (run != store.newest_atom) internal_error(__LINE__, "statement_run");
+    if (r->label_count == 0) {
+        store.labels.reserve(labels.size());
+        r->labels = store.labels.end();
+    }
+    if (store.labels.end() != r->labels + r->label_count || store.labels.room() < labels.size()) return false;
+    for (symbol* sym : labels) {
+        const run_label label{r->size, sym};
+        store.labels.append(&label, 1);
+    }
+    r->label_count += static_cast<uint32_t>(labels.size());
+    return true;
+}
+
+std::span<const run_label> run_labels(const atom* run) { return {run->run->labels, run->run->label_count}; }
 
 bool extend_run(atom* run, source* src, int32_t line, const run_piece& piece) {
     if (run->kind != ATOM_RUN || run->run != store.newest) return false;
@@ -220,8 +251,10 @@ const reloc_list* run_relocs(const atom* run) {
 void reset_run_store() {
     store.bytes.clear();
     store.places.clear();
+    store.labels.clear();
     store.relocs.clear();
     store.newest = nullptr;
+    store.newest_atom = nullptr;
     store.last_src = nullptr;
     store.last_line = 0;
 }

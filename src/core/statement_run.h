@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <span>
 
+#include "core/instruction.h"
 #include "symbols/reloc.h"
 
 namespace quom {
 
 struct source;
 struct atom;
-struct instruction;
+struct symbol;
 
 // A large program has millions of instruction statements, and an atom for
 // each would cost several times their bytes and make every pass visit each
@@ -24,17 +25,30 @@ struct instruction;
 // they are read; the others keep their instruction record, and the final
 // pass encodes them into their place in the run. Beside the bytes, a run
 // keeps what still tells the statements apart: each one's byte count, its
-// instruction record when it has one, and the source and line it was read
+// instruction when it has one, and the source and line it was read
 // from (for its messages in the final pass, and for the dump, which shows
-// every statement).
+// every statement). Labels defined between the statements are kept in the
+// run too, each with its offset, so that the passes place them without an
+// atom of their own.
 //
-// Both live in the run store, which only grows at its end: only the newest
-// run can take more statements.
+// All of this lives in the run store, which only grows at its end: only the
+// newest run can take more statements and labels.
+
+// A label defined between two statements of a run (or after its last): it
+// names the address `offset` bytes after the run's first. Every statement
+// has at least one byte, so the offsets tell where each label stands.
+struct run_label {
+    uint32_t offset;
+    symbol* sym;
+};
+
 struct statement_run {
     uint8_t* bytes = nullptr;         // `size` bytes
     const uint8_t* places = nullptr;  // `places_size` bytes, see run_statements
+    const run_label* labels = nullptr;  // label_count of them, in order
     uint32_t size = 0;
     uint32_t places_size = 0;
+    uint32_t label_count = 0;
 };
 
 // One statement of a run.
@@ -43,8 +57,13 @@ struct run_statement {
     int32_t line = 0;
     uint32_t offset = 0;  // of its bytes in the run's bytes
     uint32_t size = 0;
-    instruction* inst = nullptr;  // encoded by the final pass; none when encoded already
+    // Encoded by the final pass from `inst`; otherwise encoded already.
+    bool kept = false;
+    instruction inst;
 };
+
+// The labels of a run atom.
+std::span<const run_label> run_labels(const atom* run);
 
 // The statements of a run atom in order. The first was read at the atom's
 // own source and line.
@@ -65,17 +84,24 @@ private:
 // The most bytes one statement of a run may have.
 constexpr size_t RUN_STATEMENT_BYTES = 15;
 
-// A statement to add to a run: its bytes, or the instruction record that
-// the final pass encodes into `size` bytes.
+// A statement to add to a run: its bytes, or the instruction (copied into
+// the run) that the final pass encodes into `size` bytes.
 struct run_piece {
     std::span<const uint8_t> bytes;
-    instruction* inst = nullptr;
+    const instruction* inst = nullptr;
     uint32_t size = 0;
 };
 
-// A new ATOM_RUN atom holding one statement (at most RUN_STATEMENT_BYTES),
-// read at src and line. It becomes the newest run.
-atom* new_run_atom(source* src, int32_t line, const run_piece& piece);
+// Makes `a` an ATOM_RUN atom holding one statement (at most
+// RUN_STATEMENT_BYTES), read at src and line. It becomes the newest run.
+void start_run(atom* a, source* src, int32_t line, const run_piece& piece);
+
+// The atom of the newest run; nullptr before the first.
+atom* newest_run();
+
+// Adds labels at the end of the newest run `run` when the store has room for
+// all of them; false otherwise.
+bool add_run_labels(atom* run, std::span<symbol* const> labels);
 
 // Adds a statement read at src and line to the run atom `run` when it is the
 // newest run and the store has room next to it; false otherwise (then a new

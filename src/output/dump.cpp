@@ -36,15 +36,29 @@ void print_data(std::FILE* file, const atom* a) {
     if (const reloc_list* relocs = data_relocs(a)) print_relocs(file, *relocs);
 }
 
-// A run shows each of its statements as the atom it stands for would be
-// shown: its bytes, and the relocations in them, newest first, counted from
-// its first byte. Returns the address after the run.
+// A run shows each of its statements and labels as the atom it stands for
+// would be shown: a statement's bytes, and the relocations in them, newest
+// first, counted from its first byte. Returns the address after the run.
 target_addr print_run(std::FILE* file, const atom* a, target_addr pos) {
     const std::span<const uint8_t> bytes = data_bytes(a);
     const reloc_list* relocs = data_relocs(a);
     size_t first_reloc = 0;  // the statements' relocations follow each other
+    const std::span<const run_label> labels = run_labels(a);
+    size_t next_label = 0;
+    const target_addr start = pos;
+    // Labels stand before the statement at their offset (every statement
+    // has bytes), and after the last one at the run's end.
+    auto print_labels_to = [&](uint32_t offset) {
+        for (; next_label < labels.size() && labels[next_label].offset <= offset; next_label++) {
+            std::fprintf(file, "%8llx: symbol: ",
+                         masked(wrap_add(start, static_cast<int32_t>(labels[next_label].offset))));
+            print_symbol(file, labels[next_label].sym);
+            std::fputc('\n', file);
+        }
+    };
     run_statements statements(a);
     for (run_statement s; statements.next(&s);) {
+        print_labels_to(s.offset);
         std::fprintf(file, "%8llx: ", masked(pos));
         print_bytes(file, bytes.subspan(s.offset, s.size));
         if (relocs) {
@@ -61,6 +75,7 @@ target_addr print_run(std::FILE* file, const atom* a, target_addr pos) {
         std::fputc('\n', file);
         pos = wrap_add(pos, static_cast<int32_t>(s.size));
     }
+    print_labels_to(static_cast<uint32_t>(bytes.size()));
     return pos;
 }
 

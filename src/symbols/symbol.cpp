@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <deque>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "core/atom.h"
 #include "core/error.h"
@@ -21,11 +23,19 @@ namespace {
 // The first size of the symbol table; it doubles as symbols come.
 constexpr uint32_t SYMBOL_TABLE_SLOTS = 4096;
 
-// Symbol records live in a deque so that pointers to them stay valid; records
-// freed by discard_new_symbols go to a free list and are reused. The
-// instruction selector discards the imports of every failed operand match, so
-// without reuse the pool would grow with every line of a large source.
-std::deque<symbol> symbol_pool;
+// Symbol records live in chunks that are kept for the run, so that pointers
+// to them stay valid; records freed by discard_new_symbols go to a free list
+// and are reused. The instruction selector discards the imports of every
+// failed operand match, so without reuse the pool would grow with every line
+// of a large source. The chunks grow to thousands of records: the walks over
+// every symbol after the passes follow the list through neighbouring records,
+// which the processor can stream, where a deque's 512-byte blocks lay them
+// all over the heap (each walk was over 1% of a large program's time).
+constexpr size_t FIRST_SYMBOL_CHUNK = 64;
+constexpr size_t LARGEST_SYMBOL_CHUNK = 4096;
+std::vector<std::unique_ptr<symbol[]>> symbol_chunks;
+size_t last_chunk_size = 0;
+size_t last_chunk_used = 0;
 symbol* free_symbols = nullptr;
 
 unsigned long temp_label_counter = 0;
@@ -39,7 +49,12 @@ symbol* new_symbol_record() {
         s->next = nullptr;
         return s;
     }
-    return &symbol_pool.emplace_back();
+    if (last_chunk_used == last_chunk_size) {
+        last_chunk_size = last_chunk_size == 0 ? FIRST_SYMBOL_CHUNK : std::min(2 * last_chunk_size, LARGEST_SYMBOL_CHUNK);
+        symbol_chunks.push_back(std::make_unique<symbol[]>(last_chunk_size));
+        last_chunk_used = 0;
+    }
+    return &symbol_chunks.back()[last_chunk_used++];
 }
 
 void free_symbol_record(symbol* s) {
@@ -101,7 +116,9 @@ void reset_symbol_state() {
     symbol_list = nullptr;
     symbol_table = nullptr;
     last_global_label.clear();
-    std::deque<symbol>().swap(symbol_pool);
+    std::vector<std::unique_ptr<symbol[]>>().swap(symbol_chunks);
+    last_chunk_size = 0;
+    last_chunk_used = 0;
     free_symbols = nullptr;
     temp_label_counter = 0;
     discard_mark = nullptr;

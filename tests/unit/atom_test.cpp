@@ -740,6 +740,53 @@ TEST_F(Selection, OnlyTheChosenEntryKeepsItsSymbols) {
     EXPECT_EQ(q3->type, IMP);
 }
 
+// Operands without a value are read and never changed by the passes: the
+// statements share one record for each, and the bytes are those of the
+// operands written. Operands with a value keep their own, and so does every
+// operand under -debug, whose dump shows the records.
+TEST_F(Selection, KeptOperandsWithoutAValueAreShared) {
+    reset_section_state();
+    instruction* first = select("jp", {"nz", "q1"});
+    instruction* second = select("jp", {"nz", "q2"});
+    instruction* other = select("jp", {"z", "q1"});
+    instruction* call = select("call", {"nz", "q1"});
+    ASSERT_TRUE(first && second && other && call);
+    EXPECT_EQ(first->op[0], second->op[0]);
+    EXPECT_NE(first->op[0], other->op[0]);
+    EXPECT_NE(first->op[1], second->op[1]);
+    instruction* load = select("ld", {"a", "(ix+1)"});
+    instruction* load_again = select("ld", {"a", "(ix+1)"});
+    ASSERT_TRUE(load && load_again);
+    EXPECT_EQ(load->op[0], load_again->op[0]);
+    EXPECT_NE(load->op[1], load_again->op[1]);
+    const target_addr q1 = 0x1234, q2 = 0x5678;
+    lookup_symbol("q1")->type = EXPR;
+    lookup_symbol("q1")->tree = make_number_expr(q1);
+    lookup_symbol("q2")->type = EXPR;
+    lookup_symbol("q2")->tree = make_number_expr(q2);
+    struct Case {
+        instruction* inst;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {first, {0xc2, 0x34, 0x12}},
+        {second, {0xc2, 0x78, 0x56}},
+        {other, {0xca, 0x34, 0x12}},
+        {call, {0xc4, 0x34, 0x12}},
+        {load, {0xdd, 0x7e, 0x01}},
+    };
+    for (const Case& c : cases) {
+        data_block block;
+        cpu_encode_instruction(c.inst, nullptr, 0, &block);
+        EXPECT_EQ(std::vector<uint8_t>(block.bytes), c.bytes);
+    }
+    options.debug = true;
+    instruction* debugged = select("jp", {"nz", "q1"});
+    ASSERT_NE(debugged, nullptr);
+    EXPECT_NE(debugged->op[0], first->op[0]);
+    options.debug = false;
+    EXPECT_EQ(error_count, 0);
+}
+
 TEST_F(Selection, InstructionAutoAlignWarning) {
     struct Case {
         const char* what;
@@ -780,6 +827,7 @@ protected:
         options.listing_requested = false;
         other_origin = source_origin{"other.asm", text, nullptr, sizeof text - 1, 0};
         other.origin = &other_origin;
+        other.parent = &src;  // as if called from it
     }
     void TearDown() override {
         options.listing_requested = false;
@@ -813,7 +861,7 @@ protected:
         for (run_statement s; statements.next(&s);) {
             EXPECT_LE(s.offset + s.size, bytes.size());
             const std::span<const uint8_t> own = bytes.subspan(s.offset, s.size);
-            seen.push_back({s.src, s.line, {own.begin(), own.end()}, s.inst != nullptr});
+            seen.push_back({s.src, s.line, {own.begin(), own.end()}, s.kept});
         }
         return seen;
     }
@@ -837,29 +885,36 @@ TEST_F(Runs, ConsecutiveStatementsShareAnAtomAndKeepTheirPlaces) {
     set_current_section(s);
     statement(&src, 1, "nop");
     statement(&src, 1, "ld", {"a", "1"});        // the same line again
-    statement(&src, 6, "ld", {"bc", "1234h"});   // the longest step taken in the byte
-    statement(&src, 12, "inc", {"(ix+5)"});      // a step one longer
+    statement(&src, 5, "ld", {"bc", "1234h"});   // the longest step taken in the byte
+    statement(&src, 10, "inc", {"(ix+5)"});      // a step one longer
     statement(&other, 3, "xor", {"a"});          // another source
-    statement(&src, 2, "ei");                    // back, and backwards
+    statement(&src, 2, "ei");                    // back to the caller, and backwards
     statement(&src, INT32_MAX, "halt");          // the largest line
     statement(&src, 3, "jr", {"0"});             // relative: encoded by the final pass
     statement(&src, 4, "di");
     set_current_section(t);
+    symbol* m = label("m", t);
+    append_atom(t, on_line(5, new_label_atom(m)));  // no run before it: it keeps its atom
     statement(&src, 5, "nop");
     set_current_section(s);
     statement(&src, 6, "exx");  // the run in s is no longer the newest
     symbol* l = label("l", s);
     append_atom(s, on_line(7, new_label_atom(l)));
-    statement(&src, 8, "neg");
+    statement(&src, 8, "neg");  // the label joins the run before the statement
+    symbol* n = label("n", s);
+    append_atom(s, on_line(9, new_label_atom(n)));
+    atom* gap = new_space_atom(make_number_expr(0), 1, nullptr);
+    gap->alignment = 4;
+    append_atom(s, on_line(9, gap));  // an aligned atom on its line: the label keeps its atom
     EXPECT_EQ(error_count, 0);
 
-    ASSERT_EQ(kinds_of(s), (std::vector<int>{ATOM_RUN, ATOM_RUN, ATOM_LABEL, ATOM_RUN}));
-    ASSERT_EQ(kinds_of(t), (std::vector<int>{ATOM_RUN}));
+    ASSERT_EQ(kinds_of(s), (std::vector<int>{ATOM_RUN, ATOM_RUN, ATOM_LABEL, ATOM_SPACE}));
+    ASSERT_EQ(kinds_of(t), (std::vector<int>{ATOM_LABEL, ATOM_RUN}));
     atom* first = s->first;
     std::vector<Seen> expected{{&src, 1, {0x00}},
                                {&src, 1, {0x3e, 0x01}},
-                               {&src, 6, {0x01, 0x34, 0x12}},
-                               {&src, 12, {0xdd, 0x34, 0x05}},
+                               {&src, 5, {0x01, 0x34, 0x12}},
+                               {&src, 10, {0xdd, 0x34, 0x05}},
                                {&other, 3, {0xaf}},
                                {&src, 2, {0xfb}},
                                {&src, INT32_MAX, {0x76}},
@@ -869,18 +924,24 @@ TEST_F(Runs, ConsecutiveStatementsShareAnAtomAndKeepTheirPlaces) {
     EXPECT_EQ(first->src, &src);
     EXPECT_EQ(first->line, 1);
     EXPECT_EQ(compute_atom_size(first, s, 0), 15);
-    EXPECT_EQ(statements_of(first->next), (std::vector<Seen>{{&src, 6, {0xd9}}}));
-    EXPECT_EQ(statements_of(s->last), (std::vector<Seen>{{&src, 8, {0xed, 0x44}}}));
-    EXPECT_EQ(statements_of(t->first), (std::vector<Seen>{{&src, 5, {0x00}}}));
-    EXPECT_EQ(s->pc, 15 + 1 + 2);
+    EXPECT_TRUE(run_labels(first).empty());
+    atom* second = first->next;
+    EXPECT_EQ(statements_of(second), (std::vector<Seen>{{&src, 6, {0xd9}}, {&src, 8, {0xed, 0x44}}}));
+    ASSERT_EQ(run_labels(second).size(), 1u);
+    EXPECT_EQ(run_labels(second)[0].offset, 1u);
+    EXPECT_EQ(run_labels(second)[0].sym, l);
+    EXPECT_EQ(statements_of(t->last), (std::vector<Seen>{{&src, 5, {0x00}}}));
+    EXPECT_EQ(s->pc, 20);
 
-    // The passes take a run as one piece of its size; the final pass
-    // encodes the jump at its address (12) into its place.
+    // The passes take a run as one piece of its size and place its labels;
+    // the final pass encodes the jump at its address (12) into its place.
     const std::string err = run_passes();
     EXPECT_EQ(err, "");
-    EXPECT_EQ(s->pc, 18);
+    EXPECT_EQ(s->pc, 20);
     EXPECT_EQ(l->pc, 16);
-    EXPECT_EQ(kinds_of(s), (std::vector<int>{ATOM_RUN, ATOM_RUN, ATOM_LABEL, ATOM_RUN}));
+    EXPECT_EQ(n->pc, 20);
+    EXPECT_EQ(m->pc, 0);
+    EXPECT_EQ(kinds_of(s), (std::vector<int>{ATOM_RUN, ATOM_RUN, ATOM_LABEL, ATOM_SPACE}));
     expected[7].bytes = {0x18, 0xf2};
     EXPECT_EQ(statements_of(first), expected);
     EXPECT_EQ(data_relocs(first), nullptr);

@@ -55,7 +55,7 @@ TEST(KeywordTable, AddingAgainReplacesAndTheTableGrows) {
     table.add("ORG", 2);
     EXPECT_EQ(lookup(table, "org"), 2);
     std::vector<std::string> names;
-    for (int i = 0; i < 2000; i++) names.push_back("w" + std::to_string(i * 7));
+    for (int i = 0; i < 2000; i++) names.push_back(std::string("w").append(std::to_string(i * 7)));
     for (size_t i = 0; i < names.size(); i++) table.add(names[i], uint32_t(i));
     for (size_t i = 0; i < names.size(); i++) EXPECT_EQ(lookup(table, names[i]), long(i)) << names[i];
     EXPECT_EQ(lookup(table, "org"), 2);
