@@ -28,7 +28,7 @@ uint64_t encoding_cache::hash_of(std::string_view key) {
 encoding_cache::lookup encoding_cache::find(std::string_view key, uint64_t hash, uint64_t context) const {
     if (slots_.empty() || context != context_ || key.empty() || key.size() > max_key_length) return {};
     const entry& e = slots_[hash & (slot_count - 1)];
-    if (e.key != key) return {};
+    if (e.key_length != key.size() || std::memcmp(e.key.data(), key.data(), key.size()) != 0) return {};
     return {true, std::span<const uint8_t>(e.bytes.data(), e.size)};
 }
 
@@ -40,7 +40,8 @@ void encoding_cache::add(std::string_view key, uint64_t hash, uint64_t context, 
     }
     if (slots_.empty()) slots_.resize(slot_count);
     entry& e = slots_[hash & (slot_count - 1)];
-    e.key.assign(key);
+    e.key_length = static_cast<uint8_t>(key.size());
+    std::copy(key.begin(), key.end(), e.key.begin());
     e.size = static_cast<uint8_t>(bytes.size());
     std::copy(bytes.begin(), bytes.end(), e.bytes.begin());
 }

@@ -46,11 +46,14 @@ public:
     void clear();
 
 private:
-    struct entry {
-        std::string key;  // empty: the slot is free (no statement has an empty text)
+    // One cache line, the text inside it: a lookup touches nothing else.
+    struct alignas(64) entry {
+        uint8_t key_length = 0;  // 0: the slot is free (no statement has an empty text)
         uint8_t size = 0;
         std::array<uint8_t, max_bytes> bytes{};
+        std::array<char, max_key_length> key{};
     };
+    static_assert(sizeof(entry) == 64);
 
     std::vector<entry> slots_;  // slot_count of them once anything is kept
     uint64_t context_ = 0;
