@@ -3,26 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "symbols/name_words.h"
+
 namespace quom {
 
 static_assert((encoding_cache::slot_count & (encoding_cache::slot_count - 1)) == 0, "a power of two");
 
 uint64_t encoding_cache::hash_of(std::string_view key) {
-    // A multiply and a shift per word mix every character into the low
-    // bits that pick the slot.
-    constexpr uint64_t multiplier = 0x9e3779b97f4a7c15u;
-    uint64_t hash = key.size();
-    size_t i = 0;
-    for (; i + 8 <= key.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, key.data() + i, 8);
-        hash = (hash ^ word) * multiplier;
-        hash ^= hash >> 29;
-    }
-    uint64_t tail = 0;
-    std::memcpy(&tail, key.data() + i, key.size() - i);
-    hash = (hash ^ tail) * multiplier;
-    return hash ^ (hash >> 32);
+    // The slot is picked by the low bits, which the hash mixes with the high ones.
+    return name_words::word_hash<false>(key.data(), static_cast<uint32_t>(key.size()));
 }
 
 encoding_cache::lookup encoding_cache::find(std::string_view key, uint64_t hash, uint64_t context) const {

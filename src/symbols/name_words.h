@@ -47,4 +47,24 @@ inline bool has_zero_byte(uint64_t w, uint32_t n) {
     return (zeros & counted) != 0;
 }
 
+// A hash of the length bytes at text, a word per multiply-xorshift step
+// (capitals folded first when Fold): for names and statement texts of a
+// few dozen bytes, where a step per byte would be most of a lookup's work.
+// Both halves of the result are mixed.
+template <bool Fold>
+uint64_t word_hash(const char* text, uint32_t length) {
+    const auto mix = [](uint64_t h, uint64_t w) {
+        h = (h ^ w) * 0x9e3779b97f4a7c15u;
+        return h ^ (h >> 32);
+    };
+    uint64_t h = length;
+    uint32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const uint64_t w = load_word(text + i);
+        h = mix(h, Fold ? fold_word(w) : w);
+    }
+    const uint64_t w = load_tail(text + i, length - i);
+    return mix(h, Fold ? fold_word(w) : w);
+}
+
 }  // namespace quom::name_words

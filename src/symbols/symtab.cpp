@@ -34,22 +34,9 @@ uint32_t string_hash(const char* text, uint32_t length) {
 // The tables index by a hash of their own that takes a name a machine word
 // at a time: local label names (" scope name") run to twenty bytes and
 // more, and the string hash's step a byte was most of a lookup's work.
-inline uint64_t mix(uint64_t h, uint64_t w) {
-    h = (h ^ w) * 0x9e3779b97f4a7c15u;
-    return h ^ (h >> 32);
-}
-
 template <bool Fold>
 uint32_t table_hash(const char* text, uint32_t length) {
-    uint64_t h = length;
-    uint32_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        const uint64_t w = load_word(text + i);
-        h = mix(h, Fold ? fold_word(w) : w);
-    }
-    const uint64_t w = load_tail(text + i, length - i);
-    h = mix(h, Fold ? fold_word(w) : w);
-    return static_cast<uint32_t>(h >> 32);
+    return static_cast<uint32_t>(word_hash<Fold>(text, length) >> 32);
 }
 
 struct measured {
