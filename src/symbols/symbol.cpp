@@ -70,9 +70,15 @@ void free_symbol_record(symbol* s) {
     free_symbols = s;
 }
 
-// A fresh record with its name, at the head of the list and in the table.
-// A recycled record keeps its name's buffer.
-symbol* create_symbol(std::string_view name, int type) {
+// The table's search for a name, which create_symbol completes on a miss.
+hash_search search_symbol(std::string_view name) {
+    return hash_search_counted(symbol_table, name.data(), static_cast<uint32_t>(name.size()));
+}
+
+// A fresh record with its name, at the head of the list and in the table,
+// where the search for the name found nothing. A recycled record keeps its
+// name's buffer.
+symbol* create_symbol(std::string_view name, int type, const hash_search& search) {
     symbol* s = new_symbol_record();
     s->type = type;
     s->flags = 0;
@@ -84,7 +90,7 @@ symbol* create_symbol(std::string_view name, int type) {
     s->align = 0;
     s->next = symbol_list;
     symbol_list = s;
-    hash_add(symbol_table, s->name.c_str(), reinterpret_cast<uintptr_t>(s));
+    hash_add_searched(symbol_table, search, reinterpret_cast<uintptr_t>(s));
     return s;
 }
 
@@ -136,17 +142,19 @@ symbol* lookup_symbol(const char* name) {
     return nullptr;
 }
 
-symbol* reference_import(const char* name) {
-    if (symbol* s = lookup_symbol(name)) return s;
-    return create_symbol(name, IMP);
+symbol* reference_import(std::string_view name) {
+    const hash_search search = search_symbol(name);
+    if (search.found) return reinterpret_cast<symbol*>(search.data);
+    return create_symbol(name, IMP, search);
 }
 
 symbol* define_equate(const char* name, expr_ptr tree) {
-    symbol* s = lookup_symbol(name);
+    const hash_search search = search_symbol(name);
+    symbol* s = reinterpret_cast<symbol*>(search.data);
     if (s != nullptr) {
         if (s->type != IMP && s->type != EXPR) report(general_msg::symbol_redefined, s->name.c_str());
     } else {
-        s = create_symbol(name, EXPR);
+        s = create_symbol(name, EXPR, search);
     }
     s->type = EXPR;
     s->sec = nullptr;
@@ -164,13 +172,14 @@ symbol* define_label(section* sec, const char* name) {
     sec->flags |= SECTION_HAS_SYMBOLS;
 
     std::string joined;
-    const char* key = name;
+    std::string_view key = name;
     if (sec->flags & SECTION_LABEL_PREFIX) {
         make_local_name(&joined, sec->name.c_str(), sec->name.size(), name, std::strlen(name));
-        key = joined.c_str();
+        key = joined;
     }
 
-    symbol* s = lookup_symbol(key);
+    const hash_search search = search_symbol(key);
+    symbol* s = reinterpret_cast<symbol*>(search.data);
     if (s != nullptr && s->type != IMP) {
         // The table keeps the first definition; only the caller's label atom
         // holds the copy, so the second position is still marked.
@@ -187,7 +196,7 @@ symbol* define_label(section* sec, const char* name) {
         report_label_redefined(name, s->name);
         s = copy;
     } else if (s == nullptr) {
-        s = create_symbol(joined.empty() ? std::string_view(name) : std::string_view(joined), LAB);
+        s = create_symbol(key, LAB, search);
     }
     s->type = LAB;
     s->sec = sec;

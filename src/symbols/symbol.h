@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/state.h"
 #include "core/supp.h"
@@ -42,7 +43,8 @@ struct symbol {
 void reset_symbol_state();
 int symbol_init();
 symbol* lookup_symbol(const char* name);
-symbol* reference_import(const char* name);
+// The symbol of a name, a new import when there is none.
+symbol* reference_import(std::string_view name);
 symbol* define_equate(const char* name, expr_ptr tree);
 symbol* define_label(section* sec, const char* name);
 symbol* make_temporary_label(section* sec);
