@@ -22,6 +22,11 @@ namespace {
 
 // The first size of the symbol table; it doubles as symbols come.
 constexpr uint32_t SYMBOL_TABLE_SLOTS = 4096;
+// Programs define about one symbol per 170 bytes of source (labels, local
+// labels, equates); the table is made ready for a little more. A source
+// with fewer has a table at most about twice its need, which for a source
+// of n bytes is at most n / 3 bytes; one with more grows as before.
+constexpr size_t SOURCE_BYTES_PER_SYMBOL = 160;
 
 // Symbol records live in chunks that are kept for the run, so that pointers
 // to them stay valid; records freed by discard_new_symbols go to a free list
@@ -134,6 +139,11 @@ void reset_symbol_state() {
 int symbol_init() {
     symbol_table = new_hashtable(SYMBOL_TABLE_SLOTS, [](uintptr_t data) { return reinterpret_cast<const symbol*>(data)->name.c_str(); });
     return 1;
+}
+
+void expect_source_size(size_t bytes) {
+    const size_t expected = std::min<size_t>(bytes / SOURCE_BYTES_PER_SYMBOL, UINT32_MAX / 8);
+    hash_reserve(symbol_table, static_cast<uint32_t>(expected));
 }
 
 symbol* lookup_symbol(const char* name) {

@@ -42,6 +42,9 @@ struct symbol {
 // Back to the state before a run: no symbol, every record released.
 void reset_symbol_state();
 int symbol_init();
+// Makes room in the symbol table for the labels of a main source of this
+// many bytes, saving the table's growth while it is read.
+void expect_source_size(size_t bytes);
 symbol* lookup_symbol(const char* name);
 // The symbol of a name, a new import when there is none.
 symbol* reference_import(std::string_view name);

@@ -154,6 +154,10 @@ hashtable* new_hashtable(uint32_t bucket_count, hash_key_of key_of) {
     return table;
 }
 
+void hash_reserve(hashtable* table, uint32_t entry_count) {
+    while (static_cast<size_t>(entry_count) * 8 > table->slots.size() * 5) grow(table);
+}
+
 uint32_t hash_string(const char* text) { return string_hash<false>(text, static_cast<uint32_t>(std::strlen(text))); }
 
 uint32_t hash_string_nocase(const char* text) { return string_hash<true>(text, static_cast<uint32_t>(std::strlen(text))); }

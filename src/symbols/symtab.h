@@ -39,6 +39,9 @@ struct hashtable {
 // A table of bucket_count slots (rounded up to a power of two) at first,
 // growing with its entries.
 hashtable* new_hashtable(uint32_t bucket_count, hash_key_of key_of);
+// Grows the table now, so that it takes entry_count entries without
+// growing again.
+void hash_reserve(hashtable* table, uint32_t entry_count);
 // Adds data under key, which must be key_of(data).
 void hash_add(hashtable* table, const char* key, uintptr_t data);
 int hash_find(hashtable* table, const char* key, uintptr_t* data);

@@ -389,3 +389,27 @@ TEST_F(SymtabTest, SearchFollowsTheCaseSetting) {
         }
     }
 }
+
+// Reserving grows the table at once and keeps what it holds: every key
+// still found, equal keys still newest first; the reserved entries then
+// fit without another growth.
+TEST_F(SymtabTest, ReserveGrowsOnceAndKeepsEntries) {
+    std::vector<std::string> names = names_in_colliding_pairs(2);
+    ASSERT_EQ(names.size(), 4u);
+    hashtable* t = new_table(8);
+    for (size_t i = 0; i < names.size(); i++) add(t, names[i], 10 + i);
+    add(t, names[0], 20);  // shadows the first
+    hash_reserve(t, 1000);
+    const size_t reserved = t->slots.size();
+    EXPECT_GE(reserved * 5, 1000u * 8);
+    EXPECT_LE(reserved, 2048u);
+    EXPECT_EQ(find(t, names[0].c_str()), 20u);
+    for (size_t i = 1; i < names.size(); i++) EXPECT_EQ(find(t, names[i].c_str()), 10 + i) << names[i];
+    hash_remove(t, names[0].c_str(), false);
+    EXPECT_EQ(find(t, names[0].c_str()), 10u);
+    for (int i = 0; t->entry_count < 1000; i++) add(t, "r" + std::to_string(i), 100);
+    EXPECT_EQ(t->slots.size(), reserved);
+    // Reserving less than the table holds changes nothing.
+    hash_reserve(t, 10);
+    EXPECT_EQ(t->slots.size(), reserved);
+}
