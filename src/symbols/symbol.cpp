@@ -4,6 +4,7 @@
 #include <cstring>
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "core/atom.h"
@@ -13,6 +14,23 @@
 #include "symbols/symtab.h"
 
 namespace quom {
+
+void symbol_name::assign(std::string_view text) {
+    char* to = inline_text;
+    if (text.size() >= sizeof inline_text) {
+        if (text.size() > heap_capacity) {
+            heap_text = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+            heap_capacity = static_cast<uint32_t>(text.size());
+        }
+        to = heap_text.get();
+    }
+    // The text may be this name's own (a copy to itself).
+    std::memmove(to, text.data(), text.size());
+    to[text.size()] = '\0';
+    length = static_cast<uint32_t>(text.size());
+}
+
+std::ostream& operator<<(std::ostream& out, const symbol_name& name) { return out << name.view(); }
 
 symbol* symbol_list = nullptr;
 hashtable* symbol_table = nullptr;

@@ -124,7 +124,8 @@ TEST_F(SymbolTest, TemporaryLabelsAreNumberedAndLeaveTheGlobalLabel) {
     symbol* t1 = make_temporary_label(sec);
     symbol* t2 = make_temporary_label(sec);
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(t1->name, m, std::regex(R"( \*tmp([0-9]{9})\*)"))) << t1->name;
+    const std::string first_name = t1->name;
+    ASSERT_TRUE(std::regex_match(first_name, m, std::regex(R"( \*tmp([0-9]{9})\*)"))) << first_name;
     unsigned long first = std::stoul(m[1]);
     char expected[32];
     std::snprintf(expected, sizeof expected, " *tmp%09lu*", first + 1);
@@ -329,4 +330,54 @@ TEST_F(SymbolTest, TableIsSizedForTheSource) {
     EXPECT_LE(symbol_table->slots.size() * sizeof(hashslot), (20u << 20) / 3);
     EXPECT_EQ(lookup_symbol("early"), early);
     EXPECT_EQ(reference_import("early"), early);
+}
+
+// A name is kept in the record up to a length and on the heap beyond it;
+// each length across that bound reads back whole and terminated, after
+// names shorter and longer than it in the same record and in copies.
+TEST(SymbolName, LengthsAcrossTheInlineBound) {
+    const std::vector<size_t> lengths = {0, 1, 30, 31, 32, 33, 64, 200, 31, 65, 0};
+    symbol_name kept;
+    for (size_t n : lengths) {
+        std::string text(n, 'a');
+        for (size_t i = 0; i < n; i++) text[i] = static_cast<char>('a' + (i * 7 + n) % 26);
+        kept = text;
+        EXPECT_EQ(kept.size(), n);
+        EXPECT_EQ(kept.empty(), n == 0);
+        EXPECT_EQ(std::string(kept.c_str()), text) << n;
+        EXPECT_TRUE(kept == text) << n;
+        symbol_name copy(kept);
+        symbol_name assigned;
+        assigned = "x";
+        assigned = kept;
+        kept = "other";  // the copies do not share the text
+        EXPECT_EQ(std::string(copy.c_str()), text) << n;
+        EXPECT_EQ(std::string_view(assigned), text) << n;
+        const symbol_name& same = assigned;
+        assigned = same;
+        EXPECT_EQ(std::string(assigned.c_str()), text) << n;
+        kept = copy;
+    }
+}
+
+// Names of every length around the bound are keys of the table, also in a
+// record reused after a discard.
+TEST_F(SymbolTest, NamesAroundTheInlineBoundAreFound) {
+    std::vector<std::string> names;
+    for (size_t n = 28; n <= 36; n++) names.push_back(std::string(n - 1, 'q') + char('0' + n % 10));
+    for (const std::string& name : names) reference_import(name);
+    for (const std::string& name : names) {
+        symbol* s = lookup_symbol(name.c_str());
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_EQ(std::string(s->name), name);
+    }
+    for (size_t k = 0; k < names.size(); k++) {
+        mark_symbol_list();
+        const std::string& name = names[names.size() - 1 - k];
+        symbol* s = reference_import("r" + name);
+        EXPECT_EQ(lookup_symbol(("r" + name).c_str()), s);
+        discard_new_symbols();
+        EXPECT_EQ(lookup_symbol(("r" + name).c_str()), nullptr);
+    }
+    for (const std::string& name : names) EXPECT_NE(lookup_symbol(name.c_str()), nullptr) << name;
 }
