@@ -16,7 +16,9 @@ uint64_t encoding_cache::hash_of(std::string_view key) {
 
 encoding_cache::lookup encoding_cache::find(std::string_view key, uint64_t hash, uint64_t context) const {
     if (slots_.empty() || context != context_ || key.empty() || key.size() > max_key_length) return {};
-    const entry& e = slots_[hash & (slot_count - 1)];
+    const size_t slot = slot_of(hash);
+    if (tags_[slot] != tag_of(hash)) return {};
+    const entry& e = slots_[slot];
     if (e.key_length != key.size() || std::memcmp(e.key.data(), key.data(), key.size()) != 0) return {};
     return {true, std::span<const uint8_t>(e.bytes.data(), e.size)};
 }
@@ -27,8 +29,13 @@ void encoding_cache::add(std::string_view key, uint64_t hash, uint64_t context, 
         clear();
         context_ = context;
     }
-    if (slots_.empty()) slots_.resize(slot_count);
-    entry& e = slots_[hash & (slot_count - 1)];
+    if (slots_.empty()) {
+        slots_.resize(slot_count);
+        tags_.assign(slot_count, 0);
+    }
+    const size_t slot = slot_of(hash);
+    tags_[slot] = tag_of(hash);
+    entry& e = slots_[slot];
     e.key_length = static_cast<uint8_t>(key.size());
     std::copy(key.begin(), key.end(), e.key.begin());
     e.size = static_cast<uint8_t>(bytes.size());
@@ -38,6 +45,8 @@ void encoding_cache::add(std::string_view key, uint64_t hash, uint64_t context, 
 void encoding_cache::clear() {
     slots_.clear();
     slots_.shrink_to_fit();
+    tags_.clear();
+    tags_.shrink_to_fit();
     context_ = 0;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <span>
 #include <string>
 #include <string_view>
@@ -94,4 +96,29 @@ TEST(EncodingCache, ContextAndLimits) {
 
     cache.clear();
     EXPECT_FALSE(cache.find("nop", 2).found);
+}
+
+// Two keys of one slot whose tags are the same too: the tag only turns
+// keys away, a key is found only by its whole text.
+TEST(EncodingCache, KeysOfOneSlotAndTagAreToldApart) {
+    std::map<std::pair<size_t, uint16_t>, std::string> seen;
+    std::string first;
+    std::string second;
+    for (int i = 0; first.empty() && i < 1000000; i++) {
+        std::string key = "ld\na\n" + std::to_string(i);
+        const uint64_t hash = encoding_cache::hash_of(key);
+        auto [place, fresh] = seen.try_emplace({encoding_cache::slot_of(hash), encoding_cache::tag_of(hash)}, key);
+        if (!fresh) {
+            first = place->second;
+            second = key;
+        }
+    }
+    ASSERT_FALSE(first.empty()) << "no two keys share a slot and a tag";
+    keyed_cache cache;
+    cache.add(first, 1, std::vector<uint8_t>{0x3e, 0x01});
+    EXPECT_FALSE(cache.find(second, 1).found);
+    EXPECT_EQ(found_bytes(cache, first, 1), (std::vector<uint8_t>{0x3e, 0x01}));
+    cache.add(second, 1, std::vector<uint8_t>{0x3e, 0x02});
+    EXPECT_FALSE(cache.find(first, 1).found);
+    EXPECT_EQ(found_bytes(cache, second, 1), (std::vector<uint8_t>{0x3e, 0x02}));
 }
