@@ -22,9 +22,14 @@ namespace quom {
 
 class encoding_cache {
 public:
-    // Slots, each holding the last statement whose text hashed to it: the
-    // memory stays small however many different statements a program has.
-    static constexpr size_t slot_count = 16384;
+    // Sets of two slots, each slot holding a statement whose text hashed
+    // to its set: the memory stays small however many different statements
+    // a program has. A statement seen once (most of those that name a
+    // number) takes the slot used less recently, so that it cannot push
+    // out one met again and again that shares its set.
+    static constexpr size_t set_count = 16384;
+    static constexpr size_t ways = 2;
+    static constexpr size_t slot_count = set_count * ways;
     // Longer texts are not kept: the statements met again are short (a
     // mnemonic and a register or two), and a short key keeps an entry small.
     static constexpr size_t max_key_length = 22;
@@ -32,10 +37,10 @@ public:
 
     // The hash of a key, eight characters at a time.
     static uint64_t hash_of(std::string_view key);
-    // The slot of a hash, and the tag that tells most other keys of that
-    // slot apart without reading the slot's entry (never 0, the tag of a
-    // free slot).
-    static size_t slot_of(uint64_t hash) { return hash & (slot_count - 1); }
+    // The set of a hash, and the tag that tells most other keys of that set
+    // apart without reading the set's entries (never 0, the tag of a free
+    // slot).
+    static size_t set_of(uint64_t hash) { return hash & (set_count - 1); }
     static uint16_t tag_of(uint64_t hash) { return static_cast<uint16_t>(hash >> 48) | 1; }
 
     // The bytes kept for the key (whose hash_of is hash) under this context
@@ -52,22 +57,28 @@ public:
     void clear();
 
 private:
-    // Half a cache line, the text inside it: a lookup that passes the tag
-    // touches nothing else. The entries are far more than the caches hold
-    // beside the program's text and records, so most lookups that read one
-    // wait for memory; half of the lookups are of statements that are never
-    // kept (they name symbols), and their tag, from an array the caches
-    // hold, turns them away first.
-    struct alignas(32) entry {
-        uint8_t key_length = 0;  // 0: the slot is free (no statement has an empty text)
+    // Half a cache line, the text inside it; a set is one line, so that a
+    // lookup that passes a tag touches nothing else. The sets are far more
+    // than the caches hold beside the program's text and records, so most
+    // lookups that read one wait for memory; half of the lookups are of
+    // statements that are never kept (they name symbols), and the tags,
+    // from an array the caches hold, turn them away first.
+    struct entry {
+        uint8_t key_length = 0;
         uint8_t size = 0;
         std::array<uint8_t, max_bytes> bytes{};
         std::array<char, max_key_length> key{};
     };
     static_assert(sizeof(entry) == 32);
+    struct alignas(64) entry_set {
+        std::array<entry, ways> slots;
+    };
 
-    std::vector<uint16_t> tags_;  // per slot, 0 when free
-    std::vector<entry> slots_;    // slot_count of each once anything is kept
+    bool holds(const entry& e, std::string_view key) const;
+
+    std::vector<std::array<uint16_t, ways>> tags_;  // per set and slot, 0 when free
+    mutable std::vector<uint8_t> recent_;           // per set, the slot used last (a lookup notes it)
+    std::vector<entry_set> sets_;                   // set_count of each once anything is kept
     uint64_t context_ = 0;
 };
 
