@@ -671,8 +671,9 @@ bool takes_runs(const section* sec) {
 // used again. (A label that another atom follows keeps its atom: an aligned
 // one on its line moves it.)
 void take_labels_into_run(section* sec) {
+    if (!sec->last || sec->last->kind != ATOM_LABEL) return;
     atom* run = newest_run();
-    if (!run || !sec->last || sec->last->kind != ATOM_LABEL) return;
+    if (!run) return;
     static std::vector<symbol*> labels;
     labels.clear();
     const atom* last = run;
