@@ -762,7 +762,9 @@ std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, i
 }
 
 bool append_known_statement(std::string_view text, uint64_t hash) {
-    if (options.debug) return false;
+    // Half of the lookups are of texts never kept: the tags tell most of
+    // them before the context is worked out.
+    if (options.debug || !statement_encodings.may_hold(hash)) return false;
     const encoding_cache::lookup known = statement_encodings.find(text, hash, encoding_context());
     if (!known.found) return false;
     append_encoded(known.bytes);

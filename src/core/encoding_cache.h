@@ -51,6 +51,14 @@ public:
         std::span<const uint8_t> bytes;
     };
     lookup find(std::string_view key, uint64_t hash, uint64_t context) const;
+    // Whether a key of this hash may be kept, from the tags alone: false
+    // is sure, and needs neither the key nor the context.
+    bool may_hold(uint64_t hash) const {
+        if (tags_.empty()) return false;
+        const std::array<uint16_t, ways>& tags = tags_[set_of(hash)];
+        const uint16_t tag = tag_of(hash);
+        return tags[0] == tag || tags[1] == tag;
+    }
     // Keeps the bytes of the key (nothing for a key or bytes too long). A
     // context other than the one of the entries kept forgets them all.
     void add(std::string_view key, uint64_t hash, uint64_t context, std::span<const uint8_t> bytes);

@@ -151,3 +151,26 @@ TEST(EncodingCache, KeysOfOneSet) {
     EXPECT_EQ(found_bytes(cache, others[1], 1), one);
     EXPECT_EQ(found_bytes(cache, others[0], 1), three);
 }
+
+// may_hold is never false for a key that is kept (in either slot of its
+// set), and false for nearly every key that is not.
+TEST(EncodingCache, MayHoldOnlyWhatTheTagsAllow) {
+    keyed_cache cache;
+    EXPECT_FALSE(cache.cache.may_hold(encoding_cache::hash_of("nop")));
+    auto key_of = [](size_t i) { return "ld\na\n" + std::to_string(i); };
+    const std::vector<uint8_t> bytes{0x3e, 0x00};
+    const size_t keys = encoding_cache::slot_count * 2;
+    for (size_t i = 0; i < keys; i++) cache.add(key_of(i), 1, bytes);
+    size_t kept = 0;
+    for (size_t i = 0; i < keys; i++) {
+        if (!cache.find(key_of(i), 1).found) continue;
+        kept++;
+        EXPECT_TRUE(cache.cache.may_hold(encoding_cache::hash_of(key_of(i)))) << key_of(i);
+    }
+    EXPECT_GT(kept, encoding_cache::slot_count / 2);
+    size_t allowed = 0;
+    for (size_t i = 0; i < 10000; i++) {
+        if (cache.cache.may_hold(encoding_cache::hash_of("jp\n" + std::to_string(i)))) allowed++;
+    }
+    EXPECT_LT(allowed, 20u);  // two 15-bit tags a set: about one in 16,000
+}
