@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -43,11 +45,38 @@ constexpr int LINE_LIMIT = 3839;
 constexpr int MACRO_ID_STACK_SIZE = 100;
 constexpr size_t LISTING_TEXT_LENGTH = 120;
 
+// The bytes of a file or pipe read whole. The storage is not zero-filled
+// first: a large source would be written twice, and the pages touched by the
+// zeroing before the read fills them. It always has room for one more byte
+// than it holds, for the line end push_file_source appends.
+struct stream_text {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    size_t capacity = 0;
+
+    // Room for at least n bytes, the bytes held kept.
+    void reserve(size_t n) {
+        if (n <= capacity) return;
+        std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(n);
+        if (size != 0) std::memcpy(grown.get(), bytes.get(), size);
+        bytes = std::move(grown);
+        capacity = n;
+    }
+    void append(const char* from, size_t n) {
+        if (n == 0) return;
+        // Doubling keeps the copies of a long pipe linear.
+        reserve(std::max(size + n + 1, 2 * capacity));
+        std::memcpy(bytes.get() + size, from, n);
+        size += n;
+    }
+    std::string_view view() const { return {bytes.get(), size}; }
+};
+
 // A file read as a source: the name it was included under and its text,
 // both referred to by the sources read from it for the rest of the run.
 struct source_file {
     std::string name;
-    std::string text;
+    stream_text text;
 };
 
 // Readings given back by sources whose text is used up, for the next source:
@@ -113,7 +142,7 @@ std::FILE* try_open(const std::string& path, const char* mode, bool pipe_allowed
 
 // The line of the first NUL byte in the text, counted as the line reader
 // counts: an LF, or a CR that no LF follows, ends a line.
-int32_t line_of(const std::string& text, size_t position) {
+int32_t line_of(std::string_view text, size_t position) {
     int32_t line = 1;
     for (size_t i = 0; i < position; i++) {
         if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) line++;
@@ -425,17 +454,17 @@ const char* block_scan(source* s, finished_repeat* repeat) {
 }
 
 // The whole text of an open stream, with room for the line end that
-// include_source appends. A file is read with its known size in one read, so
-// that a large source is held once and copied never; a pipe, whose size is
-// unknown, is read in chunks. A failed read ends the run.
-std::string read_whole_stream(std::FILE* file, const std::string& name) {
-    std::string contents;
+// push_file_source appends. A file is read with its known size in one read,
+// straight into storage that is neither zeroed first nor copied afterwards;
+// a pipe, whose size is unknown, is read in chunks. A failed read ends the
+// run.
+stream_text read_whole_stream(std::FILE* file, const std::string& name) {
+    stream_text contents;
     const long long known = file_size(file);
     if (known >= 0) {
         const size_t size = static_cast<size_t>(known);
         contents.reserve(size + 1);
-        contents.resize(size);
-        contents.resize(std::fread(contents.data(), 1, size, file));
+        contents.size = std::fread(contents.bytes.get(), 1, size, file);
     }
     // What is left: all of a pipe, or what a file gained since its size was
     // taken (a read that stopped short ends here too).
@@ -464,17 +493,21 @@ void record_listing(source* s, char* text, int length) {
 }
 
 // Makes a file's text the current source.
-void push_file_source(const std::string& name, std::string contents, int depth) {
+void push_file_source(const std::string& name, stream_text contents, int depth) {
     // A NUL byte ends the file's text; said aloud, since what follows it is
     // lost. The text is cut there so that no block scan runs on beyond it.
-    const size_t nul = contents.find('\0');
-    if (nul != std::string::npos) {
-        report(general_msg::nul_byte_ends_file, static_cast<int>(line_of(contents, nul)), name.c_str());
+    const size_t nul = contents.view().find('\0');
+    if (nul != std::string_view::npos) {
+        report(general_msg::nul_byte_ends_file, static_cast<int>(line_of(contents.view(), nul)), name.c_str());
     }
-    contents += '\n';
+    contents.reserve(contents.size + 1);  // an empty stream has no storage yet
+    contents.bytes[contents.size++] = '\n';
     source_file* read = make_record<source_file>(source_file{name, std::move(contents)});
-    const size_t size = nul != std::string::npos ? nul : read->text.size();
-    source* s = new_source(read->name.c_str(), read->text.data(), static_cast<uint32_t>(size));
+    const size_t size = nul != std::string_view::npos ? nul : read->text.size;
+    // The text holds no NUL now: the origin is made here rather than by
+    // new_source(name, text, size), which would look for one again.
+    source* s = new_source(make_record<source_origin>(
+        source_origin{read->name.c_str(), read->text.bytes.get(), nullptr, static_cast<uint32_t>(size), 0}));
     s->include_depth = static_cast<int16_t>(depth + 1);
     current_source = s;
 }
@@ -557,7 +590,7 @@ void include_source(const char* name) {
     const int depth = current_source != nullptr ? current_source->include_depth : 0;
     if (depth >= MAX_INCLUDE_DEPTH) report(general_msg::include_depth_exceeded, MAX_INCLUDE_DEPTH);
     std::FILE* file = open_in_include_paths(path.c_str(), "r", current_source == nullptr);
-    std::string contents = read_whole_stream(file, path);
+    stream_text contents = read_whole_stream(file, path);
     std::fclose(file);
     push_file_source(path, std::move(contents), depth);
 }

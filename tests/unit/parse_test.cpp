@@ -564,6 +564,34 @@ TEST(Files, WholeTextIsReadFromAFileAndFromAPipe) {
     fs::remove_all(dir);
 }
 
+TEST(Files, EmptyFileAndEmptyPipeAreOneEmptyLine) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quom_empty_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = (dir / "empty.asm").string();
+    const std::string pipe = (dir / "empty_pipe.asm").string();
+    write_file(file, "");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    for (const std::string& name : {file, pipe}) {
+        SCOPED_TRACE(name);
+        std::thread writer;
+        if (name == pipe) writer = std::thread([&] { std::ofstream(pipe, std::ios::binary).flush(); });
+        current_source = nullptr;
+        include_source(name.c_str());
+        if (writer.joinable()) writer.join();
+        ASSERT_NE(current_source, nullptr);
+        // Nothing was read, but the line end is still added.
+        EXPECT_EQ(std::string(current_source->text(), current_source->size()), "\n");
+        const char* line = read_next_line();
+        ASSERT_NE(line, nullptr);
+        EXPECT_STREQ(line, "");
+        EXPECT_EQ(read_next_line(), nullptr);
+    }
+    fs::remove_all(dir);
+}
+
 namespace {
 
 // Messages are captured from standard error; each test starts with a clean
