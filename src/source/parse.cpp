@@ -362,6 +362,23 @@ struct finished_repeat {
     int32_t file_line = 0;
 };
 
+}  // namespace
+
+// Where the block scan found the end of a repeat block in a text that is
+// read again (a macro body, a repeat body): every expansion meets the same
+// block at the same place, and its scan would give the same result.
+struct scanned_block {
+    const char* body = nullptr;  // where the scan started
+    const block_word* end_words = nullptr;
+    const block_word* start_words = nullptr;
+    const char* end_word = nullptr;  // the end word that closes the block
+    const char* after = nullptr;     // the position after it
+    int32_t lines = 0;               // line ends passed
+    const scanned_block* next = nullptr;
+};
+
+namespace {
+
 // Swallows the recorded block from the start of the current line; returns
 // the position after its end word. Moves the reading position and s->line
 // over every line end it passes, so that numbering stays right and a macro
@@ -374,6 +391,25 @@ const char* block_scan(source* s, finished_repeat* repeat) {
     const char* end = text + s->size();
     source_reading& r = *s->reading;
     const char* p = text + r.pos;
+    // A repeat block in a text read again was scanned the first time it was
+    // met: its end is taken from there. A file's text is read once.
+    const bool read_again = recording.defining == nullptr && s->kind != source_kind::file;
+    if (read_again) {
+        for (const scanned_block* b = s->origin->scanned; b != nullptr; b = b->next) {
+            if (b->body != p || b->end_words != recording.end_words || b->start_words != recording.start_words) {
+                continue;
+            }
+            // The reading position is set by the caller, past the rest of
+            // the end word's line.
+            s->line += b->lines;
+            *repeat = finished_repeat{recording.body, b->end_word, recording.repeat_count, recording.file_name,
+                                      recording.file_line};
+            recording = recording_state{};
+            return b->after;
+        }
+    }
+    const char* const start = p;
+    const int32_t first_line = s->line;
     int shortest = shortest_word(recording.end_words);
     // Most characters are none of these; they are passed over without a
     // look at the word tables.
@@ -408,6 +444,11 @@ const char* block_scan(source* s, finished_repeat* repeat) {
                     return p + w->length;
                 }
                 if (--nesting == 0) {
+                    if (read_again) {
+                        s->origin->scanned = make_record<scanned_block>(
+                            scanned_block{start, recording.end_words, recording.start_words, p, p + w->length,
+                                          s->line - first_line, s->origin->scanned});
+                    }
                     *repeat = finished_repeat{recording.body, p, recording.repeat_count, recording.file_name,
                                               recording.file_line};
                     recording = recording_state{};

@@ -17,6 +17,7 @@ namespace quom {
 
 struct macro;
 struct data_block;
+struct scanned_block;
 struct hashtable;
 
 constexpr int MAX_MACRO_SLOTS = 36;  // argument 0 plus 35 arguments
@@ -64,6 +65,9 @@ struct source_origin {
     // text can be read again (not for a file).
     mutable const source_origin* repeats = nullptr;
     const source_origin* next_repeat = nullptr;
+    // The ends of the repeat blocks found by the block scan in this text,
+    // newest first, for the next time the text is read (not for a file).
+    mutable const scanned_block* scanned = nullptr;
 };
 
 // The origin of a source made without one: no name, no text.

@@ -395,6 +395,10 @@ TEST(RepeatBlocks, PassesAndNesting) {
         // The blank before the inner end word is a body line of its own.
         {"rept 2\n rept 3\n  n\n endr\nendr\n",
          {"rept 2", "", " rept 3", "", "  n", " ", "  n", " ", "  n", " ", " rept 3", "", "  n", " ", "  n", " ", "  n", " "}},
+        // Two inner blocks, each met on both passes of the outer one.
+        {"rept 2\n rept 1\n x\n endr\n rept 2\n y\n endr\nendr\n",
+         {"rept 2", "", " rept 1", "", " x", " ", " rept 2", "", " y", " ", " y", " ", " rept 1", "", " x", " ",
+          " rept 2", "", " y", " ", " y", " "}},
         // Text before the end word is the body's last line; after it, ignored.
         {"rept 2\n a\n lab: ENDR junk\nz\n", {"rept 2", "", " a", " lab: ", " a", " lab: ", "z"}},
         // End words count anywhere outside strings, followed by white space.
@@ -419,6 +423,27 @@ TEST(RepeatBlocks, SourceNamesAndLineNumbers) {
                          "REPEAT:rep.asm:line 6@1: x", "REPEAT:rep.asm:line 6@2:", "REPEAT:rep.asm:line 6@3: y",
                          "REPEAT:rep.asm:line 6@1: x", "REPEAT:rep.asm:line 6@2:", "REPEAT:rep.asm:line 6@3: y",
                          "rep.asm@7:b"}));
+}
+
+TEST(RepeatBlocks, InnerBlockMetOnEveryPassKeepsItsLines) {
+    // The outer body is read twice, so the inner block is met twice: the
+    // second pass must number and name its lines as the first did.
+    start_text("rep.asm", "rept 2\n a\n rept 2\n  x\n endr tail\n b\nendr\nz\n");
+    std::vector<read_line> lines = read_all();
+    std::vector<std::string> where;
+    for (const read_line& l : lines) where.push_back(l.source_name + "@" + std::to_string(l.line) + ":" + l.text);
+    const std::string outer = "REPEAT:rep.asm:line 7";
+    const std::string inner = "REPEAT:" + outer + ":line 4";
+    std::vector<std::string> expected = {"rep.asm@1:rept 2", "rep.asm@7:"};
+    for (int pass = 0; pass < 2; pass++) {
+        // The blank before the inner end word is the inner body's last line.
+        for (const std::string& line : {outer + "@1: a", outer + "@2: rept 2", outer + "@4:", inner + "@1:  x",
+                                        inner + "@2: ", inner + "@1:  x", inner + "@2: ", outer + "@5: b"}) {
+            expected.push_back(line);
+        }
+    }
+    expected.push_back("rep.asm@8:z");
+    EXPECT_EQ(where, expected);
 }
 
 TEST(RepeatBlocks, InheritArgumentsOfTheEnclosingExpansion) {
