@@ -163,16 +163,28 @@ constexpr std::array<uint8_t, 256> line_stop_table = [] {
     return table;
 }();
 
+// How far past a line's end the search for a CR goes: most texts have none,
+// or one at every line end, so a search over a stretch of lines at a time
+// answers for the lines that follow it.
+constexpr size_t CR_SEARCH_STRETCH = 4096;
+
 // The first line end (LF or CR) in [p, end), or end. A source's text holds
 // no NUL (new_source cuts a text at the first; bodies lie inside texts), so
 // outside macro and repeat bodies this is where the line reader stops
-// copying: two searches of the library, which go through many characters
-// at a time, instead of a test of every character.
-const char* line_break(const char* p, const char* end) {
-    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
-    const char* stop = lf != nullptr ? static_cast<const char*>(lf) : end;
-    const void* cr = std::memchr(p, '\r', static_cast<size_t>(stop - p));
-    return cr != nullptr ? static_cast<const char*>(cr) : stop;
+// copying: searches of the library, which go through many characters at a
+// time, instead of a test of every character. The reading remembers a span
+// of the text known to hold no CR, so that most lines need only the search
+// for the LF.
+const char* line_break(const char* text, const char* p, const char* end, source_reading& r) {
+    const void* lf_found = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    const char* lf = lf_found != nullptr ? static_cast<const char*>(lf_found) : end;
+    if (p >= text + r.no_cr_from && lf <= text + r.no_cr_to) return lf;
+    const char* stretch_end = static_cast<size_t>(end - lf) > CR_SEARCH_STRETCH ? lf + CR_SEARCH_STRETCH : end;
+    const void* cr_found = std::memchr(p, '\r', static_cast<size_t>(stretch_end - p));
+    const char* cr = cr_found != nullptr ? static_cast<const char*>(cr_found) : stretch_end;
+    r.no_cr_from = static_cast<uint32_t>(p - text);
+    r.no_cr_to = static_cast<uint32_t>(cr - text);
+    return std::min(cr, lf);
 }
 
 // The expanded line under construction.
@@ -670,6 +682,8 @@ source* new_source(const source_origin* origin) {
     source_reading& r = *s->reading;
     r.pos = 0;
     r.repeat_count = 1;
+    r.no_cr_from = 0;
+    r.no_cr_to = 0;
     // Argument 0 is always empty; the others are set by the call, and the
     // line buffer is written before it is read.
     r.args[0] = "";
@@ -736,7 +750,7 @@ char* read_next_line() {
     // line ends, NUL and, in a macro or repeat body, backslashes.
     const uint8_t stops = s->num_args >= 0 ? (LINE_STOP | SUBSTITUTION_STOP) : LINE_STOP;
     while (p < end) {
-        const char* run = stops == LINE_STOP ? line_break(p, end) : p;
+        const char* run = stops == LINE_STOP ? line_break(text, p, end, r) : p;
         while (run < end && (line_stop_table[static_cast<unsigned char>(*run)] & stops) == 0) ++run;
         if (run != p) {
             // Reading a character at the limit is fatal: copy up to it first.

@@ -40,6 +40,10 @@ struct source_reading {
     // Passes over the text left, the current one included: the block's count
     // for a repeat block, 1 otherwise.
     int32_t repeat_count = 1;
+    // A span of the text known to hold no CR (empty at first), which spares
+    // the line reader a search on most lines.
+    uint32_t no_cr_from = 0;
+    uint32_t no_cr_to = 0;
     std::array<const char*, MAX_MACRO_SLOTS> args;
     std::array<int32_t, MAX_MACRO_SLOTS> arg_len;
     const std::vector<std::string>* param_names = nullptr;

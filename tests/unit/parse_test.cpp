@@ -273,6 +273,21 @@ TEST(LineReader, LineEndConventions) {
     for (size_t i = 0; i < lines.size(); i++) EXPECT_EQ(lines[i].line, static_cast<int>(i) + 1);
 }
 
+TEST(LineReader, CarriageReturnFarAfterTheLastOneStillEndsALine) {
+    // Many lines with no CR, then lone CRs and a CR LF: the reader must not
+    // take a span it searched for a CR as covering the lines beyond it.
+    std::string text;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 600; i++) {  // more than 4 KiB
+        expected.push_back("line " + std::to_string(i));
+        text += expected.back() + "\n";
+    }
+    text += "x\ry\r\nz\rlast";
+    for (const char* line : {"x", "y", "z", "last"}) expected.push_back(line);
+    start_text("far.asm", text);
+    EXPECT_EQ(texts_of(read_all()), expected);
+}
+
 TEST(LineReader, NulEndsTheTextAndTheLastLineNeedsNoLineEnd) {
     start_text("nul.asm", std::string("a\nb\0c\nd\n", 8));
     EXPECT_EQ(texts_of(read_all()), (std::vector<std::string>{"a", "b"}));
@@ -395,6 +410,8 @@ TEST(RepeatBlocks, PassesAndNesting) {
         // The blank before the inner end word is a body line of its own.
         {"rept 2\n rept 3\n  n\n endr\nendr\n",
          {"rept 2", "", " rept 3", "", "  n", " ", "  n", " ", "  n", " ", " rept 3", "", "  n", " ", "  n", " ", "  n", " "}},
+        // A lone CR ends a body line on every pass, not only the first.
+        {"rept 2\n a\rb\n c\nendr\n", {"rept 2", "", " a", "b", " c", " a", "b", " c"}},
         // Two inner blocks, each met on both passes of the outer one.
         {"rept 2\n rept 1\n x\n endr\n rept 2\n y\n endr\nendr\n",
          {"rept 2", "", " rept 1", "", " x", " ", " rept 2", "", " y", " ", " y", " ", " rept 1", "", " x", " ",
