@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -43,11 +45,38 @@ constexpr int LINE_LIMIT = 3839;
 constexpr int MACRO_ID_STACK_SIZE = 100;
 constexpr size_t LISTING_TEXT_LENGTH = 120;
 
+// The bytes of a file or pipe read whole. The storage is not zero-filled
+// first: a large source would be written twice, and the pages touched by the
+// zeroing before the read fills them. It always has room for one more byte
+// than it holds, for the line end push_file_source appends.
+struct stream_text {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    size_t capacity = 0;
+
+    // Room for at least n bytes, the bytes held kept.
+    void reserve(size_t n) {
+        if (n <= capacity) return;
+        std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(n);
+        if (size != 0) std::memcpy(grown.get(), bytes.get(), size);
+        bytes = std::move(grown);
+        capacity = n;
+    }
+    void append(const char* from, size_t n) {
+        if (n == 0) return;
+        // Doubling keeps the copies of a long pipe linear.
+        reserve(std::max(size + n + 1, 2 * capacity));
+        std::memcpy(bytes.get() + size, from, n);
+        size += n;
+    }
+    std::string_view view() const { return {bytes.get(), size}; }
+};
+
 // A file read as a source: the name it was included under and its text,
 // both referred to by the sources read from it for the rest of the run.
 struct source_file {
     std::string name;
-    std::string text;
+    stream_text text;
 };
 
 // Readings given back by sources whose text is used up, for the next source:
@@ -113,7 +142,7 @@ std::FILE* try_open(const std::string& path, const char* mode, bool pipe_allowed
 
 // The line of the first NUL byte in the text, counted as the line reader
 // counts: an LF, or a CR that no LF follows, ends a line.
-int32_t line_of(const std::string& text, size_t position) {
+int32_t line_of(std::string_view text, size_t position) {
     int32_t line = 1;
     for (size_t i = 0; i < position; i++) {
         if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) line++;
@@ -134,16 +163,28 @@ constexpr std::array<uint8_t, 256> line_stop_table = [] {
     return table;
 }();
 
+// How far past a line's end the search for a CR goes: most texts have none,
+// or one at every line end, so a search over a stretch of lines at a time
+// answers for the lines that follow it.
+constexpr size_t CR_SEARCH_STRETCH = 4096;
+
 // The first line end (LF or CR) in [p, end), or end. A source's text holds
 // no NUL (new_source cuts a text at the first; bodies lie inside texts), so
 // outside macro and repeat bodies this is where the line reader stops
-// copying: two searches of the library, which go through many characters
-// at a time, instead of a test of every character.
-const char* line_break(const char* p, const char* end) {
-    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
-    const char* stop = lf != nullptr ? static_cast<const char*>(lf) : end;
-    const void* cr = std::memchr(p, '\r', static_cast<size_t>(stop - p));
-    return cr != nullptr ? static_cast<const char*>(cr) : stop;
+// copying: searches of the library, which go through many characters at a
+// time, instead of a test of every character. The reading remembers a span
+// of the text known to hold no CR, so that most lines need only the search
+// for the LF.
+const char* line_break(const char* text, const char* p, const char* end, source_reading& r) {
+    const void* lf_found = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    const char* lf = lf_found != nullptr ? static_cast<const char*>(lf_found) : end;
+    if (p >= text + r.no_cr_from && lf <= text + r.no_cr_to) return lf;
+    const char* stretch_end = static_cast<size_t>(end - lf) > CR_SEARCH_STRETCH ? lf + CR_SEARCH_STRETCH : end;
+    const void* cr_found = std::memchr(p, '\r', static_cast<size_t>(stretch_end - p));
+    const char* cr = cr_found != nullptr ? static_cast<const char*>(cr_found) : stretch_end;
+    r.no_cr_from = static_cast<uint32_t>(p - text);
+    r.no_cr_to = static_cast<uint32_t>(cr - text);
+    return std::min(cr, lf);
 }
 
 // The expanded line under construction.
@@ -333,6 +374,23 @@ struct finished_repeat {
     int32_t file_line = 0;
 };
 
+}  // namespace
+
+// Where the block scan found the end of a repeat block in a text that is
+// read again (a macro body, a repeat body): every expansion meets the same
+// block at the same place, and its scan would give the same result.
+struct scanned_block {
+    const char* body = nullptr;  // where the scan started
+    const block_word* end_words = nullptr;
+    const block_word* start_words = nullptr;
+    const char* end_word = nullptr;  // the end word that closes the block
+    const char* after = nullptr;     // the position after it
+    int32_t lines = 0;               // line ends passed
+    const scanned_block* next = nullptr;
+};
+
+namespace {
+
 // Swallows the recorded block from the start of the current line; returns
 // the position after its end word. Moves the reading position and s->line
 // over every line end it passes, so that numbering stays right and a macro
@@ -345,6 +403,25 @@ const char* block_scan(source* s, finished_repeat* repeat) {
     const char* end = text + s->size();
     source_reading& r = *s->reading;
     const char* p = text + r.pos;
+    // A repeat block in a text read again was scanned the first time it was
+    // met: its end is taken from there. A file's text is read once.
+    const bool read_again = recording.defining == nullptr && s->kind != source_kind::file;
+    if (read_again) {
+        for (const scanned_block* b = s->origin->scanned; b != nullptr; b = b->next) {
+            if (b->body != p || b->end_words != recording.end_words || b->start_words != recording.start_words) {
+                continue;
+            }
+            // The reading position is set by the caller, past the rest of
+            // the end word's line.
+            s->line += b->lines;
+            *repeat = finished_repeat{recording.body, b->end_word, recording.repeat_count, recording.file_name,
+                                      recording.file_line};
+            recording = recording_state{};
+            return b->after;
+        }
+    }
+    const char* const start = p;
+    const int32_t first_line = s->line;
     int shortest = shortest_word(recording.end_words);
     // Most characters are none of these; they are passed over without a
     // look at the word tables.
@@ -379,6 +456,11 @@ const char* block_scan(source* s, finished_repeat* repeat) {
                     return p + w->length;
                 }
                 if (--nesting == 0) {
+                    if (read_again) {
+                        s->origin->scanned = make_record<scanned_block>(
+                            scanned_block{start, recording.end_words, recording.start_words, p, p + w->length,
+                                          s->line - first_line, s->origin->scanned});
+                    }
                     *repeat = finished_repeat{recording.body, p, recording.repeat_count, recording.file_name,
                                               recording.file_line};
                     recording = recording_state{};
@@ -425,17 +507,17 @@ const char* block_scan(source* s, finished_repeat* repeat) {
 }
 
 // The whole text of an open stream, with room for the line end that
-// include_source appends. A file is read with its known size in one read, so
-// that a large source is held once and copied never; a pipe, whose size is
-// unknown, is read in chunks. A failed read ends the run.
-std::string read_whole_stream(std::FILE* file, const std::string& name) {
-    std::string contents;
+// push_file_source appends. A file is read with its known size in one read,
+// straight into storage that is neither zeroed first nor copied afterwards;
+// a pipe, whose size is unknown, is read in chunks. A failed read ends the
+// run.
+stream_text read_whole_stream(std::FILE* file, const std::string& name) {
+    stream_text contents;
     const long long known = file_size(file);
     if (known >= 0) {
         const size_t size = static_cast<size_t>(known);
         contents.reserve(size + 1);
-        contents.resize(size);
-        contents.resize(std::fread(contents.data(), 1, size, file));
+        contents.size = std::fread(contents.bytes.get(), 1, size, file);
     }
     // What is left: all of a pipe, or what a file gained since its size was
     // taken (a read that stopped short ends here too).
@@ -464,17 +546,21 @@ void record_listing(source* s, char* text, int length) {
 }
 
 // Makes a file's text the current source.
-void push_file_source(const std::string& name, std::string contents, int depth) {
+void push_file_source(const std::string& name, stream_text contents, int depth) {
     // A NUL byte ends the file's text; said aloud, since what follows it is
     // lost. The text is cut there so that no block scan runs on beyond it.
-    const size_t nul = contents.find('\0');
-    if (nul != std::string::npos) {
-        report(general_msg::nul_byte_ends_file, static_cast<int>(line_of(contents, nul)), name.c_str());
+    const size_t nul = contents.view().find('\0');
+    if (nul != std::string_view::npos) {
+        report(general_msg::nul_byte_ends_file, static_cast<int>(line_of(contents.view(), nul)), name.c_str());
     }
-    contents += '\n';
+    contents.reserve(contents.size + 1);  // an empty stream has no storage yet
+    contents.bytes[contents.size++] = '\n';
     source_file* read = make_record<source_file>(source_file{name, std::move(contents)});
-    const size_t size = nul != std::string::npos ? nul : read->text.size();
-    source* s = new_source(read->name.c_str(), read->text.data(), static_cast<uint32_t>(size));
+    const size_t size = nul != std::string_view::npos ? nul : read->text.size;
+    // The text holds no NUL now: the origin is made here rather than by
+    // new_source(name, text, size), which would look for one again.
+    source* s = new_source(make_record<source_origin>(
+        source_origin{read->name.c_str(), read->text.bytes.get(), nullptr, static_cast<uint32_t>(size), 0}));
     s->include_depth = static_cast<int16_t>(depth + 1);
     current_source = s;
 }
@@ -557,7 +643,7 @@ void include_source(const char* name) {
     const int depth = current_source != nullptr ? current_source->include_depth : 0;
     if (depth >= MAX_INCLUDE_DEPTH) report(general_msg::include_depth_exceeded, MAX_INCLUDE_DEPTH);
     std::FILE* file = open_in_include_paths(path.c_str(), "r", current_source == nullptr);
-    std::string contents = read_whole_stream(file, path);
+    stream_text contents = read_whole_stream(file, path);
     std::fclose(file);
     push_file_source(path, std::move(contents), depth);
 }
@@ -596,6 +682,8 @@ source* new_source(const source_origin* origin) {
     source_reading& r = *s->reading;
     r.pos = 0;
     r.repeat_count = 1;
+    r.no_cr_from = 0;
+    r.no_cr_to = 0;
     // Argument 0 is always empty; the others are set by the call, and the
     // line buffer is written before it is read.
     r.args[0] = "";
@@ -662,7 +750,7 @@ char* read_next_line() {
     // line ends, NUL and, in a macro or repeat body, backslashes.
     const uint8_t stops = s->num_args >= 0 ? (LINE_STOP | SUBSTITUTION_STOP) : LINE_STOP;
     while (p < end) {
-        const char* run = stops == LINE_STOP ? line_break(p, end) : p;
+        const char* run = stops == LINE_STOP ? line_break(text, p, end, r) : p;
         while (run < end && (line_stop_table[static_cast<unsigned char>(*run)] & stops) == 0) ++run;
         if (run != p) {
             // Reading a character at the limit is fatal: copy up to it first.

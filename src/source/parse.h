@@ -17,6 +17,7 @@ namespace quom {
 
 struct macro;
 struct data_block;
+struct scanned_block;
 struct hashtable;
 
 constexpr int MAX_MACRO_SLOTS = 36;  // argument 0 plus 35 arguments
@@ -39,6 +40,10 @@ struct source_reading {
     // Passes over the text left, the current one included: the block's count
     // for a repeat block, 1 otherwise.
     int32_t repeat_count = 1;
+    // A span of the text known to hold no CR (empty at first), which spares
+    // the line reader a search on most lines.
+    uint32_t no_cr_from = 0;
+    uint32_t no_cr_to = 0;
     std::array<const char*, MAX_MACRO_SLOTS> args;
     std::array<int32_t, MAX_MACRO_SLOTS> arg_len;
     const std::vector<std::string>* param_names = nullptr;
@@ -64,6 +69,9 @@ struct source_origin {
     // text can be read again (not for a file).
     mutable const source_origin* repeats = nullptr;
     const source_origin* next_repeat = nullptr;
+    // The ends of the repeat blocks found by the block scan in this text,
+    // newest first, for the next time the text is read (not for a file).
+    mutable const scanned_block* scanned = nullptr;
 };
 
 // The origin of a source made without one: no name, no text.

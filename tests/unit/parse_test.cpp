@@ -273,6 +273,21 @@ TEST(LineReader, LineEndConventions) {
     for (size_t i = 0; i < lines.size(); i++) EXPECT_EQ(lines[i].line, static_cast<int>(i) + 1);
 }
 
+TEST(LineReader, CarriageReturnFarAfterTheLastOneStillEndsALine) {
+    // Many lines with no CR, then lone CRs and a CR LF: the reader must not
+    // take a span it searched for a CR as covering the lines beyond it.
+    std::string text;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 600; i++) {  // more than 4 KiB
+        expected.push_back("line " + std::to_string(i));
+        text += expected.back() + "\n";
+    }
+    text += "x\ry\r\nz\rlast";
+    for (const char* line : {"x", "y", "z", "last"}) expected.push_back(line);
+    start_text("far.asm", text);
+    EXPECT_EQ(texts_of(read_all()), expected);
+}
+
 TEST(LineReader, NulEndsTheTextAndTheLastLineNeedsNoLineEnd) {
     start_text("nul.asm", std::string("a\nb\0c\nd\n", 8));
     EXPECT_EQ(texts_of(read_all()), (std::vector<std::string>{"a", "b"}));
@@ -395,6 +410,12 @@ TEST(RepeatBlocks, PassesAndNesting) {
         // The blank before the inner end word is a body line of its own.
         {"rept 2\n rept 3\n  n\n endr\nendr\n",
          {"rept 2", "", " rept 3", "", "  n", " ", "  n", " ", "  n", " ", " rept 3", "", "  n", " ", "  n", " ", "  n", " "}},
+        // A lone CR ends a body line on every pass, not only the first.
+        {"rept 2\n a\rb\n c\nendr\n", {"rept 2", "", " a", "b", " c", " a", "b", " c"}},
+        // Two inner blocks, each met on both passes of the outer one.
+        {"rept 2\n rept 1\n x\n endr\n rept 2\n y\n endr\nendr\n",
+         {"rept 2", "", " rept 1", "", " x", " ", " rept 2", "", " y", " ", " y", " ", " rept 1", "", " x", " ",
+          " rept 2", "", " y", " ", " y", " "}},
         // Text before the end word is the body's last line; after it, ignored.
         {"rept 2\n a\n lab: ENDR junk\nz\n", {"rept 2", "", " a", " lab: ", " a", " lab: ", "z"}},
         // End words count anywhere outside strings, followed by white space.
@@ -419,6 +440,27 @@ TEST(RepeatBlocks, SourceNamesAndLineNumbers) {
                          "REPEAT:rep.asm:line 6@1: x", "REPEAT:rep.asm:line 6@2:", "REPEAT:rep.asm:line 6@3: y",
                          "REPEAT:rep.asm:line 6@1: x", "REPEAT:rep.asm:line 6@2:", "REPEAT:rep.asm:line 6@3: y",
                          "rep.asm@7:b"}));
+}
+
+TEST(RepeatBlocks, InnerBlockMetOnEveryPassKeepsItsLines) {
+    // The outer body is read twice, so the inner block is met twice: the
+    // second pass must number and name its lines as the first did.
+    start_text("rep.asm", "rept 2\n a\n rept 2\n  x\n endr tail\n b\nendr\nz\n");
+    std::vector<read_line> lines = read_all();
+    std::vector<std::string> where;
+    for (const read_line& l : lines) where.push_back(l.source_name + "@" + std::to_string(l.line) + ":" + l.text);
+    const std::string outer = "REPEAT:rep.asm:line 7";
+    const std::string inner = "REPEAT:" + outer + ":line 4";
+    std::vector<std::string> expected = {"rep.asm@1:rept 2", "rep.asm@7:"};
+    for (int pass = 0; pass < 2; pass++) {
+        // The blank before the inner end word is the inner body's last line.
+        for (const std::string& line : {outer + "@1: a", outer + "@2: rept 2", outer + "@4:", inner + "@1:  x",
+                                        inner + "@2: ", inner + "@1:  x", inner + "@2: ", outer + "@5: b"}) {
+            expected.push_back(line);
+        }
+    }
+    expected.push_back("rep.asm@8:z");
+    EXPECT_EQ(where, expected);
 }
 
 TEST(RepeatBlocks, InheritArgumentsOfTheEnclosingExpansion) {
@@ -560,6 +602,34 @@ TEST(Files, WholeTextIsReadFromAFileAndFromAPipe) {
         ASSERT_EQ(lines.size(), static_cast<size_t>(count) + 1);
         EXPECT_EQ(lines[static_cast<size_t>(count) - 1], "line " + std::to_string(count));
         EXPECT_EQ(lines.back(), "last, without a line end");
+    }
+    fs::remove_all(dir);
+}
+
+TEST(Files, EmptyFileAndEmptyPipeAreOneEmptyLine) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quom_empty_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = (dir / "empty.asm").string();
+    const std::string pipe = (dir / "empty_pipe.asm").string();
+    write_file(file, "");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    for (const std::string& name : {file, pipe}) {
+        SCOPED_TRACE(name);
+        std::thread writer;
+        if (name == pipe) writer = std::thread([&] { std::ofstream(pipe, std::ios::binary).flush(); });
+        current_source = nullptr;
+        include_source(name.c_str());
+        if (writer.joinable()) writer.join();
+        ASSERT_NE(current_source, nullptr);
+        // Nothing was read, but the line end is still added.
+        EXPECT_EQ(std::string(current_source->text(), current_source->size()), "\n");
+        const char* line = read_next_line();
+        ASSERT_NE(line, nullptr);
+        EXPECT_STREQ(line, "");
+        EXPECT_EQ(read_next_line(), nullptr);
     }
     fs::remove_all(dir);
 }
