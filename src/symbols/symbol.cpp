@@ -24,8 +24,9 @@ void symbol_name::assign(std::string_view text) {
         }
         to = heap_text.get();
     }
-    // The text may be this name's own (a copy to itself).
-    std::memmove(to, text.data(), text.size());
+    // The text may be this name's own (a copy to itself); an empty one may
+    // have no bytes at all (clear), which memmove must not be given.
+    if (!text.empty()) std::memmove(to, text.data(), text.size());
     to[text.size()] = '\0';
     length = static_cast<uint32_t>(text.size());
 }
