@@ -187,6 +187,22 @@ const char* line_break(const char* text, const char* p, const char* end, source_
     return std::min(cr, lf);
 }
 
+// Where the line reader stops in a text read with substitutions (a macro
+// body, a repeat block inside one): every line end, NUL and backslash, then
+// the text's size. Found the first time the text is read and kept with its
+// origin, since every expansion reads the same text again.
+const uint32_t* substitution_stops(const source_origin* origin) {
+    if (origin->stops == nullptr) {
+        std::vector<uint32_t>* found = make_record<std::vector<uint32_t>>();
+        for (uint32_t i = 0; i < origin->size; i++) {
+            if (line_stop_table[static_cast<unsigned char>(origin->text[i])] != 0) found->push_back(i);
+        }
+        found->push_back(origin->size);
+        origin->stops = found;
+    }
+    return origin->stops->data();
+}
+
 // The expanded line under construction.
 struct line_output {
     char* text;  // first character of the line
@@ -684,6 +700,7 @@ source* new_source(const source_origin* origin) {
     r.repeat_count = 1;
     r.no_cr_from = 0;
     r.no_cr_to = 0;
+    r.next_stop = 0;
     // Argument 0 is always empty; the others are set by the call, and the
     // line buffer is written before it is read.
     r.args[0] = "";
@@ -723,6 +740,7 @@ char* read_next_line() {
         if (recording.end_words != nullptr) missing_end_directive();
         if (--r.repeat_count > 0) {
             r.pos = 0;
+            r.next_stop = 0;
             s->line = 0;
             continue;
         }
@@ -748,10 +766,18 @@ char* read_next_line() {
     line_output out{buffer + 1, 0};
     // Runs of ordinary characters are copied whole; the loop stops only at
     // line ends, NUL and, in a macro or repeat body, backslashes.
-    const uint8_t stops = s->num_args >= 0 ? (LINE_STOP | SUBSTITUTION_STOP) : LINE_STOP;
+    // A body's stops are found once for all its expansions; a file's line
+    // ends by the library's searches.
+    const uint32_t* marks = s->num_args >= 0 ? substitution_stops(s->origin) : nullptr;
+    size_t next_mark = r.next_stop;
     while (p < end) {
-        const char* run = stops == LINE_STOP ? line_break(text, p, end, r) : p;
-        while (run < end && (line_stop_table[static_cast<unsigned char>(*run)] & stops) == 0) ++run;
+        const char* run;
+        if (marks == nullptr) {
+            run = line_break(text, p, end, r);
+        } else {
+            while (text + marks[next_mark] < p) ++next_mark;
+            run = text + marks[next_mark];
+        }
         if (run != p) {
             // Reading a character at the limit is fatal: copy up to it first.
             const int n = static_cast<int>(run - p);
@@ -776,6 +802,7 @@ char* read_next_line() {
     out.text[out.length] = '\0';
     if (p < end && *p == '\n') ++p;
     r.pos = static_cast<uint32_t>(p - text);
+    r.next_stop = static_cast<uint32_t>(next_mark);
 
     if (listing_on) record_listing(s, out.text, out.length);
     if (repeat.end != nullptr) {

@@ -44,6 +44,9 @@ struct source_reading {
     // the line reader a search on most lines.
     uint32_t no_cr_from = 0;
     uint32_t no_cr_to = 0;
+    // In a text read with substitutions: the index in the origin's stops of
+    // the first at or after the reading position, or an earlier one.
+    uint32_t next_stop = 0;
     std::array<const char*, MAX_MACRO_SLOTS> args;
     std::array<int32_t, MAX_MACRO_SLOTS> arg_len;
     const std::vector<std::string>* param_names = nullptr;
@@ -72,6 +75,9 @@ struct source_origin {
     // The ends of the repeat blocks found by the block scan in this text,
     // newest first, for the next time the text is read (not for a file).
     mutable const scanned_block* scanned = nullptr;
+    // Where the line reader stops in this text when it substitutes: line
+    // ends, NUL and backslashes, then the size. Made when first needed.
+    mutable const std::vector<uint32_t>* stops = nullptr;
 };
 
 // The origin of a source made without one: no name, no text.
