@@ -41,6 +41,14 @@ std::map<operand_key, operand*> shared_operands;
 // Atoms of labels that joined a run, to be used again.
 std::vector<atom*> spare_atoms;
 
+// Whether the section takes_runs looked at last is uninitialised (its
+// attributes, set when it is created, have a "u").
+struct attributes_answer {
+    const section* sec = nullptr;
+    bool uninitialised = false;
+};
+attributes_answer last_attributes;
+
 }  // namespace
 
 section* const& current_section = current_section_value;
@@ -56,6 +64,8 @@ void reset_section_state() {
     reset_run_store();
     shared_operands.clear();
     spare_atoms.clear();
+    // A later run may make a section in the same place.
+    last_attributes = {};
 }
 
 namespace {
@@ -648,10 +658,12 @@ atom* new_encoded_atom(std::span<const uint8_t> bytes) {
 
 // A listing shows the atoms of each line, and in an uninitialised section
 // each statement with bytes is reported: there every statement keeps an
-// atom of its own.
+// atom of its own. Statements mostly go to the section of the statement
+// before: the attributes of the last one are not searched again.
 bool takes_runs(const section* sec) {
-    return !options.listing_requested && !(sec->flags & SECTION_UNALLOCATED) &&
-           sec->attributes.find('u') == std::string::npos;
+    if (options.listing_requested || (sec->flags & SECTION_UNALLOCATED)) return false;
+    if (sec != last_attributes.sec) last_attributes = {sec, sec->attributes.find('u') != std::string::npos};
+    return !last_attributes.uninitialised;
 }
 
 // Labels that follow the newest run at the end of its section name places
@@ -659,8 +671,9 @@ bool takes_runs(const section* sec) {
 // used again. (A label that another atom follows keeps its atom: an aligned
 // one on its line moves it.)
 void take_labels_into_run(section* sec) {
+    if (!sec->last || sec->last->kind != ATOM_LABEL) return;
     atom* run = newest_run();
-    if (!run || !sec->last || sec->last->kind != ATOM_LABEL) return;
+    if (!run) return;
     static std::vector<symbol*> labels;
     labels.clear();
     const atom* last = run;
@@ -749,7 +762,9 @@ std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, i
 }
 
 bool append_known_statement(std::string_view text, uint64_t hash) {
-    if (options.debug) return false;
+    // Half of the lookups are of texts never kept: the tags tell most of
+    // them before the context is worked out.
+    if (options.debug || !statement_encodings.may_hold(hash)) return false;
     const encoding_cache::lookup known = statement_encodings.find(text, hash, encoding_context());
     if (!known.found) return false;
     append_encoded(known.bytes);

@@ -7,18 +7,30 @@
 
 namespace quom {
 
-static_assert((encoding_cache::slot_count & (encoding_cache::slot_count - 1)) == 0, "a power of two");
+static_assert((encoding_cache::set_count & (encoding_cache::set_count - 1)) == 0, "a power of two");
 
 uint64_t encoding_cache::hash_of(std::string_view key) {
     // The slot is picked by the low bits, which the hash mixes with the high ones.
     return name_words::word_hash<false>(key.data(), static_cast<uint32_t>(key.size()));
 }
 
+bool encoding_cache::holds(const entry& e, std::string_view key) const {
+    return e.key_length == key.size() && std::memcmp(e.key.data(), key.data(), key.size()) == 0;
+}
+
 encoding_cache::lookup encoding_cache::find(std::string_view key, uint64_t hash, uint64_t context) const {
-    if (slots_.empty() || context != context_ || key.empty() || key.size() > max_key_length) return {};
-    const entry& e = slots_[hash & (slot_count - 1)];
-    if (e.key_length != key.size() || std::memcmp(e.key.data(), key.data(), key.size()) != 0) return {};
-    return {true, std::span<const uint8_t>(e.bytes.data(), e.size)};
+    if (sets_.empty() || context != context_ || key.empty() || key.size() > max_key_length) return {};
+    const size_t set = set_of(hash);
+    const uint16_t tag = tag_of(hash);
+    const std::array<uint16_t, ways>& tags = tags_[set];
+    for (size_t way = 0; way < ways; way++) {
+        if (tags[way] != tag) continue;
+        const entry& e = sets_[set].slots[way];
+        if (!holds(e, key)) continue;
+        recent_[set] = static_cast<uint8_t>(way);
+        return {true, std::span<const uint8_t>(e.bytes.data(), e.size)};
+    }
+    return {};
 }
 
 void encoding_cache::add(std::string_view key, uint64_t hash, uint64_t context, std::span<const uint8_t> bytes) {
@@ -27,8 +39,27 @@ void encoding_cache::add(std::string_view key, uint64_t hash, uint64_t context, 
         clear();
         context_ = context;
     }
-    if (slots_.empty()) slots_.resize(slot_count);
-    entry& e = slots_[hash & (slot_count - 1)];
+    if (sets_.empty()) {
+        sets_.resize(set_count);
+        tags_.assign(set_count, {});
+        recent_.assign(set_count, 0);
+    }
+    const size_t set = set_of(hash);
+    const uint16_t tag = tag_of(hash);
+    std::array<uint16_t, ways>& tags = tags_[set];
+    // The key's own slot when it is kept already, else a free one, else
+    // the one used less recently.
+    size_t way = 0;
+    while (way < ways && !(tags[way] == tag && holds(sets_[set].slots[way], key))) way++;
+    if (way == ways) {
+        way = 0;
+        while (way < ways && tags[way] != 0) way++;
+    }
+    if (way == ways) way = recent_[set] ^ 1u;
+    static_assert(ways == 2, "the slot used less recently is the other one");
+    tags[way] = tag;
+    recent_[set] = static_cast<uint8_t>(way);
+    entry& e = sets_[set].slots[way];
     e.key_length = static_cast<uint8_t>(key.size());
     std::copy(key.begin(), key.end(), e.key.begin());
     e.size = static_cast<uint8_t>(bytes.size());
@@ -36,8 +67,12 @@ void encoding_cache::add(std::string_view key, uint64_t hash, uint64_t context, 
 }
 
 void encoding_cache::clear() {
-    slots_.clear();
-    slots_.shrink_to_fit();
+    sets_.clear();
+    sets_.shrink_to_fit();
+    tags_.clear();
+    tags_.shrink_to_fit();
+    recent_.clear();
+    recent_.shrink_to_fit();
     context_ = 0;
 }
 

@@ -394,6 +394,7 @@ void run_phases(int argc, char** argv) {
         report(general_msg::no_input_file);
     }
     include_main_source();
+    if (current_source != nullptr) expect_source_size(current_source->size());
     define_internal_symbol("__QUOM");
     if (!parse_init()) report(general_msg::module_init_failed, "parse");
     if (!syntax_init()) report(general_msg::module_init_failed, "syntax");

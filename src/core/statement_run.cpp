@@ -30,6 +30,9 @@ public:
         next_ += n;
     }
 
+    // Takes n items written in place at end(), within room().
+    void advance(size_t n) { next_ += n; }
+
     // Makes room for at least n items, in a new chunk if this one is short.
     void reserve(size_t n) {
         if (room() >= n) return;
@@ -143,12 +146,20 @@ bool append_statement(statement_run* run, source* src, int32_t line, const run_p
     if (piece.size > RUN_STATEMENT_BYTES || (!piece.inst && piece.bytes.size() != piece.size)) {
         internal_error(__LINE__, "statement_run");
     }
+    // With room for the longest record, the record is written in place
+    // (and taken only when the bytes have room too).
     uint8_t record[MAX_PLACE_RECORD];
-    const size_t length = place_record(record, store.last_src, store.last_line, src, line, piece);
+    const bool in_place = store.places.room() >= MAX_PLACE_RECORD;
+    const size_t length = place_record(in_place ? store.places.end() : record, store.last_src, store.last_line, src,
+                                       line, piece);
     if (store.bytes.room() < piece.size || store.places.room() < length) return false;
     static constexpr uint8_t zeros[RUN_STATEMENT_BYTES] = {};
     store.bytes.append(piece.inst ? zeros : piece.bytes.data(), piece.size);
-    store.places.append(record, length);
+    if (in_place) {
+        store.places.advance(length);
+    } else {
+        store.places.append(record, length);
+    }
     run->size += piece.size;
     run->places_size += static_cast<uint32_t>(length);
     store.last_src = src;

@@ -91,6 +91,12 @@ expr_ptr copy_expr_measured(const expr* tree, int* height) {
     if (height != nullptr) *height = 0;
     if (tree == nullptr) return nullptr;
     expr_ptr root = std::make_unique<expr>();
+    if (!tree->left && !tree->right) {
+        // Most copies are of an equate's value folded to one number.
+        copy_leaf_value(root.get(), tree);
+        if (height != nullptr) *height = 1;
+        return root;
+    }
     struct step {
         const expr* from;
         expr* to;
@@ -197,7 +203,7 @@ parsed symbol_node(symbol* s) {
     return leaf(std::move(node));
 }
 
-parsed symbol_reference(const char* name) {
+parsed symbol_reference(std::string_view name) {
     // Finds the symbol, or makes an import of a new name: one table search,
     // which at a million lines is the larger part of reading an operand.
     symbol* s = reference_import(name);
@@ -345,7 +351,7 @@ parsed primary() {
     name.clear();
     if (syntax_parse_local_label(&cursor, &name)) {
         ++expression_names_read;
-        return symbol_reference(name.c_str());
+        return symbol_reference(name);
     }
     int radix = 0;
     const char* digits = syntax_number_base(cursor, &radix);
@@ -368,7 +374,7 @@ parsed primary() {
     if (parse_identifier(&cursor, &name)) {
         ++expression_names_read;
         skip();
-        return symbol_reference(name.c_str());
+        return symbol_reference(name);
     }
     if (c == '\'' || c == '"') return character_constant();
     report(general_msg::number_or_identifier_expected);

@@ -22,6 +22,11 @@ namespace {
 
 // The first size of the symbol table; it doubles as symbols come.
 constexpr uint32_t SYMBOL_TABLE_SLOTS = 4096;
+// Programs define about one symbol per 170 bytes of source (labels, local
+// labels, equates); the table is made ready for a little more. A source
+// with fewer has a table at most about twice its need, which for a source
+// of n bytes is at most n / 3 bytes; one with more grows as before.
+constexpr size_t SOURCE_BYTES_PER_SYMBOL = 160;
 
 // Symbol records live in chunks that are kept for the run, so that pointers
 // to them stay valid; records freed by discard_new_symbols go to a free list
@@ -70,9 +75,15 @@ void free_symbol_record(symbol* s) {
     free_symbols = s;
 }
 
-// A fresh record with its name, at the head of the list and in the table.
-// A recycled record keeps its name's buffer.
-symbol* create_symbol(std::string_view name, int type) {
+// The table's search for a name, which create_symbol completes on a miss.
+hash_search search_symbol(std::string_view name) {
+    return hash_search_counted(symbol_table, name.data(), static_cast<uint32_t>(name.size()));
+}
+
+// A fresh record with its name, at the head of the list and in the table,
+// where the search for the name found nothing. A recycled record keeps its
+// name's buffer.
+symbol* create_symbol(std::string_view name, int type, const hash_search& search) {
     symbol* s = new_symbol_record();
     s->type = type;
     s->flags = 0;
@@ -84,7 +95,7 @@ symbol* create_symbol(std::string_view name, int type) {
     s->align = 0;
     s->next = symbol_list;
     symbol_list = s;
-    hash_add(symbol_table, s->name.c_str(), reinterpret_cast<uintptr_t>(s));
+    hash_add_searched(symbol_table, search, reinterpret_cast<uintptr_t>(s));
     return s;
 }
 
@@ -130,23 +141,30 @@ int symbol_init() {
     return 1;
 }
 
+void expect_source_size(size_t bytes) {
+    const size_t expected = std::min<size_t>(bytes / SOURCE_BYTES_PER_SYMBOL, UINT32_MAX / 8);
+    hash_reserve(symbol_table, static_cast<uint32_t>(expected));
+}
+
 symbol* lookup_symbol(const char* name) {
     uintptr_t data;
     if (hash_find(symbol_table, name, &data)) return reinterpret_cast<symbol*>(data);
     return nullptr;
 }
 
-symbol* reference_import(const char* name) {
-    if (symbol* s = lookup_symbol(name)) return s;
-    return create_symbol(name, IMP);
+symbol* reference_import(std::string_view name) {
+    const hash_search search = search_symbol(name);
+    if (search.found) return reinterpret_cast<symbol*>(search.data);
+    return create_symbol(name, IMP, search);
 }
 
 symbol* define_equate(const char* name, expr_ptr tree) {
-    symbol* s = lookup_symbol(name);
+    const hash_search search = search_symbol(name);
+    symbol* s = reinterpret_cast<symbol*>(search.data);
     if (s != nullptr) {
         if (s->type != IMP && s->type != EXPR) report(general_msg::symbol_redefined, s->name.c_str());
     } else {
-        s = create_symbol(name, EXPR);
+        s = create_symbol(name, EXPR, search);
     }
     s->type = EXPR;
     s->sec = nullptr;
@@ -164,13 +182,14 @@ symbol* define_label(section* sec, const char* name) {
     sec->flags |= SECTION_HAS_SYMBOLS;
 
     std::string joined;
-    const char* key = name;
+    std::string_view key = name;
     if (sec->flags & SECTION_LABEL_PREFIX) {
         make_local_name(&joined, sec->name.c_str(), sec->name.size(), name, std::strlen(name));
-        key = joined.c_str();
+        key = joined;
     }
 
-    symbol* s = lookup_symbol(key);
+    const hash_search search = search_symbol(key);
+    symbol* s = reinterpret_cast<symbol*>(search.data);
     if (s != nullptr && s->type != IMP) {
         // The table keeps the first definition; only the caller's label atom
         // holds the copy, so the second position is still marked.
@@ -187,7 +206,7 @@ symbol* define_label(section* sec, const char* name) {
         report_label_redefined(name, s->name);
         s = copy;
     } else if (s == nullptr) {
-        s = create_symbol(joined.empty() ? std::string_view(name) : std::string_view(joined), LAB);
+        s = create_symbol(key, LAB, search);
     }
     s->type = LAB;
     s->sec = sec;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/state.h"
 #include "core/supp.h"
@@ -41,8 +42,12 @@ struct symbol {
 // Back to the state before a run: no symbol, every record released.
 void reset_symbol_state();
 int symbol_init();
+// Makes room in the symbol table for the labels of a main source of this
+// many bytes, saving the table's growth while it is read.
+void expect_source_size(size_t bytes);
 symbol* lookup_symbol(const char* name);
-symbol* reference_import(const char* name);
+// The symbol of a name, a new import when there is none.
+symbol* reference_import(std::string_view name);
 symbol* define_equate(const char* name, expr_ptr tree);
 symbol* define_label(section* sec, const char* name);
 symbol* make_temporary_label(section* sec);

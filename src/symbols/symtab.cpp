@@ -89,6 +89,28 @@ const hashslot* find_entry(const hashtable* table, uint32_t h, const char* text,
     }
 }
 
+// As find_entry, but on a miss also says which free slot ended the probe.
+template <bool Fold>
+hash_search search_entry(const hashtable* table, uint32_t h, const char* text, uint32_t length) {
+    const hashslot* slots = table->slots.data();
+    const uint32_t mask = slot_mask(table);
+    hash_search result;
+    result.hash = h;
+    result.length = length;
+    for (uint32_t i = home_slot(table, h);; i = (i + 1) & mask) {
+        const hashslot& slot = slots[i];
+        if (slot.length == FREE_SLOT) {
+            result.free_slot = i;
+            return result;
+        }
+        if (slot.hash == h && same_key<Fold>(table, slot, text, length)) {
+            result.data = slot.data;
+            result.found = true;
+            return result;
+        }
+    }
+}
+
 int found(const hashslot* slot, uintptr_t* data) {
     if (slot == nullptr) return 0;
     *data = slot->data;
@@ -130,6 +152,10 @@ hashtable* new_hashtable(uint32_t bucket_count, hash_key_of key_of) {
     while (size < bucket_count) size *= 2;
     table->slots.assign(size, hashslot{});
     return table;
+}
+
+void hash_reserve(hashtable* table, uint32_t entry_count) {
+    while (static_cast<size_t>(entry_count) * 8 > table->slots.size() * 5) grow(table);
 }
 
 uint32_t hash_string(const char* text) { return string_hash<false>(text, static_cast<uint32_t>(std::strlen(text))); }
@@ -194,6 +220,25 @@ int hash_find_counted(hashtable* table, const char* text, uint32_t length, uintp
 
 int hash_find_counted_nocase(hashtable* table, const char* text, uint32_t length, uintptr_t* data) {
     return found(find_entry<true>(table, table_hash<true>(text, length), text, length), data);
+}
+
+hash_search hash_search_counted(hashtable* table, const char* text, uint32_t length) {
+    if (options.nocase) return search_entry<true>(table, table_hash<true>(text, length), text, length);
+    return search_entry<false>(table, table_hash<false>(text, length), text, length);
+}
+
+void hash_add_searched(hashtable* table, const hash_search& search, uintptr_t data) {
+    if (search.found) internal_error(__LINE__, "symtab");
+    const hashslot entry{data, search.hash, search.length};
+    if ((static_cast<size_t>(table->entry_count) + 1) * 8 > table->slots.size() * 5) {
+        grow(table);
+        place_last(table, entry);
+    } else {
+        // No entry has this key, so the order among the entries of its hash
+        // does not matter: the free slot that ended the search will do.
+        table->slots[search.free_slot] = entry;
+    }
+    table->entry_count++;
 }
 
 void hash_remove(hashtable* table, const char* key, bool fold_case) {

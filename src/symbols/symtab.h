@@ -39,6 +39,9 @@ struct hashtable {
 // A table of bucket_count slots (rounded up to a power of two) at first,
 // growing with its entries.
 hashtable* new_hashtable(uint32_t bucket_count, hash_key_of key_of);
+// Grows the table now, so that it takes entry_count entries without
+// growing again.
+void hash_reserve(hashtable* table, uint32_t entry_count);
 // Adds data under key, which must be key_of(data).
 void hash_add(hashtable* table, const char* key, uintptr_t data);
 int hash_find(hashtable* table, const char* key, uintptr_t* data);
@@ -46,6 +49,23 @@ int hash_find_nocase(hashtable* table, const char* key, uintptr_t* data);
 int hash_find_counted(hashtable* table, const char* text, uint32_t length, uintptr_t* data);
 int hash_find_counted_nocase(hashtable* table, const char* text, uint32_t length, uintptr_t* data);
 void hash_remove(hashtable* table, const char* key, bool fold_case);
+
+// Find-or-add in one probe: a search remembers the hash and where its probe
+// ended, so that adding the key after a miss neither hashes nor probes
+// again (each new symbol was searched for and then added).
+struct hash_search {
+    uintptr_t data = 0;      // what was found
+    uint32_t hash = 0;
+    uint32_t length = 0;
+    uint32_t free_slot = 0;  // on a miss: the free slot that ended the probe
+    bool found = false;
+};
+// A search for the length bytes at text, with capitals folded when
+// options.nocase is set, as hash_find_counted.
+hash_search hash_search_counted(hashtable* table, const char* text, uint32_t length);
+// Adds data under the key of a search that found nothing, the table
+// unchanged since; the key must be key_of(data).
+void hash_add_searched(hashtable* table, const hash_search& search, uintptr_t data);
 // The string hash (h * 33 + byte from 5381), on which the -debug collision
 // count rests; the tables index by hash_name.
 uint32_t hash_string(const char* text);

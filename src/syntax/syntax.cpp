@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 #include <iterator>
-#include <strings.h>
+#include <string_view>
 
 #include "core/atom.h"
 #include "core/chars.h"
@@ -39,11 +39,14 @@ char* skip_white(char* p) {
 
 // A keyword after a label: matched in any case and followed by white space
 // (or, where allowed, by the end of the line). Returns the position after it.
-const char* label_keyword(const char* p, const char* word, bool may_end_line) {
-    size_t n = std::strlen(word);
-    if (strncasecmp(p, word, n) != 0) return nullptr;
-    char next = p[n];
-    if (is_white_space(next) || (may_end_line && next == '\0')) return p + n;
+// Every label tries several, and most are followed by a statement: the
+// comparison stops at the first letter that differs.
+const char* label_keyword(const char* p, std::string_view word, bool may_end_line) {
+    for (size_t i = 0; i < word.size(); i++) {
+        if (ascii_lower(p[i]) != word[i]) return nullptr;  // stops at the NUL too
+    }
+    char next = p[word.size()];
+    if (is_white_space(next) || (may_end_line && next == '\0')) return p + word.size();
     return nullptr;
 }
 

@@ -316,3 +316,17 @@ TEST_F(SymbolTest, LabelWithoutSectionGoesToTheCurrentOne) {
     EXPECT_EQ(s->pc, 0x120);
     set_current_section(nullptr);
 }
+
+// A large main source gets a symbol table ready for its labels; a symbol
+// defined before (from the command line) stays.
+TEST_F(SymbolTest, TableIsSizedForTheSource) {
+    symbol* early = reference_import("early");
+    const size_t first = symbol_table->slots.size();
+    expect_source_size(1000);
+    EXPECT_EQ(symbol_table->slots.size(), first);
+    expect_source_size(20u << 20);
+    EXPECT_GE(symbol_table->slots.size(), 8 * first);
+    EXPECT_LE(symbol_table->slots.size() * sizeof(hashslot), (20u << 20) / 3);
+    EXPECT_EQ(lookup_symbol("early"), early);
+    EXPECT_EQ(reference_import("early"), early);
+}

@@ -316,3 +316,100 @@ TEST_F(SymtabTest, ModelOfAdditionsAndRemovalsWithEqualHashes) {
     }
     EXPECT_GE(t->slots.size(), 512u);
 }
+
+// Find-or-add: a search that misses is completed by hash_add_searched
+// without a second probe. Against a model, over colliding names and
+// ordinary ones, from a table small enough to grow during the additions
+// (the slot a search remembered is then stale), with removals and shadowing
+// additions between them.
+TEST_F(SymtabTest, SearchThenAddMatchesAModel) {
+    std::vector<std::string> names = names_in_colliding_pairs(3);
+    ASSERT_EQ(names.size(), 6u);
+    for (int i = 0; i < 120; i++) names.push_back("x" + std::to_string(i * 104729));
+
+    hashtable* t = new_table(8);
+    std::map<std::string, std::vector<uintptr_t>> model;
+    size_t model_entries = 0;
+    size_t searched_additions = 0;
+    std::mt19937 random(61);
+    for (uintptr_t step = 1; step <= 6000; step++) {
+        const std::string& name = names[random() % names.size()];
+        std::vector<uintptr_t>& stack = model[name];
+        const unsigned roll = random() % 8;
+        if (roll == 0 && !stack.empty()) {
+            hash_remove(t, name.c_str(), false);
+            stack.pop_back();
+            model_entries--;
+        } else if (roll == 1) {
+            add(t, name, step);  // shadows an equal key
+            stack.push_back(step);
+            model_entries++;
+        } else {
+            const hash_search s = hash_search_counted(t, name.data(), uint32_t(name.size()));
+            ASSERT_EQ(s.found, !stack.empty()) << name << " at step " << step;
+            if (s.found) {
+                ASSERT_EQ(tag(s.data), stack.back()) << name << " at step " << step;
+            } else {
+                const entry& e = entries.emplace_back(entry{name, step});
+                hash_add_searched(t, s, reinterpret_cast<uintptr_t>(&e));
+                stack.push_back(step);
+                model_entries++;
+                searched_additions++;
+            }
+        }
+        for (const auto& [key, data] : model) {
+            uintptr_t got = 0;
+            ASSERT_EQ(hash_find(t, key.c_str(), &got), data.empty() ? 0 : 1) << key << " at step " << step;
+            if (!data.empty()) {
+                ASSERT_EQ(tag(got), data.back()) << key << " at step " << step;
+            }
+        }
+        ASSERT_EQ(t->entry_count, model_entries);
+    }
+    EXPECT_GE(searched_additions, 100u);
+    EXPECT_GE(t->slots.size(), 128u);
+}
+
+TEST_F(SymtabTest, SearchFollowsTheCaseSetting) {
+    for (bool fold : {false, true}) {
+        options.nocase = fold;
+        hashtable* t = new_table(64);
+        add(t, "Start", 3);
+        const hash_search exact = hash_search_counted(t, "Start:", 5);
+        EXPECT_TRUE(exact.found);
+        EXPECT_EQ(tag(exact.data), 3u);
+        const hash_search other = hash_search_counted(t, "START", 5);
+        EXPECT_EQ(other.found, fold) << "nocase=" << fold;
+        if (!fold) {
+            // Added under the other spelling, both are found apart.
+            const entry& e = entries.emplace_back(entry{"START", 4});
+            hash_add_searched(t, other, reinterpret_cast<uintptr_t>(&e));
+            EXPECT_EQ(find(t, "START"), 4u);
+            EXPECT_EQ(find(t, "Start"), 3u);
+        }
+    }
+}
+
+// Reserving grows the table at once and keeps what it holds: every key
+// still found, equal keys still newest first; the reserved entries then
+// fit without another growth.
+TEST_F(SymtabTest, ReserveGrowsOnceAndKeepsEntries) {
+    std::vector<std::string> names = names_in_colliding_pairs(2);
+    ASSERT_EQ(names.size(), 4u);
+    hashtable* t = new_table(8);
+    for (size_t i = 0; i < names.size(); i++) add(t, names[i], 10 + i);
+    add(t, names[0], 20);  // shadows the first
+    hash_reserve(t, 1000);
+    const size_t reserved = t->slots.size();
+    EXPECT_GE(reserved * 5, 1000u * 8);
+    EXPECT_LE(reserved, 2048u);
+    EXPECT_EQ(find(t, names[0].c_str()), 20u);
+    for (size_t i = 1; i < names.size(); i++) EXPECT_EQ(find(t, names[i].c_str()), 10 + i) << names[i];
+    hash_remove(t, names[0].c_str(), false);
+    EXPECT_EQ(find(t, names[0].c_str()), 10u);
+    for (int i = 0; t->entry_count < 1000; i++) add(t, "r" + std::to_string(i), 100);
+    EXPECT_EQ(t->slots.size(), reserved);
+    // Reserving less than the table holds changes nothing.
+    hash_reserve(t, 10);
+    EXPECT_EQ(t->slots.size(), reserved);
+}
