@@ -33,7 +33,8 @@ slot_pool::~slot_pool() {
 }
 
 void slot_pool::add_chunk() {
-    chunks_.push_back(std::make_unique<std::byte[]>(CHUNK_BYTES));
+    // Not zero-filled: a slot is constructed by whoever allocates it.
+    chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(CHUNK_BYTES));
     std::byte* base = chunks_.back().get();
     const size_t count = CHUNK_BYTES / slot_size_;
     // Thread the slots in address order, so that consecutive allocations

@@ -2,6 +2,7 @@
 #include "core/statement_run.h"
 
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "core/atom.h"
@@ -36,7 +37,8 @@ public:
     void reserve(size_t n) {
         if (room() >= n) return;
         const size_t size = n > CHUNK_ITEMS ? n : CHUNK_ITEMS;
-        chunks_.push_back(std::make_unique<T[]>(size));
+        // Not zero-filled: every item is written before it is read.
+        chunks_.push_back(std::make_unique_for_overwrite<T[]>(size));
         next_ = chunks_.back().get();
         limit_ = next_ + size;
     }

@@ -94,7 +94,7 @@ char* bracketed_argument_end(char* p, char** after) {
 // those of the enclosing text. A block in a file is met once (a file's text
 // is read once), so its origin is made without a search.
 const source_origin* repeat_origin(const source* enclosing, const char* body, uint32_t size, const char* file_name,
-                                   int32_t file_line) {
+                                   int32_t file_line, int32_t scanned_lines) {
     const source_origin* outer = enclosing->origin;
     const bool shared = enclosing->kind != source_kind::file && outer->text != nullptr && body >= outer->text &&
                         body <= outer->text + outer->size;
@@ -109,6 +109,7 @@ const source_origin* repeat_origin(const source* enclosing, const char* body, ui
     }
     source_origin* made = make_record<source_origin>(source_origin{file_name, body, nullptr, size, file_line});
     if (shared) {
+        made->scanned_lines = scanned_lines;
         made->next_repeat = outer->repeats;
         outer->repeats = made;
     }
@@ -223,11 +224,11 @@ void start_repeat_block(int32_t count, const block_word* start_words, const bloc
 }
 
 void start_repeat_source(const char* body, const char* end_position, int32_t count, const char* file_name,
-                         int32_t file_line) {
+                         int32_t file_line, int32_t scanned_lines) {
     if (count <= 0) return;
     source* enclosing = current_source;
-    source* s =
-        new_source(repeat_origin(enclosing, body, static_cast<uint32_t>(end_position - body), file_name, file_line));
+    source* s = new_source(repeat_origin(enclosing, body, static_cast<uint32_t>(end_position - body), file_name,
+                                         file_line, scanned_lines));
     // Passes over an empty body read no line, so the line limit would never
     // stop them: one pass does the same nothing.
     s->reading->repeat_count = body == end_position ? 1 : count;

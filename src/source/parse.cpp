@@ -187,6 +187,27 @@ const char* line_break(const char* text, const char* p, const char* end, source_
     return std::min(cr, lf);
 }
 
+// The stops of the texts read with substitutions, numbered from 1 by their
+// origins: few texts have them (macro bodies and the repeat blocks inside),
+// and a number is smaller than a pointer in every origin.
+std::vector<std::vector<uint32_t>> stop_tables;
+
+// Where the line reader stops in a text read with substitutions (a macro
+// body, a repeat block inside one): every line end, NUL and backslash, then
+// the text's size. Found the first time the text is read and kept with its
+// origin, since every expansion reads the same text again.
+const uint32_t* substitution_stops(const source_origin* origin) {
+    if (origin->stops == 0) {
+        std::vector<uint32_t>& found = stop_tables.emplace_back();
+        for (uint32_t i = 0; i < origin->size; i++) {
+            if (line_stop_table[static_cast<unsigned char>(origin->text[i])] != 0) found.push_back(i);
+        }
+        found.push_back(origin->size);
+        origin->stops = static_cast<uint32_t>(stop_tables.size());
+    }
+    return stop_tables[origin->stops - 1].data();
+}
+
 // The expanded line under construction.
 struct line_output {
     char* text;  // first character of the line
@@ -372,24 +393,14 @@ struct finished_repeat {
     int32_t count = 0;
     const char* file_name = nullptr;  // where the repeat directive stands
     int32_t file_line = 0;
+    // Line ends from the body's start to the end word; -1 when the scan is
+    // not to be kept.
+    int32_t lines = -1;
 };
 
-}  // namespace
-
-// Where the block scan found the end of a repeat block in a text that is
-// read again (a macro body, a repeat body): every expansion meets the same
-// block at the same place, and its scan would give the same result.
-struct scanned_block {
-    const char* body = nullptr;  // where the scan started
-    const block_word* end_words = nullptr;
-    const block_word* start_words = nullptr;
-    const char* end_word = nullptr;  // the end word that closes the block
-    const char* after = nullptr;     // the position after it
-    int32_t lines = 0;               // line ends passed
-    const scanned_block* next = nullptr;
-};
-
-namespace {
+// The end words with which repeat blocks' scans are kept in their origins
+// (the first ones met in the run).
+const block_word* repeat_scan_words = nullptr;
 
 // Swallows the recorded block from the start of the current line; returns
 // the position after its end word. Moves the reading position and s->line
@@ -403,24 +414,22 @@ const char* block_scan(source* s, finished_repeat* repeat) {
     const char* end = text + s->size();
     source_reading& r = *s->reading;
     const char* p = text + r.pos;
-    // A repeat block in a text read again was scanned the first time it was
-    // met: its end is taken from there. A file's text is read once.
-    const bool read_again = recording.defining == nullptr && s->kind != source_kind::file;
-    if (read_again) {
-        for (const scanned_block* b = s->origin->scanned; b != nullptr; b = b->next) {
-            if (b->body != p || b->end_words != recording.end_words || b->start_words != recording.start_words) {
-                continue;
-            }
-            // The reading position is set by the caller, past the rest of
-            // the end word's line.
-            s->line += b->lines;
-            *repeat = finished_repeat{recording.body, b->end_word, recording.repeat_count, recording.file_name,
-                                      recording.file_line};
+    // A repeat block met again in a text read again (a macro body, a repeat
+    // body) was scanned the first time: its origin, found among those of the
+    // text, holds where its end word stands and the lines before it. A
+    // file's text is read once.
+    if (recording.defining == nullptr && s->kind != source_kind::file && recording.end_words == repeat_scan_words) {
+        for (const source_origin* known = s->origin->repeats; known != nullptr; known = known->next_repeat) {
+            if (known->text != p || known->scanned_lines < 0) continue;
+            // The caller goes on from the end word to the end of its line.
+            s->line += known->scanned_lines;
+            const char* end_word = known->text + known->size;
+            *repeat = finished_repeat{recording.body, end_word, recording.repeat_count, recording.file_name,
+                                      recording.file_line, known->scanned_lines};
             recording = recording_state{};
-            return b->after;
+            return end_word;
         }
     }
-    const char* const start = p;
     const int32_t first_line = s->line;
     int shortest = shortest_word(recording.end_words);
     // Most characters are none of these; they are passed over without a
@@ -456,13 +465,12 @@ const char* block_scan(source* s, finished_repeat* repeat) {
                     return p + w->length;
                 }
                 if (--nesting == 0) {
-                    if (read_again) {
-                        s->origin->scanned = make_record<scanned_block>(
-                            scanned_block{start, recording.end_words, recording.start_words, p, p + w->length,
-                                          s->line - first_line, s->origin->scanned});
-                    }
-                    *repeat = finished_repeat{recording.body, p, recording.repeat_count, recording.file_name,
-                                              recording.file_line};
+                    // The words that end a repeat block are fixed for a
+                    // run; a scan with others would not be kept.
+                    if (repeat_scan_words == nullptr) repeat_scan_words = recording.end_words;
+                    const int32_t lines = recording.end_words == repeat_scan_words ? s->line - first_line : -1;
+                    *repeat = finished_repeat{recording.body,      p,    recording.repeat_count, recording.file_name,
+                                              recording.file_line, lines};
                     recording = recording_state{};
                     return p + w->length;
                 }
@@ -579,6 +587,8 @@ void reset_source_state() {
     max_macro_args = 0;
     named_macro_params = false;
     recording = recording_state{};
+    repeat_scan_words = nullptr;
+    stop_tables.clear();
     include_paths.clear();
     included_files.clear();
     opened_files.clear();
@@ -684,6 +694,7 @@ source* new_source(const source_origin* origin) {
     r.repeat_count = 1;
     r.no_cr_from = 0;
     r.no_cr_to = 0;
+    r.next_stop = 0;
     // Argument 0 is always empty; the others are set by the call, and the
     // line buffer is written before it is read.
     r.args[0] = "";
@@ -723,6 +734,7 @@ char* read_next_line() {
         if (recording.end_words != nullptr) missing_end_directive();
         if (--r.repeat_count > 0) {
             r.pos = 0;
+            r.next_stop = 0;
             s->line = 0;
             continue;
         }
@@ -748,10 +760,18 @@ char* read_next_line() {
     line_output out{buffer + 1, 0};
     // Runs of ordinary characters are copied whole; the loop stops only at
     // line ends, NUL and, in a macro or repeat body, backslashes.
-    const uint8_t stops = s->num_args >= 0 ? (LINE_STOP | SUBSTITUTION_STOP) : LINE_STOP;
+    // A body's stops are found once for all its expansions; a file's line
+    // ends by the library's searches.
+    const uint32_t* marks = s->num_args >= 0 ? substitution_stops(s->origin) : nullptr;
+    size_t next_mark = r.next_stop;
     while (p < end) {
-        const char* run = stops == LINE_STOP ? line_break(text, p, end, r) : p;
-        while (run < end && (line_stop_table[static_cast<unsigned char>(*run)] & stops) == 0) ++run;
+        const char* run;
+        if (marks == nullptr) {
+            run = line_break(text, p, end, r);
+        } else {
+            while (text + marks[next_mark] < p) ++next_mark;
+            run = text + marks[next_mark];
+        }
         if (run != p) {
             // Reading a character at the limit is fatal: copy up to it first.
             const int n = static_cast<int>(run - p);
@@ -776,10 +796,12 @@ char* read_next_line() {
     out.text[out.length] = '\0';
     if (p < end && *p == '\n') ++p;
     r.pos = static_cast<uint32_t>(p - text);
+    r.next_stop = static_cast<uint32_t>(next_mark);
 
     if (listing_on) record_listing(s, out.text, out.length);
     if (repeat.end != nullptr) {
-        start_repeat_source(repeat.body, repeat.end, repeat.count, repeat.file_name, repeat.file_line);
+        start_repeat_source(repeat.body, repeat.end, repeat.count, repeat.file_name, repeat.file_line,
+                            repeat.lines);
     }
     return out.text;
 }

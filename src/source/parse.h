@@ -17,7 +17,6 @@ namespace quom {
 
 struct macro;
 struct data_block;
-struct scanned_block;
 struct hashtable;
 
 constexpr int MAX_MACRO_SLOTS = 36;  // argument 0 plus 35 arguments
@@ -44,6 +43,9 @@ struct source_reading {
     // the line reader a search on most lines.
     uint32_t no_cr_from = 0;
     uint32_t no_cr_to = 0;
+    // In a text read with substitutions: the index in the origin's stops of
+    // the first at or after the reading position, or an earlier one.
+    uint32_t next_stop = 0;
     std::array<const char*, MAX_MACRO_SLOTS> args;
     std::array<int32_t, MAX_MACRO_SLOTS> arg_len;
     const std::vector<std::string>* param_names = nullptr;
@@ -69,9 +71,14 @@ struct source_origin {
     // text can be read again (not for a file).
     mutable const source_origin* repeats = nullptr;
     const source_origin* next_repeat = nullptr;
-    // The ends of the repeat blocks found by the block scan in this text,
-    // newest first, for the next time the text is read (not for a file).
-    mutable const scanned_block* scanned = nullptr;
+    // For a repeat block in a text read again: the line ends the block scan
+    // passed from the block's start to its end word (at text + size), so
+    // that the block met again is not scanned again; -1 when not known.
+    int32_t scanned_lines = -1;
+    // Where the line reader stops in this text when it substitutes (line
+    // ends, NUL and backslashes, then the size): the number of the table
+    // kept by the line reader, 0 until the text is first read so.
+    mutable uint32_t stops = 0;
 };
 
 // The origin of a source made without one: no name, no text.

@@ -32,7 +32,9 @@ extern recording_state recording;
 
 void finish_macro_definition(const char* end_line_start);
 // Pushes the source of a finished repeat block (nothing for a count of 0).
+// scanned_lines: the line ends from the body's start to the end word, kept
+// in the block's origin when the enclosing text is read again; -1 for none.
 void start_repeat_source(const char* body, const char* end_position, int32_t count, const char* file_name,
-                         int32_t file_line);
+                         int32_t file_line, int32_t scanned_lines);
 
 }  // namespace quom
