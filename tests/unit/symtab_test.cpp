@@ -53,6 +53,20 @@ uintptr_t find(hashtable* t, const char* key, int expected_found = 1) {
     return tag(data);
 }
 
+// The table against a model: every key finds the newest of its entries
+// (the back of its stack) or nothing, and the table counts them all.
+void check_against_model(hashtable* t, const std::map<std::string, std::vector<uintptr_t>>& model,
+                         size_t model_entries, uintptr_t step) {
+    for (const auto& [key, data] : model) {
+        uintptr_t got = 0;
+        ASSERT_EQ(hash_find(t, key.c_str(), &got), data.empty() ? 0 : 1) << key << " at step " << step;
+        if (!data.empty()) {
+            ASSERT_EQ(tag(got), data.back()) << key << " at step " << step;
+        }
+    }
+    ASSERT_EQ(t->entry_count, model_entries);
+}
+
 }  // namespace
 
 TEST_F(SymtabTest, HashFunctionWorkedValues) {
@@ -304,14 +318,7 @@ TEST_F(SymtabTest, ModelOfAdditionsAndRemovalsWithEqualHashes) {
             model_entries--;
         }
         if (step % 97 == 0 || step > 11900) {
-            for (const auto& [key, data] : model) {
-                uintptr_t got = 0;
-                ASSERT_EQ(hash_find(t, key.c_str(), &got), data.empty() ? 0 : 1) << key << " at step " << step;
-                if (!data.empty()) {
-                    ASSERT_EQ(tag(got), data.back()) << key << " at step " << step;
-                }
-            }
-            ASSERT_EQ(t->entry_count, model_entries);
+            ASSERT_NO_FATAL_FAILURE(check_against_model(t, model, model_entries, step));
         }
     }
     EXPECT_GE(t->slots.size(), 512u);
@@ -357,14 +364,7 @@ TEST_F(SymtabTest, SearchThenAddMatchesAModel) {
                 searched_additions++;
             }
         }
-        for (const auto& [key, data] : model) {
-            uintptr_t got = 0;
-            ASSERT_EQ(hash_find(t, key.c_str(), &got), data.empty() ? 0 : 1) << key << " at step " << step;
-            if (!data.empty()) {
-                ASSERT_EQ(tag(got), data.back()) << key << " at step " << step;
-            }
-        }
-        ASSERT_EQ(t->entry_count, model_entries);
+        ASSERT_NO_FATAL_FAILURE(check_against_model(t, model, model_entries, step));
     }
     EXPECT_GE(searched_additions, 100u);
     EXPECT_GE(t->slots.size(), 128u);
