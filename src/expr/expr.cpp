@@ -27,8 +27,19 @@ unsigned long expression_names_read = 0;
 
 namespace {
 
-// Constant-initialised, so it outlives every record that owns a tree.
-constinit slot_pool expr_nodes{sizeof(expr), alignof(expr)};
+// Records that own trees live in other files' static storage (the symbol
+// chunks, say), and the order in which the statics of different files are
+// destroyed at exit is not fixed: it changes with the link, and link-time
+// optimisation puts the pool's destructor first. So the pool is never
+// destroyed, and a tree released at exit still has it. Its chunks stay
+// reachable through it to the end of the process.
+union lasting_pool {
+    slot_pool pool;
+    constexpr lasting_pool(size_t size, size_t align) : pool(size, align) {}
+    ~lasting_pool() {}
+};
+constinit lasting_pool expr_node_storage{sizeof(expr), alignof(expr)};
+slot_pool& expr_nodes = expr_node_storage.pool;
 
 // Destroys a tree in constant stack space: a node with a left operand is
 // rotated so that its left operand becomes the root, until the root has no
