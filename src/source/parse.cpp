@@ -722,14 +722,18 @@ const char* skip_to_line_end(const char* position, const char* end) {
     return position;
 }
 
-char* read_next_line() {
-    source* s;
+namespace {
+
+// The current source with a line left, after going back from every source
+// whose text is used up to its parent (a repeat block's source starting its
+// next pass instead); nullptr at the end of all input, the main source
+// staying current.
+source* source_with_text() {
     for (;;) {
-        s = current_source;
-        // The main source stays current when its text is used up.
+        source* s = current_source;
         if (s == nullptr || s->reading == nullptr) return nullptr;
         source_reading& r = *s->reading;
-        if (r.pos < s->size() && s->text()[r.pos] != '\0') break;
+        if (r.pos < s->size() && s->text()[r.pos] != '\0') return s;
         // A block never runs on into the parent source.
         if (recording.end_words != nullptr) missing_end_directive();
         if (--r.repeat_count > 0) {
@@ -743,11 +747,41 @@ char* read_next_line() {
         if (s->parent == nullptr) return nullptr;
         current_source = s->parent;
     }
+}
 
-    ++s->line;
-    if (++lines_read > options.max_source_lines) {
-        report(general_msg::source_line_limit, static_cast<int>(options.max_source_lines));
+// The next line of a text read as it stands, outside a block being
+// recorded: most lines of most programs. The text holds no NUL, so its line
+// end is the first LF or CR (line_break), and the line is copied in one
+// piece. A CR LF pair is one line end; an LF or a CR alone is one too.
+char* read_plain_line(source* s) {
+    source_reading& r = *s->reading;
+    const char* text = s->text();
+    const char* end = text + s->size();
+    const char* p = text + r.pos;
+    const char* stop = line_break(text, p, end, r);
+    const size_t length = static_cast<size_t>(stop - p);
+    char* line = r.line_buffer.data() + 1;
+    r.line_buffer[0] = '\0';
+    if (length > static_cast<size_t>(LINE_LIMIT)) {
+        // Reading a character at the limit is fatal: what fits is copied first.
+        std::memcpy(line, p, static_cast<size_t>(LINE_LIMIT));
+        report(general_msg::line_buffer_overflow);
     }
+    std::memcpy(line, p, length);
+    line[length] = '\0';
+    if (stop < end) {
+        if (*stop == '\r' && stop + 1 < end && stop[1] == '\n') ++stop;
+        ++stop;
+    }
+    r.pos = static_cast<uint32_t>(stop - text);
+    if (listing_on) record_listing(s, line, static_cast<int>(length));
+    return line;
+}
+
+// The next line of a text read with substitutions, or of any text while a
+// block is recorded (the block is passed over first, up to the end of the
+// line of its end word).
+char* read_expanded_line(source* s) {
     const char* text = s->text();
     const char* end = text + s->size();
     source_reading& r = *s->reading;
@@ -804,6 +838,23 @@ char* read_next_line() {
                             repeat.lines);
     }
     return out.text;
+}
+
+}  // namespace
+
+char* read_next_line() {
+    source* s = current_source;
+    if (s == nullptr || s->reading == nullptr || s->reading->pos >= s->size() ||
+        s->text()[s->reading->pos] == '\0') {
+        s = source_with_text();
+        if (s == nullptr) return nullptr;
+    }
+    ++s->line;
+    if (++lines_read > options.max_source_lines) {
+        report(general_msg::source_line_limit, static_cast<int>(options.max_source_lines));
+    }
+    if (s->num_args < 0 && recording.end_words == nullptr) return read_plain_line(s);
+    return read_expanded_line(s);
 }
 
 }  // namespace quom
