@@ -403,25 +403,28 @@ void index_directives() {
     }
 }
 
+int directive_index(const char* start, const char* end) {
+    const char* name = start;
+    if (options.dotdir && *name == '.') ++name;
+    const std::string_view word(name, size_t(end - name));
+    uint32_t index = 0;
+    if (!directive_names.may_contain(word) || !directive_keywords.find(word, &index)) return -1;
+    return int(index);
+}
+
 int find_directive(const char** cursor) {
     const char* start = skip_blanks(*cursor);
     const char* end = identifier_end(start);
     if (!end) return -1;
-    const char* name = start;
-    if (options.dotdir && *name == '.') ++name;
-    uint32_t index = 0;
-    if (!directive_names.may_contain(std::string_view(name, size_t(end - name))) ||
-        !directive_keywords.find(std::string_view(name, size_t(end - name)), &index))
-        return -1;
-    *cursor = end;
-    return int(index);
+    const int index = directive_index(start, end);
+    if (index >= 0) *cursor = end;
+    return index;
 }
 
-bool dispatch_directive(const char* text) {
-    const char* p = text;
-    int index = find_directive(&p);
+bool dispatch_directive(const char* start, const char* name_end) {
+    const int index = directive_index(start, name_end);
     if (index < 0) return false;
-    directive_table[index].handler(skip_blanks(p));
+    directive_table[index].handler(skip_blanks(name_end));
     return true;
 }
 

@@ -116,6 +116,10 @@ section* end_structure() {
     return saved;
 }
 
+bool may_name_structure(std::string_view word) {
+    return declared_structure != nullptr || structure_names.may_contain(word);
+}
+
 section* find_structure(const char* name, int length) {
     if (declared_structure && declared_structure->name.size() == size_t(length) &&
         std::memcmp(declared_structure->name.data(), name, size_t(length)) == 0)

@@ -99,21 +99,27 @@ void parse_statement(char* text) {
         org_directive(skip_white(p + 2));
         return;
     }
-    if (dispatch_directive(p)) return;
-
+    // No directive's name starts otherwise.
     char c = *p;
     if (c != '.' && c != '_' && !is_letter(c)) {
         report(syntax_msg::identifier_expected);
         return;
     }
+    // The first word's leading identifier may name a directive; the word,
+    // to white space, a macro, a structure or an instruction.
     char* mnemonic = p;
-    char* word_end = p;
+    char* word_end = p + 1;
+    while (is_name_char(*word_end)) ++word_end;
+    if (dispatch_directive(p, word_end)) return;
     while (*word_end && !is_white_space(*word_end)) ++word_end;
     int mnemonic_length = int(word_end - mnemonic);
     char* operands = skip_white(word_end);
 
-    if (execute_macro(mnemonic, mnemonic_length, operands)) return;
-    if (struct_instance(mnemonic, mnemonic_length, operands)) return;
+    // Most words name neither a macro nor a structure: their filters say so
+    // before any lookup.
+    const std::string_view word(mnemonic, size_t(mnemonic_length));
+    if (macro_names.may_contain(word) && execute_macro(mnemonic, mnemonic_length, operands)) return;
+    if (may_name_structure(word) && struct_instance(mnemonic, mnemonic_length, operands)) return;
 
     const char* texts[MAX_OPERANDS] = {};
     int lengths[MAX_OPERANDS] = {};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/state.h"
 #include "core/supp.h"
@@ -43,10 +44,18 @@ const char* syntax_skip_number_suffix(const char* start, const char* position);
 
 // Directives.
 int find_directive(const char** cursor);  // table index or -1
-bool dispatch_directive(const char* text);
+// The table index of the directive named by the identifier [start, end)
+// (with its dot under -dotdir), or -1.
+int directive_index(const char* start, const char* end);
+// Runs the directive named so, with the operands after its blanks; false
+// when the identifier names none.
+bool dispatch_directive(const char* start, const char* name_end);
 bool is_directive_name(const char* name, int length);  // any case
 
 // Structures.
+// False when the word cannot start a structure instance: no structure of
+// such a name, and none being declared (whose name draws a message).
+bool may_name_structure(std::string_view word);
 bool struct_instance(const char* name, int length, const char* initialisers);
 
 }  // namespace quom
