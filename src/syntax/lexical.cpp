@@ -69,27 +69,32 @@ const char* word_end(const char* position) {
     return identifier_end(position);
 }
 
+const char* read_local_label(const char* start, const char* w, std::string* name) {
+    if ((start[0] == '_' || is_letter(start[0])) && w[0] == '.' && is_name_char(w[1])) {
+        // scope.name: the scope is the word itself
+        const char* after = identifier_tail(w + 1);
+        make_local_name(name, start, size_t(w - start), w + 1, size_t(after - (w + 1)));
+        return after;
+    }
+    if (start[0] == '.' && w - start >= 2) {
+        make_local_name(name, last_global_label.data(), last_global_label.size(), start + 1,
+                        size_t(w - (start + 1)));
+        return w;
+    }
+    if (w > start && w[0] == '$') {
+        make_local_name(name, last_global_label.data(), last_global_label.size(), start,
+                        size_t(w + 1 - start));
+        return w + 1;
+    }
+    return nullptr;
+}
+
 bool syntax_parse_local_label(const char** cursor, std::string* name) {
     const char* start = *cursor;
     const char* w = word_end(start);
     if (!w) return false;
-    const char* after;
-    if ((start[0] == '_' || is_letter(start[0])) && w[0] == '.' &&
-        (is_name_char(w[1]))) {
-        // scope.name: the scope is the word itself
-        after = identifier_tail(w + 1);
-        make_local_name(name, start, size_t(w - start), w + 1, size_t(after - (w + 1)));
-    } else if (start[0] == '.' && w - start >= 2) {
-        after = w;
-        make_local_name(name, last_global_label.data(), last_global_label.size(), start + 1,
-                        size_t(w - (start + 1)));
-    } else if (w > start && w[0] == '$') {
-        after = w + 1;
-        make_local_name(name, last_global_label.data(), last_global_label.size(), start,
-                        size_t(after - start));
-    } else {
-        return false;
-    }
+    const char* after = read_local_label(start, w, name);
+    if (!after) return false;
     *cursor = skip_white(after);
     return true;
 }

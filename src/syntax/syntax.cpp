@@ -150,24 +150,36 @@ void parse_statement(char* text) {
     }
 }
 
+// The name of the label being defined. It lives from line to line so that
+// its buffer is made once: a local label's name, which holds its scope, is
+// mostly longer than a string keeps in itself.
+std::string label_name;
+
 // The label field, then the statement field.
 void parse_line(char* line) {
+    const char c = line[0];
     // Most lines start with white space: they have no label field, and no
-    // label form can start there.
-    if (is_white_space(line[0])) {
+    // label form can start there; nor with a comment or at the line's end.
+    if (is_white_space(c)) {
         parse_statement(line);
         return;
     }
-    std::string name;
+    std::string& name = label_name;
     const char* cursor = line;
     bool plain_identifier = false;
-    if (!syntax_parse_local_label(&cursor, &name)) {
-        char c = line[0];
+    // A local label, or else a name: both start with the first word.
+    const char* w = word_end(line);
+    const char* after_local = w != nullptr ? read_local_label(line, w, &name) : nullptr;
+    if (after_local != nullptr) {
+        cursor = skip_blanks(after_local);
+    } else {
         if (c != '.' && c != '_' && !is_letter(c) && c != current_pc_char) {
             parse_statement(line);
             return;
         }
-        const char* end = line + 1;
+        // The name's characters: the word itself, or none after the
+        // current-position character.
+        const char* end = w != nullptr ? w : line + 1;
         while (is_name_char(*end)) ++end;
         if (c == current_pc_char && end - line > 1) {
             report(syntax_msg::identifier_expected);

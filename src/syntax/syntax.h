@@ -37,6 +37,10 @@ const char* word_end(const char* position);        // nullptr when none
 // The internal name of a local label at the cursor (cursor moved past it and
 // its blanks), or false.
 bool syntax_parse_local_label(const char** cursor, std::string* name);
+// The same for the word [start, w) (w from word_end(start)): the name into
+// *name and the position after the label, or nullptr (*name unchanged) when
+// the word is no local label.
+const char* read_local_label(const char* start, const char* w, std::string* name);
 // Radix (0 when no number starts here) and the position of the first digit.
 const char* syntax_number_base(const char* text, int* radix);
 int number_suffix_radix(const char* text);
