@@ -166,6 +166,13 @@ const char* skip_blanks(const char* position);
 void check_end_of_line(const char* position);
 int trimmed_length(const char* end, const char* start);
 const char* find_operand_end(const char* position);
+// The operands of a field that holds no quote, at the commas outside its
+// parentheses: the count (at most `most`), or -1 when the field is not so
+// simple (a quote, unbalanced parentheses, an empty operand, more than
+// `most`), which the split by find_operand_end must take, with its
+// messages. A split it gives is the one find_operand_end makes, which then
+// raises no message.
+int split_plain_operands(const char* field, const char** texts, int* lengths, int most);
 // A copy of the identifier at the cursor, or false (cursor unchanged).
 bool parse_identifier(const char** cursor, std::string* out);
 bool parse_name_or_string(const char** cursor, std::string* out);

@@ -127,6 +127,39 @@ const char* find_operand_end(const char* position) {
     }
 }
 
+int split_plain_operands(const char* field, const char** texts, int* lengths, int most) {
+    const char* start = field;
+    const char* p = field;
+    int count = 0;
+    int depth = 0;
+    for (;; ++p) {
+        while (!operand_specials[static_cast<unsigned char>(*p)]) ++p;
+        const char c = *p;
+        if (c == '(') {
+            ++depth;
+            continue;
+        }
+        if (c == ')') {
+            if (depth == 0) return -1;
+            --depth;
+            continue;
+        }
+        if (c == ',' && depth != 0) continue;
+        // The end of an operand, or a quote, which the walk of strings must read.
+        const bool last = at_line_end(p);
+        if (!last && c != ',') return -1;
+        if (last && depth != 0) return -1;
+        const int length = trimmed_length(p, start);
+        if (length == 0 || (!last && count + 1 == most)) return -1;
+        texts[count] = start;
+        lengths[count] = length;
+        ++count;
+        if (last) return count;
+        start = skip_blanks(p + 1);
+        p = start - 1;
+    }
+}
+
 bool parse_identifier(const char** cursor, std::string* out) {
     const char* end = identifier_end(*cursor);
     if (end == nullptr) return false;

@@ -125,7 +125,8 @@ void parse_statement(char* text) {
     int lengths[MAX_OPERANDS] = {};
     int count = 0;
     const char* q = operands;
-    if (!at_statement_end(q)) {
+    if (!at_statement_end(q) && (count = split_plain_operands(q, texts, lengths, MAX_OPERANDS)) < 0) {
+        count = 0;
         for (;;) {
             const char* end = find_operand_end(q);
             int length = trimmed_length(end, q);
@@ -140,8 +141,8 @@ void parse_statement(char* text) {
             if (count == MAX_OPERANDS || *q != ',') break;
             q = skip_blanks(q + 1);
         }
+        check_end_of_line(q);
     }
-    check_end_of_line(q);
     const std::optional<std::span<const uint8_t>> bytes =
         append_statement(mnemonic, mnemonic_length, count, texts, lengths);
     if (bytes && !known_as.text.empty() && messages_raised() == messages_before &&
