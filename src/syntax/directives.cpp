@@ -1,6 +1,9 @@
 // The directive table and the handlers of the directives that are not
 // conditionals or structures.
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 
 #include "core/atom.h"
@@ -22,8 +25,39 @@ keyword_table directive_keywords;
 namespace {
 
 // Most statements are instructions: their mnemonics are turned away here
-// without being hashed.
-name_filter directive_names;
+// without being hashed. The filter knows, per length, which pairs of first
+// and last characters the names have (five bits of each, so that both
+// cases of a letter agree): the first and the last character each on
+// their own would let most three-letter mnemonics through (add, inc, out,
+// ret ...), the pairs nearly none. "No" is certain; "yes" is left to the
+// table.
+class directive_filter {
+public:
+    void add(std::string_view name) {
+        if (name.size() > LONGEST) {
+            has_longer_ = true;
+            return;
+        }
+        pairs_[name.size()][code(name.front())] |= uint32_t(1) << code(name.back());
+    }
+
+    bool may_contain(std::string_view word) const {
+        if (word.empty()) return false;
+        if (word.size() > LONGEST) return has_longer_;
+        return (pairs_[word.size()][code(word.front())] >> code(word.back()) & 1) != 0;
+    }
+
+    void clear() { *this = directive_filter{}; }
+
+private:
+    static constexpr size_t LONGEST = 15;
+    static unsigned code(char c) { return static_cast<unsigned char>(c) & 31; }
+
+    std::array<std::array<uint32_t, 32>, LONGEST + 1> pairs_{};
+    bool has_longer_ = false;
+};
+
+directive_filter directive_names;
 
 }  // namespace
 
