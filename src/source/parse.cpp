@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -226,16 +225,16 @@ struct line_output {
 // Decimal digits of value, at least min_digits of them (zero-padded).
 void append_decimal(line_output& out, int64_t value, int min_digits) {
     char digits[24];
-    char* first = digits;
-    if (value < 0) *first++ = '-';
-    auto [last, ignored] = std::to_chars(first, digits + sizeof digits, value < 0 ? -value : value);
-    const int written = static_cast<int>(last - first);
-    if (written < min_digits) {
-        std::memmove(first + (min_digits - written), first, static_cast<size_t>(written));
-        std::memset(first, '0', static_cast<size_t>(min_digits - written));
-        last += min_digits - written;
-    }
-    out.append(digits, static_cast<size_t>(last - digits));
+    char* const end = digits + sizeof digits;
+    char* first = end;
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (end - first < min_digits && first > digits + 1) *--first = '0';
+    if (value < 0) *--first = '-';
+    out.append(first, static_cast<size_t>(end - first));
 }
 
 // \@ expands to "_" and the id in at least six digits.
