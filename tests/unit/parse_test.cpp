@@ -53,6 +53,84 @@ TEST(OperandScan, FindOperandEndStopsAtTopLevelComma) {
     }
 }
 
+namespace {
+
+struct operand_split {
+    std::vector<std::string> operands;
+    bool messages = false;
+};
+
+// The split that parse_statement falls back to: find_operand_end from each
+// operand to the next comma, at most three operands, then the end check.
+operand_split split_by_operand_end(const char* field) {
+    muted_messages muted;
+    operand_split split;
+    const char* q = field;
+    if (*q != '\0' && *q != ';') {
+        for (;;) {
+            const char* end = find_operand_end(q);
+            const int length = trimmed_length(end, q);
+            if (length == 0) {
+                split.messages = true;  // a missing operand is reported
+            } else {
+                split.operands.emplace_back(q, static_cast<size_t>(length));
+            }
+            q = end;
+            if (split.operands.size() == 3 || *q != ',') break;
+            q = skip_blanks(q + 1);
+        }
+        check_end_of_line(q);
+    }
+    split.messages = split.messages || muted.any_raised();
+    return split;
+}
+
+}  // namespace
+
+TEST(OperandScan, PlainFieldsSplitInOneScanAsFindOperandEndSplitsThem) {
+    struct split_case {
+        const char* field;
+        std::vector<std::string> operands;
+    };
+    const split_case plain[] = {
+        {"a", {"a"}},
+        {"a,b", {"a", "b"}},
+        {"a , ( hl ) ", {"a", "( hl )"}},
+        {"(ix+(2*3)),(1+1)*2", {"(ix+(2*3))", "(1+1)*2"}},
+        {"(1,(2,3)),4", {"(1,(2,3))", "4"}},
+        {"a,b,c", {"a", "b", "c"}},
+        {"a\t,\tb\t; c, d", {"a", "b"}},
+        {"x;(", {"x"}},
+        {"hl ;", {"hl"}},
+        {"", {}},
+        {"; only a comment", {}},
+    };
+    for (const split_case& c : plain) {
+        const char* texts[3] = {};
+        int lengths[3] = {};
+        const int count = split_plain_operands(c.field, texts, lengths, 3);
+        if (c.operands.empty()) continue;  // parse_statement does not split an empty field
+        ASSERT_EQ(count, static_cast<int>(c.operands.size())) << c.field;
+        for (int i = 0; i < count; i++) EXPECT_EQ(std::string(texts[i], lengths[i]), c.operands[i]) << c.field;
+        const operand_split reference = split_by_operand_end(c.field);
+        EXPECT_FALSE(reference.messages) << c.field;
+        EXPECT_EQ(reference.operands, c.operands) << c.field;
+    }
+    // Fields that find_operand_end must read (strings) or that draw a
+    // message: the one scan gives them up.
+    for (const char* field : {"'a'", "af,af'", "a,\"x,y\"", "a,(b", "a)", "(a))", "a,,b", ",a", "a,", "a, ;",
+                              "a,b,c,d", "(a,b),c,d,e"}) {
+        const char* texts[3] = {};
+        int lengths[3] = {};
+        EXPECT_EQ(split_plain_operands(field, texts, lengths, 3), -1) << field;
+    }
+    // At most the operands asked for.
+    const char* texts[2] = {};
+    int lengths[2] = {};
+    EXPECT_EQ(split_plain_operands("a,b", texts, lengths, 2), 2);
+    EXPECT_EQ(split_plain_operands("a,b,c", texts, lengths, 2), -1);
+}
+
 TEST(OperandScan, TrimmedLengthDropsTrailingWhiteSpace) {
     const char text[] = "ld a, b \t\r ";
     EXPECT_EQ(trimmed_length(text + std::strlen(text), text), 7);
