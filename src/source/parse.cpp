@@ -174,15 +174,15 @@ constexpr size_t CR_SEARCH_STRETCH = 4096;
 // time, instead of a test of every character. The reading remembers a span
 // of the text known to hold no CR, so that most lines need only the search
 // for the LF.
-const char* line_break(const char* text, const char* p, const char* end, source_reading& r) {
+const char* line_break(const char* p, const char* end, source_reading& r) {
     const void* lf_found = std::memchr(p, '\n', static_cast<size_t>(end - p));
     const char* lf = lf_found != nullptr ? static_cast<const char*>(lf_found) : end;
-    if (p >= text + r.no_cr_from && lf <= text + r.no_cr_to) return lf;
+    if (p >= r.no_cr_from && lf <= r.no_cr_to) return lf;
     const char* stretch_end = static_cast<size_t>(end - lf) > CR_SEARCH_STRETCH ? lf + CR_SEARCH_STRETCH : end;
     const void* cr_found = std::memchr(p, '\r', static_cast<size_t>(stretch_end - p));
     const char* cr = cr_found != nullptr ? static_cast<const char*>(cr_found) : stretch_end;
-    r.no_cr_from = static_cast<uint32_t>(p - text);
-    r.no_cr_to = static_cast<uint32_t>(cr - text);
+    r.no_cr_from = p;
+    r.no_cr_to = cr;
     return std::min(cr, lf);
 }
 
@@ -691,8 +691,10 @@ source* new_source(const source_origin* origin) {
     source_reading& r = *s->reading;
     r.pos = 0;
     r.repeat_count = 1;
-    r.no_cr_from = 0;
-    r.no_cr_to = 0;
+    // An empty span, at the start of the text, so that every comparison
+    // with it is between positions in one text.
+    r.no_cr_from = origin->text;
+    r.no_cr_to = origin->text;
     r.next_stop = 0;
     // Argument 0 is always empty; the others are set by the call, and the
     // line buffer is written before it is read.
@@ -757,7 +759,7 @@ char* read_plain_line(source* s) {
     const char* text = s->text();
     const char* end = text + s->size();
     const char* p = text + r.pos;
-    const char* stop = line_break(text, p, end, r);
+    const char* stop = line_break(p, end, r);
     const size_t length = static_cast<size_t>(stop - p);
     char* line = r.line_buffer.data() + 1;
     r.line_buffer[0] = '\0';
@@ -800,7 +802,7 @@ char* read_expanded_line(source* s) {
     while (p < end) {
         const char* run;
         if (marks == nullptr) {
-            run = line_break(text, p, end, r);
+            run = line_break(p, end, r);
         } else {
             while (text + marks[next_mark] < p) ++next_mark;
             run = text + marks[next_mark];

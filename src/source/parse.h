@@ -40,9 +40,9 @@ struct source_reading {
     // for a repeat block, 1 otherwise.
     int32_t repeat_count = 1;
     // A span of the text known to hold no CR (empty at first), which spares
-    // the line reader a search on most lines.
-    uint32_t no_cr_from = 0;
-    uint32_t no_cr_to = 0;
+    // the line reader a search on most lines; positions in the text.
+    const char* no_cr_from = nullptr;
+    const char* no_cr_to = nullptr;
     // In a text read with substitutions: the index in the origin's stops of
     // the first at or after the reading position, or an earlier one.
     uint32_t next_stop = 0;
