@@ -401,6 +401,43 @@ struct finished_repeat {
 // (the first ones met in the run).
 const block_word* repeat_scan_words = nullptr;
 
+// What the block scan tells apart. Most characters are none of these; they
+// are passed over without a look at the word tables.
+enum : uint8_t { ordinary, word_start, quote, comment, line_end_char };
+
+// The kinds of the characters for the block words of a scan, made for those
+// of the last one: a run records blocks of one or two sorts (macros, repeat
+// blocks) again and again.
+struct block_scan_table {
+    const block_word* end_words = nullptr;
+    const block_word* start_words = nullptr;  // nullptr while a macro is recorded
+    std::array<uint8_t, 256> kind{};
+    int shortest = 0;  // the shortest end word
+};
+
+block_scan_table last_scan_table;
+
+const block_scan_table& scan_table_for(const block_word* end_words, const block_word* start_words) {
+    block_scan_table& table = last_scan_table;
+    if (table.end_words == end_words && table.start_words == start_words) return table;
+    table = block_scan_table{end_words, start_words, {}, shortest_word(end_words)};
+    const auto mark_word_starts = [&table](const block_word* words) {
+        for (const block_word* w = words; w->length != 0; ++w) {
+            const char first = w->text[0];
+            table.kind[static_cast<unsigned char>(first)] = word_start;
+            if (is_letter(first)) table.kind[static_cast<unsigned char>(first ^ 0x20)] = word_start;
+        }
+    };
+    mark_word_starts(end_words);
+    if (start_words != nullptr) mark_word_starts(start_words);
+    table.kind['"'] = quote;
+    table.kind['\''] = quote;
+    table.kind[static_cast<unsigned char>(comment_char)] = comment;
+    table.kind['\n'] = line_end_char;
+    table.kind['\r'] = line_end_char;
+    return table;
+}
+
 // Swallows the recorded block from the start of the current line; returns
 // the position after its end word. Moves the reading position and s->line
 // over every line end it passes, so that numbering stays right and a macro
@@ -430,31 +467,18 @@ const char* block_scan(source* s, finished_repeat* repeat) {
         }
     }
     const int32_t first_line = s->line;
-    int shortest = shortest_word(recording.end_words);
-    // Most characters are none of these; they are passed over without a
-    // look at the word tables.
-    enum : uint8_t { ordinary, word_start, quote, comment, line_end_char };
-    std::array<uint8_t, 256> kind{};
-    const auto mark_word_starts = [&kind](const block_word* words) {
-        for (const block_word* w = words; w->length != 0; ++w) {
-            const char first = w->text[0];
-            kind[static_cast<unsigned char>(first)] = word_start;
-            if (is_letter(first)) kind[static_cast<unsigned char>(first ^ 0x20)] = word_start;
-        }
-    };
-    mark_word_starts(recording.end_words);
-    if (recording.defining == nullptr) mark_word_starts(recording.start_words);
-    kind['"'] = quote;
-    kind['\''] = quote;
-    kind[static_cast<unsigned char>(comment_char)] = comment;
-    kind['\n'] = line_end_char;
-    kind['\r'] = line_end_char;
+    const block_scan_table& table =
+        scan_table_for(recording.end_words, recording.defining == nullptr ? recording.start_words : nullptr);
+    const std::array<uint8_t, 256>& kind = table.kind;
+    const int shortest = table.shortest;
     int nesting = 1;
     while (end - p >= shortest) {
         const char c = *p;
         switch (kind[static_cast<unsigned char>(c)]) {
         case ordinary:
+            // The loop above decides whether what follows a run is scanned.
             ++p;
+            while (p < end && kind[static_cast<unsigned char>(*p)] == ordinary) ++p;
             continue;
         case word_start:
             if (const block_word* w = match_block_word(recording.end_words, p, end)) {
@@ -587,6 +611,7 @@ void reset_source_state() {
     named_macro_params = false;
     recording = recording_state{};
     repeat_scan_words = nullptr;
+    last_scan_table = block_scan_table{};
     stop_tables.clear();
     include_paths.clear();
     included_files.clear();
