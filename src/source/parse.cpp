@@ -870,8 +870,9 @@ char* read_expanded_line(source* s) {
 
 char* read_next_line() {
     source* s = current_source;
-    if (s == nullptr || s->reading == nullptr || s->reading->pos >= s->size() ||
-        s->text()[s->reading->pos] == '\0') {
+    // No text holds a NUL (new_source cuts it there, and bodies lie inside
+    // texts), so a position before the size has a line to read.
+    if (s == nullptr || s->reading == nullptr || s->reading->pos >= s->size()) {
         s = source_with_text();
         if (s == nullptr) return nullptr;
     }
