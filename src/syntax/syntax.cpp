@@ -160,11 +160,14 @@ std::string label_name;
 void parse_line(char* line) {
     const char c = line[0];
     // Most lines start with white space: they have no label field, and no
-    // label form can start there; nor with a comment or at the line's end.
+    // label form can start there.
     if (is_white_space(c)) {
         parse_statement(line);
         return;
     }
+    // An empty line, or a comment from the first column, holds nothing to
+    // do (unless the current-position character begins it).
+    if ((c == '\0' || c == comment_char) && c != current_pc_char) return;
     std::string& name = label_name;
     const char* cursor = line;
     bool plain_identifier = false;
