@@ -160,9 +160,9 @@ std::string label_name;
 void parse_line(char* line) {
     const char c = line[0];
     // Most lines start with white space: they have no label field, and no
-    // label form can start there.
+    // label form can start there. The statement field starts after it.
     if (is_white_space(c)) {
-        parse_statement(line);
+        parse_statement(line + 1);
         return;
     }
     // An empty line, or a comment from the first column, holds nothing to
