@@ -740,6 +740,43 @@ TEST_F(Selection, OnlyTheChosenEntryKeepsItsSymbols) {
     EXPECT_EQ(q3->type, IMP);
 }
 
+// A statement whose operands read like an earlier one's takes the form that
+// one took without trying the forms again, for the processor of the time:
+// the Rabbits take an alternate register where the Z80 refuses it, and a
+// later statement under the other processor must not take the remembered
+// form. A refused statement's symbols go even when a statement of the same
+// mnemonic and operand count was accepted before it.
+TEST_F(Selection, RememberedFormsHoldForOneProcessor) {
+    reset_section_state();
+    for (const uint8_t cpu : {CPU_R2000, CPU_Z80, CPU_R2000, CPU_Z80}) {
+        cpu_type = cpu;
+        reset_message_state();  // the same message on the same line would be suppressed
+        std::string err;
+        instruction* inst = select("ld", {"b'", "c"}, &err);
+        if (cpu == CPU_Z80) {
+            EXPECT_EQ(inst, nullptr);
+            EXPECT_NE(err.find("illegal operand types"), std::string::npos) << err;
+        } else {
+            ASSERT_NE(inst, nullptr);
+            EXPECT_STREQ(mnemonic_table[inst->index].name, "ld");
+            EXPECT_EQ(err, "");
+        }
+    }
+    cpu_type = CPU_Z80;
+    reset_message_state();
+    ASSERT_NE(select("ld", {"a", "(q7)"}), nullptr);
+    ASSERT_NE(lookup_symbol("q7"), nullptr);
+    std::string err;
+    EXPECT_EQ(select("ld", {"b", "(q8)"}, &err), nullptr);
+    EXPECT_NE(err.find("illegal operand types"), std::string::npos) << err;
+    EXPECT_EQ(lookup_symbol("q8"), nullptr);
+    instruction* load = select("ld", {"a", "(q8)"});
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->index, select("ld", {"a", "(q7)"})->index);
+    ASSERT_NE(lookup_symbol("q8"), nullptr);
+    EXPECT_EQ(lookup_symbol("q8")->type, IMP);
+}
+
 // Operands without a value are read and never changed by the passes: the
 // statements share one record for each, and the bytes are those of the
 // operands written. Operands with a value keep their own, and so does every
