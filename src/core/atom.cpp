@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <optional>
 
 #include "core/encoding_cache.h"
@@ -31,12 +30,65 @@ section* current_section_value{};
 
 // The passes read a kept operand and never change it, and most operands
 // without a value (a register, a condition, (hl)) are alike: one record
-// serves every statement with the same one (keep_operand).
+// serves every statement with the same one (keep_operand). A program has a
+// few dozen kinds of them; they are looked up for every kept statement.
+// The slot in a table of 2^k slots (mask 2^k - 1) for a key of two words.
+size_t slot_for(uint64_t a, uint64_t b, size_t mask) {
+    uint64_t h = a * 0x9e3779b97f4a7c15u ^ b * 0xc2b2ae3d27d4eb4fu;
+    h ^= h >> 29;
+    return static_cast<size_t>(h) & mask;
+}
+
 struct operand_key {
     int reg, type, condition, reg2;
-    auto operator<=>(const operand_key&) const = default;
+    bool operator==(const operand_key&) const = default;
 };
-std::map<operand_key, operand*> shared_operands;
+
+class shared_operand_table {
+public:
+    // The record kept for the key, or nullptr.
+    operand* find(const operand_key& key) const { return slots_.empty() ? nullptr : slots_[place(key)].record; }
+
+    void add(const operand_key& key, operand* record) {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        slots_[place(key)] = {key, record};
+        used_++;
+    }
+
+    void clear() {
+        slots_.clear();
+        used_ = 0;
+    }
+
+private:
+    struct slot {
+        operand_key key{};
+        operand* record = nullptr;
+    };
+
+    // The slot of the key, or the empty one where it goes.
+    size_t place(const operand_key& key) const {
+        const size_t mask = slots_.size() - 1;
+        const uint64_t a = static_cast<uint64_t>(static_cast<uint32_t>(key.reg)) << 32 | static_cast<uint32_t>(key.type);
+        const uint64_t b =
+            static_cast<uint64_t>(static_cast<uint32_t>(key.condition)) << 32 | static_cast<uint32_t>(key.reg2);
+        for (size_t i = slot_for(a, b, mask);; i = (i + 1) & mask) {
+            if (!slots_[i].record || slots_[i].key == key) return i;
+        }
+    }
+
+    void grow() {
+        std::vector<slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : 2 * old.size(), slot{});
+        for (const slot& s : old) {
+            if (s.record) slots_[place(s.key)] = s;
+        }
+    }
+
+    std::vector<slot> slots_;  // open addressing, a power of two long
+    size_t used_ = 0;
+};
+shared_operand_table shared_operands;
 
 // Atoms of labels that joined a run, to be used again.
 std::vector<atom*> spare_atoms;
@@ -289,11 +341,7 @@ private:
     // that reads every operand differently from growing the memo for ever.
     static constexpr size_t max_steps = size_t{1} << 16;
 
-    size_t slot_of(uint64_t parent, uint64_t shape) const {
-        uint64_t h = parent * 0x9e3779b97f4a7c15u ^ shape * 0xc2b2ae3d27d4eb4fu;
-        h ^= h >> 29;
-        return static_cast<size_t>(h) & (slots_.size() - 1);
-    }
+    size_t slot_of(uint64_t parent, uint64_t shape) const { return slot_for(parent, shape, slots_.size() - 1); }
 
     void grow() {
         std::vector<slot> old = std::move(slots_);
@@ -771,15 +819,14 @@ instruction* choose_instruction(const char* mnemonic, int length, int operand_co
 // The -debug dump shows the operand records, so there each operand keeps
 // its own.
 operand* keep_operand(operand& chosen_operand) {
-    operand** shared = nullptr;
-    if (!chosen_operand.value && !options.debug) {
-        const operand_key key{chosen_operand.reg, chosen_operand.type, chosen_operand.condition, chosen_operand.reg2};
-        shared = &shared_operands[key];
-        if (*shared) return *shared;
+    const bool shared = !chosen_operand.value && !options.debug;
+    const operand_key key{chosen_operand.reg, chosen_operand.type, chosen_operand.condition, chosen_operand.reg2};
+    if (shared) {
+        if (operand* known = shared_operands.find(key)) return known;
     }
     operand* kept = cpu_new_operand();
     *kept = std::move(chosen_operand);
-    if (shared) *shared = kept;
+    if (shared) shared_operands.add(key, kept);
     return kept;
 }
 
