@@ -28,10 +28,6 @@ namespace {
 // through the const view below.
 section* current_section_value{};
 
-// The passes read a kept operand and never change it, and most operands
-// without a value (a register, a condition, (hl)) are alike: one record
-// serves every statement with the same one (keep_operand). A program has a
-// few dozen kinds of them; they are looked up for every kept statement.
 // The slot in a table of 2^k slots (mask 2^k - 1) for a key of two words.
 size_t slot_for(uint64_t a, uint64_t b, size_t mask) {
     uint64_t h = a * 0x9e3779b97f4a7c15u ^ b * 0xc2b2ae3d27d4eb4fu;
@@ -39,6 +35,10 @@ size_t slot_for(uint64_t a, uint64_t b, size_t mask) {
     return static_cast<size_t>(h) & mask;
 }
 
+// The passes read a kept operand and never change it, and most operands
+// without a value (a register, a condition, (hl)) are alike: one record
+// serves every statement with the same one (keep_operand). A program has a
+// few dozen kinds of them; they are looked up for every kept statement.
 struct operand_key {
     int reg, type, condition, reg2;
     bool operator==(const operand_key&) const = default;
