@@ -107,6 +107,10 @@ bool add_run_labels(atom* run, std::span<symbol* const> labels);
 // newest run and the store has room next to it; false otherwise (then a new
 // run must be started).
 bool extend_run(atom* run, source* src, int32_t line, const run_piece& piece);
+// The same for a statement encoded already (at most RUN_STATEMENT_BYTES),
+// the common case, with a shorter way for a statement that follows the
+// last one closely.
+bool extend_run_with_bytes(atom* run, source* src, int32_t line, std::span<const uint8_t> bytes);
 
 // The encoded bytes of a statement (from the final pass) into its place in
 // the run, with its relocations, whose bit offsets count from the
