@@ -233,6 +233,57 @@ bool run_statements::next(run_statement* statement) {
     return true;
 }
 
+bool run_statements::next_kept(run_statement* statement, void (*enter)(source* src, int32_t line)) {
+    const uint8_t* const end = run_.places + run_.places_size;
+    const uint8_t* p = position_;
+    source* src = src_;
+    int32_t line = line_;
+    uint32_t offset = offset_;
+    bool passed = false;  // a statement of src passed over since its place was last entered
+    while (p != end) {
+        const unsigned header = *p++;
+        const unsigned place = header >> PLACE_SHIFT;
+        if (place >= LINE_FOLLOWS) {
+            if (place != LINE_FOLLOWS && passed) {
+                enter(src, line);
+                passed = false;
+            }
+            if (place == SOURCE_FOLLOWS) {
+                std::memcpy(&src, p, sizeof src);
+                p += sizeof src;
+            } else if (place == PARENT_FOLLOWS) {
+                src = src->parent;
+            }
+            line = get_line(&p);
+        } else {
+            line = wrap_add(line, static_cast<int32_t>(place));
+        }
+        const uint32_t size = header & SIZE_MASK;
+        if (header & HAS_INSTRUCTION) {
+            statement->kept = true;
+            std::memcpy(&statement->inst, p, sizeof statement->inst);
+            p += sizeof statement->inst;
+            statement->src = src;
+            statement->line = line;
+            statement->offset = offset;
+            statement->size = size;
+            position_ = p;
+            src_ = src;
+            line_ = line;
+            offset_ = offset + size;
+            return true;
+        }
+        offset += size;
+        passed = true;
+    }
+    if (passed) enter(src, line);
+    position_ = p;
+    src_ = src;
+    line_ = line;
+    offset_ = offset;
+    return false;
+}
+
 void start_run(atom* a, source* src, int32_t line, const run_piece& piece) {
     store.bytes.reserve(RUN_STATEMENT_BYTES);
     store.places.reserve(MAX_PLACE_RECORD);

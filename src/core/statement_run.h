@@ -72,6 +72,14 @@ public:
     explicit run_statements(const atom* run);
     // The next statement; false after the last.
     bool next(run_statement* statement);
+    // For the final pass, which only encodes the kept statements: the next
+    // kept statement, passing over the others; false after the last. The
+    // final pass enters the place of every statement in turn (each one's
+    // source is left at its line, and the last is current), but only the
+    // last of each stretch passed over from one source tells: enter is
+    // called for that one, at the end of the stretch, unless a kept
+    // statement of the same source ends it.
+    bool next_kept(run_statement* statement, void (*enter)(source* src, int32_t line));
 
 private:
     const statement_run& run_;
