@@ -178,6 +178,17 @@ void encode_kept_instruction(instruction* inst, section* sec, data_block& scratc
     }
 }
 
+// A kept statement of a run: it was sized when it joined the run, and its
+// size is the one it keeps (see append_statement).
+void encode_run_statement(atom* a, run_statement& s, section* sec, data_block& scratch) {
+    cpu_encode_sized(&s.inst, static_cast<int32_t>(s.size), sec, sec->pc, &scratch);
+    if (options.pic_check) check_pic_relocs(scratch.relocs);
+    if (options.debug && cpu_instruction_size(&s.inst, sec, sec->pc) != static_cast<int32_t>(s.size)) {
+        internal_error(__LINE__, "quom");
+    }
+    fill_run_statement(a, s, {scratch.bytes.data(), scratch.bytes.size()}, scratch.relocs);
+}
+
 void encode_instruction(atom* a, section* sec, data_block& scratch) {
     if (a->bytes_inline) {  // encoded when it was read
         a->kind = ATOM_DATA;
@@ -240,10 +251,7 @@ void assemble_run(atom* a, section* sec, data_block& scratch, bool* past_top) {
         run_statements statements(a);
         for (run_statement s; statements.next(&s);) {
             enter_place(s.src, s.line);
-            if (s.kept) {
-                encode_kept_instruction(&s.inst, sec, scratch);
-                fill_run_statement(a, s, {scratch.bytes.data(), scratch.bytes.size()}, scratch.relocs);
-            }
+            if (s.kept) encode_run_statement(a, s, sec, scratch);
             sec->pc = wrap_add(sec->pc, static_cast<int32_t>(s.size));
             if (s.size > 0) check_section_top(sec, past_top);
         }
@@ -256,8 +264,7 @@ void assemble_run(atom* a, section* sec, data_block& scratch, bool* past_top) {
     for (run_statement s; statements.next_kept(&s, enter_place);) {
         enter_place(s.src, s.line);
         sec->pc = wrap_add(start, static_cast<int32_t>(s.offset));
-        encode_kept_instruction(&s.inst, sec, scratch);
-        fill_run_statement(a, s, {scratch.bytes.data(), scratch.bytes.size()}, scratch.relocs);
+        encode_run_statement(a, s, sec, scratch);
     }
     sec->pc = wrap_add(start, static_cast<int32_t>(size));
 }

@@ -173,6 +173,16 @@ bool has_index_only_slot(const mnemonic_entry& e) {
     return false;
 }
 
+// Whether the tree is constant, and its value. Most operands that the
+// encoder meets are plain numbers, whose value is at hand.
+bool constant_value(const expr* tree, target_addr* value, section* sec, target_addr pc) {
+    if (tree->kind == NODE_NUMBER) {
+        *value = tree->number;
+        return true;
+    }
+    return evaluate_expr(tree, value, sec, pc) != 0;
+}
+
 // Writes bytes into a block whose size was fixed beforehand; running past it
 // would mean that sizing and encoding disagree.
 struct emitter {
@@ -215,7 +225,7 @@ target_addr relocate_with_byte_select(expr* tree, symbol* base, target_addr valu
 target_addr absolute_field(expr* tree, data_block* block, uint32_t bits, uint32_t bit_offset, section* sec,
                            target_addr pc) {
     target_addr value = 0;
-    if (!tree || evaluate_expr(tree, &value, sec, pc)) return value;
+    if (!tree || constant_value(tree, &value, sec, pc)) return value;
     byte_select = 0;
     symbol* base = nullptr;
     if (find_expr_base(tree, &base, sec, pc) != ABSOLUTE_BASE || !base) {
@@ -231,7 +241,7 @@ bool constant_operand(const operand* op, const mnemonic_entry& e, section* sec, 
                       target_addr* value) {
     *value = 0;
     if (!op->value) return true;
-    if (evaluate_expr(op->value.get(), value, sec, pc)) return true;
+    if (constant_value(op->value.get(), value, sec, pc)) return true;
     if (allow_fixed_label) {
         symbol* base = nullptr;
         int found = find_expr_base(op->value.get(), &base, sec, pc);
@@ -369,7 +379,7 @@ void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& 
     expr* tree = immediate->value.get();
     bool relative = e.encoding_class == ENC_CLASS_RELATIVE;
     target_addr v = 0;
-    if (!tree || evaluate_expr(tree, &v, sec, pc)) {
+    if (!tree || constant_value(tree, &v, sec, pc)) {
         if (relative) v = wrap_sub(v, wrap_add(pc, size));
         // ldh ($ff44),a: the processor adds $FF00 itself.
         if (immediate->type == OPND_HIGH_PAGE && v >= 0xff00 && v <= 0xffff) v &= 0xff;
@@ -522,7 +532,7 @@ folding fold_condition(const instruction* inst, const mnemonic_entry& e) {
     uint32_t cls = type_class(e.operand1);
     if (cls != OPND_CC && cls != OPND_CC4) return {};
     const int cond = condition_of(inst, e);
-    if ((cpu_type == CPU_GBZ80 || flag_conditions_only(e)) && cond >= 4) {
+    if (cond >= 4 && (cpu_type == CPU_GBZ80 || flag_conditions_only(e))) {
         report(cpu_msg::invalid_branch_type, e.name);
         return refused;
     }
@@ -814,6 +824,10 @@ void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, dat
     encode_sized(inst, cpu_instruction_size(inst, sec, pc), sec, pc, block);
 }
 
+void cpu_encode_sized(instruction* inst, int32_t size, section* sec, target_addr pc, data_block* block) {
+    encode_sized(inst, size, sec, pc, block);
+}
+
 bool cpu_encode_fixed(const instruction* inst, data_block* block) {
     if (inst->index < 0) return false;
     for (const operand* op : inst->op) {
@@ -846,7 +860,7 @@ void cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc, d
     }
     expr* tree = op->value.get();
     target_addr value = 0;
-    if (!evaluate_expr(tree, &value, sec, pc)) {
+    if (!constant_value(tree, &value, sec, pc)) {
         byte_select = 0;
         symbol* base = nullptr;
         int found = find_expr_base(tree, &base, sec, pc);
