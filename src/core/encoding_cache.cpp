@@ -10,8 +10,23 @@ namespace quom {
 static_assert((encoding_cache::set_count & (encoding_cache::set_count - 1)) == 0, "a power of two");
 
 uint64_t encoding_cache::hash_of(std::string_view key) {
-    // The slot is picked by the low bits, which the hash mixes with the high ones.
-    return name_words::word_hash<false>(key.data(), static_cast<uint32_t>(key.size()));
+    // Every statement's text is hashed, and those that may be kept are at
+    // most three words long: their words are multiplied apart and mixed
+    // once. The slot is picked by the low bits, which the last step mixes
+    // with the high ones.
+    const char* p = key.data();
+    const auto n = static_cast<uint32_t>(key.size());
+    if (n > 24) return name_words::word_hash<false>(p, n);
+    uint64_t words[3] = {};
+    for (uint32_t i = 0, w = 0; i < n; i += 8, w++) {
+        words[w] = n - i >= 8 ? name_words::load_word(p + i) : name_words::load_tail(p + i, n - i);
+    }
+    uint64_t h = (words[0] ^ n) * 0x9e3779b97f4a7c15u;
+    h ^= words[1] * 0xc2b2ae3d27d4eb4fu;
+    h ^= words[2] * 0x165667b19e3779f9u;
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9u;
+    return h ^ (h >> 32);
 }
 
 bool encoding_cache::holds(const entry& e, std::string_view key) const {
