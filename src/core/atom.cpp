@@ -960,10 +960,20 @@ void append_to_run(section* sec, const run_piece& piece) {
 // A statement whose bytes are known when it is read: an atom of its own
 // where runs are not taken, else a piece of the section's last run.
 void append_encoded(std::span<const uint8_t> bytes) {
-    section* sec = ensure_default_section();
+    section* sec = current_section_value ? current_section_value : ensure_default_section();
     if (!sec || !takes_runs(sec)) {
         append_atom(sec, new_encoded_atom(bytes));
         return;
+    }
+    // Most often the section ends with the newest run, which takes it.
+    if (atom* last = sec->last; last && last->kind == ATOM_RUN) {
+        source* src = current_source;
+        if (extend_run_with_bytes(last, src, src ? src->line : 0, bytes)) {
+            const int32_t size = static_cast<int32_t>(bytes.size());
+            last->last_size += size;
+            sec->pc = wrap_add(sec->pc, size);
+            return;
+        }
     }
     run_piece piece;
     piece.bytes = bytes;

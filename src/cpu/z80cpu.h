@@ -120,6 +120,9 @@ void cpu_init_instruction_ext(instruction_ext* ext);
 int32_t cpu_instruction_size(instruction* inst, section* sec, target_addr pc);
 // The encoders replace the content of block (bytes and relocations).
 void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, data_block* block);
+// The same for an instruction that cpu_instruction_size has sized already,
+// to `size`: sizing settles the form, and sizing again keeps it and the size.
+void cpu_encode_sized(instruction* inst, int32_t size, section* sec, target_addr pc, data_block* block);
 // Encodes, silently, an instruction whose bytes cannot depend on its address
 // or on any symbol, and that encodes without a message; false (block
 // unspecified) for any other. inst is left as it is.
