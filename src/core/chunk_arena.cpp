@@ -126,4 +126,33 @@ void chunk_arena::release(void* chunk) noexcept {
 
 chunk_arena& run_chunks() { return run_arena.arena; }
 
+namespace {
+
+constexpr size_t large_mapping(size_t bytes) {
+    return (bytes + chunk_arena::REGION_ALIGN - 1) / chunk_arena::REGION_ALIGN * chunk_arena::REGION_ALIGN;
+}
+
+}  // namespace
+
+void* allocate_large_block(size_t bytes) {
+#ifdef QUOM_MAPPED_REGIONS
+    if (bytes >= chunk_arena::REGION_ALIGN) {
+        if (std::byte* block = map_aligned(large_mapping(bytes), true)) return block;
+        throw std::bad_alloc();
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void release_large_block(void* block, size_t bytes) noexcept {
+    if (block == nullptr) return;
+#ifdef QUOM_MAPPED_REGIONS
+    if (bytes >= chunk_arena::REGION_ALIGN) {
+        ::munmap(block, large_mapping(bytes));
+        return;
+    }
+#endif
+    ::operator delete(block);
+}
+
 }  // namespace quom

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace quom {
@@ -90,5 +92,31 @@ using chunk_ptr = std::unique_ptr<std::byte[], chunk_release>;
 
 // A chunk of run_chunks(), given back when the pointer is dropped.
 inline chunk_ptr make_chunk() { return chunk_ptr(static_cast<std::byte*>(run_chunks().allocate())); }
+
+// Blocks for a single large array (a name table's slots): from
+// chunk_arena::REGION_ALIGN bytes on, a mapping of its own rounded up to
+// that size, with huge pages where the system offers them; smaller ones
+// from the heap. Such an array is written whole when it is made, so the
+// huge pages cost no memory it does not use.
+void* allocate_large_block(size_t bytes);
+void release_large_block(void* block, size_t bytes) noexcept;
+
+// The allocator of such arrays, for standard containers.
+template <class T>
+struct large_block_allocator {
+    using value_type = T;
+    large_block_allocator() = default;
+    template <class U>
+    large_block_allocator(const large_block_allocator<U>&) {}
+    T* allocate(size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(allocate_large_block(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept { release_large_block(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const large_block_allocator<U>&) const {
+        return true;
+    }
+};
 
 }  // namespace quom

@@ -45,20 +45,20 @@ public:
 
     template <class... Args>
     T* make(Args&&... args) {
-        if (used_ == PER_CHUNK) {
-            chunks_.push_back(make_chunk());
-            used_ = 0;
-        }
-        T* record = std::construct_at(records(chunks_.size() - 1) + used_, std::forward<Args>(args)...);
-        used_++;
+        if (next_ == end_) add_chunk();
+        T* record = std::construct_at(next_, std::forward<Args>(args)...);
+        ++next_;
         return record;
     }
 
     // Destroys every record, in the order they were made.
     void release() {
-        for (size_t i = 0; i < chunks_.size(); i++) std::destroy_n(records(i), i + 1 == chunks_.size() ? used_ : PER_CHUNK);
+        for (size_t i = 0; i < chunks_.size(); i++) {
+            T* first = records(i);
+            std::destroy(first, i + 1 == chunks_.size() ? next_ : first + PER_CHUNK);
+        }
         std::vector<chunk_ptr>().swap(chunks_);
-        used_ = PER_CHUNK;
+        next_ = end_ = nullptr;
     }
 
 private:
@@ -66,9 +66,15 @@ private:
     static_assert(PER_CHUNK >= 16, "a record type this large is better made on the heap");
     static_assert(alignof(T) <= alignof(std::max_align_t));
     T* records(size_t chunk) const { return reinterpret_cast<T*>(chunks_[chunk].get()); }
+    void add_chunk() {
+        chunks_.push_back(make_chunk());
+        next_ = records(chunks_.size() - 1);
+        end_ = next_ + PER_CHUNK;
+    }
 
     std::vector<chunk_ptr> chunks_;
-    size_t used_ = PER_CHUNK;  // in the newest chunk
+    T* next_ = nullptr;  // the room left in the newest chunk
+    T* end_ = nullptr;
 };
 
 template <class T>

@@ -67,26 +67,32 @@ public:
     ~symbol_store() { clear(); }
 
     symbol* make() {
-        if (used_ == PER_CHUNK) {
-            chunks_.push_back(make_chunk());
-            used_ = 0;
-        }
-        return std::construct_at(records(chunks_.size() - 1) + used_++);
+        if (next_ == end_) add_chunk();
+        return std::construct_at(next_++);
     }
 
     void clear() {
-        for (size_t i = 0; i < chunks_.size(); i++) std::destroy_n(records(i), i + 1 == chunks_.size() ? used_ : PER_CHUNK);
+        for (size_t i = 0; i < chunks_.size(); i++) {
+            symbol* first = records(i);
+            std::destroy(first, i + 1 == chunks_.size() ? next_ : first + PER_CHUNK);
+        }
         std::vector<chunk_ptr>().swap(chunks_);
-        used_ = PER_CHUNK;
+        next_ = end_ = nullptr;
     }
 
 private:
     static constexpr size_t PER_CHUNK = chunk_arena::CHUNK_BYTES / sizeof(symbol);
     static_assert(PER_CHUNK >= 64 && alignof(symbol) <= alignof(std::max_align_t));
     symbol* records(size_t chunk) const { return reinterpret_cast<symbol*>(chunks_[chunk].get()); }
+    void add_chunk() {
+        chunks_.push_back(make_chunk());
+        next_ = records(chunks_.size() - 1);
+        end_ = next_ + PER_CHUNK;
+    }
 
     std::vector<chunk_ptr> chunks_;
-    size_t used_ = PER_CHUNK;  // in the newest chunk
+    symbol* next_ = nullptr;  // the room left in the newest chunk
+    symbol* end_ = nullptr;
 };
 symbol_store symbols;
 symbol* free_symbols = nullptr;

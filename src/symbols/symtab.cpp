@@ -131,7 +131,7 @@ void place_last(hashtable* table, const hashslot& entry) {
 // a free one reaches every run from its start, so placing each entry behind
 // those already placed keeps that order.
 void grow_to(hashtable* table, size_t size) {
-    std::vector<hashslot> old(std::move(table->slots));
+    std::vector<hashslot, large_block_allocator<hashslot>> old(std::move(table->slots));
     table->slots.assign(size, hashslot{});
     const size_t mask = old.size() - 1;
     size_t start = 0;

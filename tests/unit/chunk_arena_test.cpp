@@ -86,6 +86,23 @@ TEST(ChunkArena, FreeChunksAndSlotsArePoisoned) {
 }
 #endif
 
+// Arrays of the large block allocator keep their values as they grow past
+// the size from which blocks are mapped, and as they shrink below it again.
+TEST(LargeBlocks, ArraysKeepTheirValuesAcrossTheMappedSize) {
+    // Not a whole number of mappings: the last one is partly used.
+    const size_t n = 3 * chunk_arena::REGION_ALIGN / sizeof(uint64_t) + 3;
+    std::vector<uint64_t, large_block_allocator<uint64_t>> values(n);
+    for (size_t i = 0; i < n; i++) values[i] = i * 0x9e3779b97f4a7c15u;
+    values.push_back(1);  // moved to a larger block
+    for (size_t i = 0; i < n; i++) ASSERT_EQ(values[i], i * 0x9e3779b97f4a7c15u);
+    EXPECT_EQ(values.back(), 1u);
+    values.resize(100);
+    values.shrink_to_fit();  // back on the heap
+    for (size_t i = 0; i < values.size(); i++) ASSERT_EQ(values[i], i * 0x9e3779b97f4a7c15u);
+    const std::vector<uint64_t, large_block_allocator<uint64_t>> small(10, 5u);
+    EXPECT_EQ(small.back(), 5u);
+}
+
 // A record that notes its making and its destruction.
 struct noted_record {
     static inline std::vector<int> destroyed;
