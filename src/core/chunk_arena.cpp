@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -126,6 +127,7 @@ void chunk_arena::release(void* chunk) noexcept {
 
 chunk_arena& run_chunks() { return run_arena.arena; }
 
+#ifdef QUOM_MAPPED_REGIONS
 namespace {
 
 constexpr size_t large_mapping(size_t bytes) {
@@ -133,6 +135,7 @@ constexpr size_t large_mapping(size_t bytes) {
 }
 
 }  // namespace
+#endif
 
 void* allocate_large_block(size_t bytes) {
 #ifdef QUOM_MAPPED_REGIONS
@@ -141,7 +144,7 @@ void* allocate_large_block(size_t bytes) {
         throw std::bad_alloc();
     }
 #endif
-    return ::operator new(bytes);
+    return std::allocator<std::byte>().allocate(bytes);
 }
 
 void release_large_block(void* block, size_t bytes) noexcept {
@@ -152,7 +155,7 @@ void release_large_block(void* block, size_t bytes) noexcept {
         return;
     }
 #endif
-    ::operator delete(block);
+    std::allocator<std::byte>().deallocate(static_cast<std::byte*>(block), bytes);
 }
 
 }  // namespace quom

@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -663,11 +664,10 @@ std::vector<int> message_numbers(const std::string& text) {
 namespace {
 
 // Whether a file is mapped into this process, where the host lists its
-// mappings; true where it does not, so that only a text read where it
-// should have been mapped fails.
-bool file_is_mapped(const std::filesystem::path& path) {
+// mappings (nothing where it does not).
+std::optional<bool> file_is_mapped(const std::filesystem::path& path) {
     std::ifstream maps("/proc/self/maps");
-    if (!maps) return true;
+    if (!maps) return std::nullopt;
     const std::string wanted = std::filesystem::canonical(path).string();
     for (std::string entry; std::getline(maps, entry);) {
         if (entry.size() >= wanted.size() && entry.compare(entry.size() - wanted.size(), wanted.size(), wanted) == 0) {
@@ -769,7 +769,9 @@ TEST_F(ParseMessages, FileTextsAreTheSameMappedOrRead) {
         const std::string err = ::testing::internal::GetCapturedStderr();
         ASSERT_NE(current_source, nullptr);
         ASSERT_NE(current_source, host);
-        if (c.how != via::standard_input) EXPECT_EQ(file_is_mapped(path), c.is_mapped);
+        if (const std::optional<bool> mapped = file_is_mapped(path); mapped && c.how != via::standard_input) {
+            EXPECT_EQ(*mapped, c.is_mapped);
+        }
 
         // The text is cut at a NUL; otherwise it is the file's and a line end.
         const std::string expected = c.nul_at < c.size ? text.substr(0, c.nul_at) : text + "\n";
