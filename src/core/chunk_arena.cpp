@@ -90,10 +90,9 @@ size_t chunk_arena::region_bytes() const {
 
 void chunk_arena::add_region() {
     const size_t bytes = regions_.empty() ? REGION_ALIGN : std::min(2 * regions_.back().bytes(), LARGEST_REGION);
-    // The first regions keep small pages: a program that fills only these
-    // touches few of them, and a huge page rounds a small store's memory up
-    // by as much as it holds.
-    regions_.emplace_back(bytes, regions_.size() >= SMALL_PAGE_REGIONS);
+    // The first region keeps small pages: what a run makes before its
+    // source is read, and all of a small run, touch few of them.
+    regions_.emplace_back(bytes, huge_pages_ && !regions_.empty());
     next_ = regions_.back().base();
     limit_ = next_ + bytes;
 }

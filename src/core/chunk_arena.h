@@ -18,8 +18,10 @@ namespace quom {
 // once touched, so the stores share the regions rather than each keeping
 // its own: the chunks are handed out one after another, and all that is
 // resident beyond what the stores use is the newest huge page and the
-// unused end of each store's newest chunk. The first 6 MiB are left to
-// small pages, so that a smaller program takes no more memory than before.
+// unused end of each store's newest chunk. Only a run whose main source is
+// large asks for huge pages, and only after the first region: a smaller
+// program, whose stores are a few MiB, would gain little and take up to a
+// huge page more memory.
 //
 // A chunk given back goes onto a free list and is handed out again before
 // new memory; the regions are kept until the arena is destroyed. Under
@@ -34,13 +36,17 @@ public:
     // to the largest size.
     static constexpr size_t REGION_ALIGN = 2 * 1024 * 1024;
     static constexpr size_t LARGEST_REGION = 64 * 1024 * 1024;
-    // The first regions (2 and 4 MiB) have small pages.
-    static constexpr size_t SMALL_PAGE_REGIONS = 2;
+    // A main source from this size on makes a run large.
+    static constexpr size_t LARGE_SOURCE_BYTES = 4 * 1024 * 1024;
 
     constexpr chunk_arena() = default;
     ~chunk_arena();
     chunk_arena(const chunk_arena&) = delete;
     chunk_arena& operator=(const chunk_arena&) = delete;
+
+    // Says how large the run's main source is: the regions taken from now
+    // on, after the first, have huge pages when it is large.
+    void expect_source_size(size_t bytes) { huge_pages_ = bytes >= LARGE_SOURCE_BYTES; }
 
     // A chunk of CHUNK_BYTES, not zero-filled.
     void* allocate();
@@ -76,6 +82,7 @@ private:
     std::byte* next_ = nullptr;   // the part of the newest region not yet handed out
     std::byte* limit_ = nullptr;
     size_t in_use_ = 0;
+    bool huge_pages_ = false;
     std::vector<region> regions_;
 };
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -56,6 +60,44 @@ TEST(ChunkArena, ChunksAreAlignedDisjointAndReused) {
     EXPECT_EQ(arena.region_bytes(), (2 + 4 + 8) * size_t{1024 * 1024});
     for (size_t i = 1; i < n; i += 3) ASSERT_EQ(chunks[i][CHUNK - 1], static_cast<unsigned char>(i));
 }
+
+#ifndef QUOM_ASAN
+// The flags the host lists for the mapping that holds an address ("hg":
+// huge pages asked for); nothing where it does not list them.
+std::optional<std::string> mapping_flags(const void* address) {
+    std::ifstream maps("/proc/self/smaps");
+    if (!maps) return std::nullopt;
+    const auto wanted = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    for (std::string entry; std::getline(maps, entry);) {
+        unsigned long first, end;
+        if (std::sscanf(entry.c_str(), "%lx-%lx ", &first, &end) == 2 && entry.find(':') > entry.find(' ')) {
+            inside = wanted >= first && wanted < end;
+        } else if (inside && entry.compare(0, 8, "VmFlags:") == 0) {
+            return entry.substr(8);
+        }
+    }
+    return std::nullopt;
+}
+
+// Huge pages are asked for only in a run whose main source is large, and
+// never for the first region.
+TEST(ChunkArena, HugePagesOnlyForALargeSourceAfterTheFirstRegion) {
+    const size_t first_region = chunk_arena::REGION_ALIGN / CHUNK;
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large source" : "small source");
+        chunk_arena arena;
+        arena.expect_source_size(large ? chunk_arena::LARGE_SOURCE_BYTES : chunk_arena::LARGE_SOURCE_BYTES - 1);
+        std::vector<void*> chunks;
+        for (size_t i = 0; i <= first_region; i++) chunks.push_back(arena.allocate());
+        const std::optional<std::string> first = mapping_flags(chunks.front());
+        const std::optional<std::string> second = mapping_flags(chunks.back());
+        if (!first || !second) GTEST_SKIP() << "no mapping flags listed";
+        EXPECT_EQ(first->find(" hg"), std::string::npos) << *first;
+        EXPECT_EQ(second->find(" hg") != std::string::npos, large) << *second;
+    }
+}
+#endif
 
 #ifdef QUOM_ASAN
 // A chunk given back, and a slot released, cannot be touched unnoticed.
