@@ -640,9 +640,11 @@ bool map_whole_file(std::FILE* file, stream_text& contents) {
     if (tail != 0 && ::pread(fd, bytes + whole, tail, static_cast<off_t>(whole)) != static_cast<ssize_t>(tail)) {
         return false;
     }
-    // A file that grew since its size was taken is read instead, to its end.
-    char after;
-    if (::pread(fd, &after, 1, static_cast<off_t>(size)) != 0) return false;
+    // A file whose size changed since it was taken is read instead, to its
+    // end. (One cut short later, while the run reads it, ends the run with
+    // a bus error: a mapped file is the file itself, not a copy.)
+    struct stat again;
+    if (::fstat(fd, &again) != 0 || again.st_size != status.st_size) return false;
     contents.heap.reset();
     contents.pages = std::move(pages);
     contents.bytes = bytes;
