@@ -3,9 +3,12 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "core/atom.h"
+#include "core/chunk_arena.h"
 #include "core/error.h"
 #include "core/supp.h"
 #include "source/parse.h"
@@ -16,7 +19,8 @@ namespace {
 
 // Items in large chunks, written only at the end; what is written never
 // moves, so runs point into it. A run grows only while nothing was written
-// after it.
+// after it. The chunks are the run arena's; only a request larger than one
+// (many labels at once) has a chunk of its own from the heap.
 template <class T>
 class append_store {
 public:
@@ -36,21 +40,29 @@ public:
     // Makes room for at least n items, in a new chunk if this one is short.
     void reserve(size_t n) {
         if (room() >= n) return;
-        const size_t size = n > CHUNK_ITEMS ? n : CHUNK_ITEMS;
         // Not zero-filled: every item is written before it is read.
-        chunks_.push_back(std::make_unique_for_overwrite<T[]>(size));
-        next_ = chunks_.back().get();
-        limit_ = next_ + size;
+        if (n > CHUNK_ITEMS) {
+            large_.push_back(std::make_unique_for_overwrite<T[]>(n));
+            next_ = large_.back().get();
+            limit_ = next_ + n;
+            return;
+        }
+        chunks_.push_back(make_chunk());
+        next_ = reinterpret_cast<T*>(chunks_.back().get());
+        limit_ = next_ + CHUNK_ITEMS;
     }
 
     void clear() {
         chunks_.clear();
+        large_.clear();
         next_ = limit_ = nullptr;
     }
 
 private:
-    static constexpr size_t CHUNK_ITEMS = 65536 / sizeof(T);
-    std::vector<std::unique_ptr<T[]>> chunks_;
+    static_assert(std::is_trivially_copyable_v<T>, "items are written by copying their bytes");
+    static constexpr size_t CHUNK_ITEMS = chunk_arena::CHUNK_BYTES / sizeof(T);
+    std::vector<chunk_ptr> chunks_;
+    std::vector<std::unique_ptr<T[]>> large_;
     T* next_ = nullptr;
     T* limit_ = nullptr;
 };
