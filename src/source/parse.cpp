@@ -14,18 +14,8 @@
 #include <utility>
 #include <vector>
 
-// Large files are mapped rather than read where the host can map them
-// (map_whole_file); elsewhere every file is read.
-#if __has_include(<sys/mman.h>) && __has_include(<sys/stat.h>) && __has_include(<unistd.h>)
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#if defined(MAP_ANONYMOUS) && defined(MAP_FIXED) && defined(_SC_PAGESIZE)
-#define QUOM_MAPPED_FILES 1
-#endif
-#endif
-
 #include "core/atom.h"
+#include "core/chunk_arena.h"
 #include "core/error.h"
 #include "core/quom.h"
 #include "source/parse.h"
@@ -57,72 +47,43 @@ constexpr int LINE_LIMIT = 3839;
 constexpr int MACRO_ID_STACK_SIZE = 100;
 constexpr size_t LISTING_TEXT_LENGTH = 120;
 
-#ifdef QUOM_MAPPED_FILES
-// The pages a file's text is mapped into, unmapped when the text is
-// released.
-class mapped_pages {
-public:
-    mapped_pages() = default;
-    mapped_pages(void* base, size_t length) : base_(base), length_(length) {}
-    mapped_pages(mapped_pages&& other) noexcept
-        : base_(std::exchange(other.base_, nullptr)), length_(std::exchange(other.length_, 0)) {}
-    mapped_pages& operator=(mapped_pages&& other) noexcept {
-        if (this != &other) {
-            release();
-            base_ = std::exchange(other.base_, nullptr);
-            length_ = std::exchange(other.length_, 0);
-        }
-        return *this;
-    }
-    mapped_pages(const mapped_pages&) = delete;
-    mapped_pages& operator=(const mapped_pages&) = delete;
-    ~mapped_pages() { release(); }
-
-private:
-    void release() {
-        if (base_ != nullptr) ::munmap(base_, length_);
-        base_ = nullptr;
-    }
-    void* base_ = nullptr;
-    size_t length_ = 0;
+// The storage of a file's text: a large one, from a program of some
+// megabytes, is a block with huge pages where the system offers them, so
+// that reading it into fresh memory costs a few page faults instead of one
+// per 4 KiB (allocate_large_block).
+struct text_block_release {
+    size_t bytes = 0;
+    void operator()(char* block) const noexcept { release_large_block(block, bytes); }
 };
-#endif
+using text_block = std::unique_ptr<char[], text_block_release>;
 
-// The bytes of a file or pipe read whole, or of a file mapped. Read storage
-// is not zero-filled first: a large source would be written twice, and the
-// pages touched by the zeroing before the read fills them. It always has
-// room for one more byte than it holds, for the line end push_file_source
-// appends; in a mapped file that room is in a private page after the file's
-// own.
+// The bytes of a file or pipe read whole. The storage is not zero-filled
+// first: a large source would be written twice, and the pages touched by the
+// zeroing before the read fills them. It always has room for one more byte
+// than it holds, for the line end push_file_source appends. A file is read,
+// not mapped: the run keeps a copy of the text as it was when read, which a
+// file changed or cut short meanwhile does not disturb.
 struct stream_text {
-    char* bytes = nullptr;
+    text_block bytes;
     size_t size = 0;
     size_t capacity = 0;
-    std::unique_ptr<char[]> heap;  // the bytes when they were read
-#ifdef QUOM_MAPPED_FILES
-    mapped_pages pages;  // the bytes when they are mapped
-#endif
 
     // Room for at least n bytes, the bytes held kept.
     void reserve(size_t n) {
         if (n <= capacity) return;
-        std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(n);
-        if (size != 0) std::memcpy(grown.get(), bytes, size);
-        heap = std::move(grown);
-#ifdef QUOM_MAPPED_FILES
-        pages = mapped_pages();
-#endif
-        bytes = heap.get();
+        text_block grown(static_cast<char*>(allocate_large_block(n)), text_block_release{n});
+        if (size != 0) std::memcpy(grown.get(), bytes.get(), size);
+        bytes = std::move(grown);
         capacity = n;
     }
     void append(const char* from, size_t n) {
         if (n == 0) return;
         // Doubling keeps the copies of a long pipe linear.
         reserve(std::max(size + n + 1, 2 * capacity));
-        std::memcpy(bytes + size, from, n);
+        std::memcpy(bytes.get() + size, from, n);
         size += n;
     }
-    std::string_view view() const { return {bytes, size}; }
+    std::string_view view() const { return {bytes.get(), size}; }
 };
 
 // A file read as a source: the name it was included under and its text,
@@ -578,7 +539,7 @@ stream_text read_whole_stream(std::FILE* file, const std::string& name) {
     if (known >= 0) {
         const size_t size = static_cast<size_t>(known);
         contents.reserve(size + 1);
-        contents.size = std::fread(contents.bytes, 1, size, file);
+        contents.size = std::fread(contents.bytes.get(), 1, size, file);
     }
     // What is left: all of a pipe, or what a file gained since its size was
     // taken (a read that stopped short ends here too).
@@ -593,74 +554,6 @@ stream_text read_whole_stream(std::FILE* file, const std::string& name) {
         report(general_msg::read_error, name.c_str());
     }
     return contents;
-}
-
-#ifdef QUOM_MAPPED_FILES
-// Files of this size and more are mapped instead of read: their text is then
-// neither copied out of the page cache nor written into fresh pages, which
-// for a source of a million lines was about a tenth of the run (the copy and
-// the page faults of the storage). A smaller file is read: a mapping takes
-// whole pages, and a small file included again and again would take a page
-// or two each time.
-constexpr size_t MAPPED_FILE_SIZE = 64 * 1024;
-
-// Maps the text of a file just opened, with room for the line end
-// push_file_source appends: the file's whole pages are mapped read-only
-// (populated now, as a read would fetch them), and its partial last page is
-// read, with the room after it, into a private page behind them, so that no
-// page of the file is ever copied. False, with nothing mapped, for a file
-// that is not mapped (not regular, small) and when any step fails: the
-// file is then read, which reports what went wrong.
-bool map_whole_file(std::FILE* file, stream_text& contents) {
-    const int fd = ::fileno(file);
-    struct stat status;
-    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size < static_cast<off_t>(MAPPED_FILE_SIZE) || ::lseek(fd, 0, SEEK_CUR) != 0) {
-        return false;
-    }
-    const long page_size = ::sysconf(_SC_PAGESIZE);
-    if (page_size <= 0) return false;
-    const size_t page = static_cast<size_t>(page_size);
-    const size_t size = static_cast<size_t>(status.st_size);
-    const size_t whole = size / page * page;
-    const size_t tail = size - whole;
-    const size_t length = (size + 1 + page - 1) / page * page;
-    void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) return false;
-    mapped_pages pages(base, length);  // unmapped again on every failure below
-    char* bytes = static_cast<char*>(base);
-#ifdef MAP_POPULATE
-    constexpr int populate = MAP_POPULATE;
-#else
-    constexpr int populate = 0;
-#endif
-    if (whole != 0 && ::mmap(bytes, whole, PROT_READ, MAP_PRIVATE | MAP_FIXED | populate, fd, 0) == MAP_FAILED) {
-        return false;
-    }
-    if (tail != 0 && ::pread(fd, bytes + whole, tail, static_cast<off_t>(whole)) != static_cast<ssize_t>(tail)) {
-        return false;
-    }
-    // A file whose size changed since it was taken is read instead, to its
-    // end. (One cut short later, while the run reads it, ends the run with
-    // a bus error: a mapped file is the file itself, not a copy.)
-    struct stat again;
-    if (::fstat(fd, &again) != 0 || again.st_size != status.st_size) return false;
-    contents.heap.reset();
-    contents.pages = std::move(pages);
-    contents.bytes = bytes;
-    contents.size = size;
-    contents.capacity = length;
-    return true;
-}
-#endif
-
-// The whole text of a file just opened: mapped where it can be, else read.
-stream_text file_text(std::FILE* file, const std::string& name) {
-#ifdef QUOM_MAPPED_FILES
-    stream_text mapped;
-    if (map_whole_file(file, mapped)) return mapped;
-#endif
-    return read_whole_stream(file, name);
 }
 
 void record_listing(source* s, char* text, int length) {
@@ -689,7 +582,7 @@ void push_file_source(const std::string& name, stream_text contents, int depth) 
     // The text holds no NUL now: the origin is made here rather than by
     // new_source(name, text, size), which would look for one again.
     source* s = new_source(make_record<source_origin>(
-        source_origin{read->name.c_str(), read->text.bytes, nullptr, static_cast<uint32_t>(size), 0}));
+        source_origin{read->name.c_str(), read->text.bytes.get(), nullptr, static_cast<uint32_t>(size), 0}));
     s->include_depth = static_cast<int16_t>(depth + 1);
     current_source = s;
 }
@@ -774,7 +667,7 @@ void include_source(const char* name) {
     const int depth = current_source != nullptr ? current_source->include_depth : 0;
     if (depth >= MAX_INCLUDE_DEPTH) report(general_msg::include_depth_exceeded, MAX_INCLUDE_DEPTH);
     std::FILE* file = open_in_include_paths(path.c_str(), "r", current_source == nullptr);
-    stream_text contents = file_text(file, path);
+    stream_text contents = read_whole_stream(file, path);
     std::fclose(file);
     push_file_source(path, std::move(contents), depth);
 }

@@ -6,7 +6,6 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "core/atom.h"
+#include "core/chunk_arena.h"
 #include "core/error.h"
 #include "core/quom.h"
 #include "source/parse.h"
@@ -663,20 +663,6 @@ std::vector<int> message_numbers(const std::string& text) {
 
 namespace {
 
-// Whether a file is mapped into this process, where the host lists its
-// mappings (nothing where it does not).
-std::optional<bool> file_is_mapped(const std::filesystem::path& path) {
-    std::ifstream maps("/proc/self/maps");
-    if (!maps) return std::nullopt;
-    const std::string wanted = std::filesystem::canonical(path).string();
-    for (std::string entry; std::getline(maps, entry);) {
-        if (entry.size() >= wanted.size() && entry.compare(entry.size() - wanted.size(), wanted.size(), wanted) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A text of exactly size bytes: numbered lines, the last one cut where the
 // size ends; with a NUL byte at nul_at when that is inside it.
 std::string numbered_text(size_t size, size_t nul_at) {
@@ -706,10 +692,14 @@ std::vector<std::string> lines_of(std::string_view text) {
 // added after the text. Whatever a file's size is against the page size,
 // its text, lines and messages are those of a file read, and the files that
 // are read (small ones, standard input) stay as they were.
-TEST_F(ParseMessages, FileTextsAreTheSameMappedOrRead) {
+// A file's text is read whole into storage that is a heap block for a small
+// file and a block of its own (with huge pages) from chunk_arena::REGION_ALIGN
+// bytes on: the text must come out the same on either side of that bound, at
+// page boundaries, with a NUL anywhere, included or on standard input.
+TEST_F(ParseMessages, FileTextsReadWholeOnEitherSideOfTheLargeBlockSize) {
     namespace fs = std::filesystem;
     const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    const size_t mapped = std::max<size_t>(16 * page, 64 * 1024);  // a multiple of the page size
+    const size_t large = chunk_arena::REGION_ALIGN;  // the text's storage holds one byte more
     constexpr size_t no_nul = std::string::npos;
     enum class via { main_file, include, standard_input };
     struct text_case {
@@ -717,22 +707,22 @@ TEST_F(ParseMessages, FileTextsAreTheSameMappedOrRead) {
         size_t size;
         size_t nul_at;
         via how;
-        bool is_mapped;
     };
     const text_case cases[] = {
-        {"empty", 0, no_nul, via::main_file, false},
-        {"small", 100, no_nul, via::main_file, false},
-        {"just too small to map", 64 * 1024 - 1, no_nul, via::main_file, false},
-        {"whole pages", mapped, no_nul, via::main_file, true},
-        {"whole pages, one byte more", mapped + 1, no_nul, via::main_file, true},
-        {"whole pages, a byte short of one more", mapped + page - 1, no_nul, via::main_file, true},
-        {"NUL in the last, partial page", mapped + page / 2, mapped + 10, via::main_file, true},
-        {"NUL in a whole page", mapped + 7, page + 3, via::main_file, true},
-        {"included", 2 * mapped + 5, no_nul, via::include, true},
-        {"included, whole pages", mapped, no_nul, via::include, true},
-        {"standard input", mapped + 7, no_nul, via::standard_input, false},
+        {"empty", 0, no_nul, via::main_file},
+        {"small", 100, no_nul, via::main_file},
+        {"whole pages", 16 * page, no_nul, via::main_file},
+        {"whole pages, one byte more", 16 * page + 1, no_nul, via::main_file},
+        {"a heap block to the last byte", large - 2, no_nul, via::main_file},
+        {"a large block by its line end", large - 1, no_nul, via::main_file},
+        {"a large block", large + 1, no_nul, via::main_file},
+        {"NUL in the last, partial page", large + page / 2, large + 10, via::main_file},
+        {"NUL in the first page", large + 7, page + 3, via::main_file},
+        {"included", 2 * large + 5, no_nul, via::include},
+        {"included, small", 16 * page, no_nul, via::include},
+        {"standard input", large + 7, no_nul, via::standard_input},
     };
-    const fs::path dir = fs::temp_directory_path() / ("quom_mapped_test_" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("quom_text_test_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     int number = 0;
@@ -769,9 +759,6 @@ TEST_F(ParseMessages, FileTextsAreTheSameMappedOrRead) {
         const std::string err = ::testing::internal::GetCapturedStderr();
         ASSERT_NE(current_source, nullptr);
         ASSERT_NE(current_source, host);
-        if (const std::optional<bool> mapped = file_is_mapped(path); mapped && c.how != via::standard_input) {
-            EXPECT_EQ(*mapped, c.is_mapped);
-        }
 
         // The text is cut at a NUL; otherwise it is the file's and a line end.
         const std::string expected = c.nul_at < c.size ? text.substr(0, c.nul_at) : text + "\n";
