@@ -253,17 +253,19 @@ parsed character_constant() {
     return leaf(make_number_expr(static_cast<target_addr>(value)));
 }
 
+// The value of every digit and hex letter; 99 for any other character,
+// which no radix takes.
+constexpr std::array<uint8_t, 256> digit_values = [] {
+    std::array<uint8_t, 256> values{};
+    values.fill(99);
+    for (int c = '0'; c <= '9'; c++) values[c] = static_cast<uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; c++) values[c] = static_cast<uint8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; c++) values[c] = static_cast<uint8_t>(c - 'A' + 10);
+    return values;
+}();
+
 int digit_value(char c, int radix) {
-    int d;
-    if (c >= '0' && c <= '9') {
-        d = c - '0';
-    } else if (radix == 16 && c >= 'a' && c <= 'f') {
-        d = c - 'a' + 10;
-    } else if (radix == 16 && c >= 'A' && c <= 'F') {
-        d = c - 'A' + 10;
-    } else {
-        return -1;
-    }
+    const int d = digit_values[static_cast<unsigned char>(c)];
     return d < radix ? d : -1;
 }
 
@@ -271,8 +273,9 @@ bool float_follows(const char* p) {
     return *p == 'e' || *p == 'E' || (*p == '.' && is_digit(p[1]));
 }
 
-parsed number_literal(int radix, const char* digits) {
-    const char* start = cursor;
+parsed number_literal(const number_base& base) {
+    const int radix = base.radix;
+    const char* const digits = base.digits;
     if (radix < 2 || (radix > 10 && radix != 16)) internal_error(__LINE__, "expr");
     const char* p = digits;
     uint32_t value = 0;
@@ -324,7 +327,8 @@ parsed number_literal(int radix, const char* digits) {
     if (number_kind != NODE_NUMBER && number_kind != NODE_HUGE && number_kind != NODE_FLOAT) {
         internal_error(__LINE__, "expr");
     }
-    cursor = syntax_skip_number_suffix(start, p);
+    // As syntax_skip_number_suffix: a suffix letter follows the digits read.
+    cursor = base.suffixed ? p + 1 : p;
     skip();
 
     auto node = std::make_unique<expr>();
@@ -359,14 +363,36 @@ parsed primary() {
     // One name buffer serves every primary: a name is resolved before the
     // parser descends again, and the buffer keeps its capacity.
     static std::string name;
+    // Most primaries are a name or a number; the word is read once to tell a
+    // local label from an identifier. A name's first character can start no
+    // number and no "$", so the checks below between the two readings
+    // cannot take it.
+    const bool starts_name = c == '.' || c == '_' || is_letter(c);
+    if ((starts_name || is_digit(c)) && c != current_pc_char) {
+        const name_reading word = syntax_read_name(cursor, &name);
+        if (word.kind == name_kind::local_label) {
+            ++expression_names_read;
+            cursor = word.end;
+            skip();
+            return symbol_reference(name);
+        }
+        if (word.kind == name_kind::identifier) {
+            ++expression_names_read;
+            const std::string_view identifier(cursor, static_cast<size_t>(word.end - cursor));
+            cursor = word.end;
+            skip();
+            return symbol_reference(identifier);
+        }
+        // Digits that are no local label: a number.
+        if (!starts_name) return number_literal(syntax_read_number_base(cursor));
+    }
     name.clear();
     if (syntax_parse_local_label(&cursor, &name)) {
         ++expression_names_read;
         return symbol_reference(name);
     }
-    int radix = 0;
-    const char* digits = syntax_number_base(cursor, &radix);
-    if (radix != 0) return number_literal(radix, digits);
+    const number_base base = syntax_read_number_base(cursor);
+    if (base.radix != 0) return number_literal(base);
 
     if (c == '\0') {
         report(general_msg::number_or_identifier_expected);
@@ -404,18 +430,28 @@ constexpr prefix_spelling prefix_table[] = {
     {'-', OP_NEG}, {'!', OP_NOT}, {'~', OP_CPL}, {'<', OP_LOW_BYTE}, {'>', OP_HIGH_BYTE}, {'+', NO_NODE},
 };
 
+// For every character, the index in prefix_table of the prefix operator it
+// spells, or -1.
+constexpr std::array<int8_t, 256> prefix_at = [] {
+    std::array<int8_t, 256> at{};
+    at.fill(-1);
+    for (size_t i = 0; i < std::size(prefix_table); i++) {
+        at[static_cast<unsigned char>(prefix_table[i].text)] = static_cast<int8_t>(i);
+    }
+    return at;
+}();
+
 // At most one prefix operator stands before a primary.
 parsed prefixed() {
     if (parse_refused) return error_leaf();
-    for (const prefix_spelling& op : prefix_table) {
-        if (*cursor != op.text) continue;
-        cursor++;
-        skip();
-        parsed operand = primary();
-        if (op.kind == NO_NODE || parse_refused) return operand;
-        return unary(op.kind, std::move(operand));
-    }
-    return primary();
+    const int index = prefix_at[static_cast<unsigned char>(*cursor)];
+    if (index < 0) return primary();
+    const prefix_spelling& op = prefix_table[index];
+    cursor++;
+    skip();
+    parsed operand = primary();
+    if (op.kind == NO_NODE || parse_refused) return operand;
+    return unary(op.kind, std::move(operand));
 }
 
 // Spellings of the two-operand operators, by level (1 binds loosest). Within
