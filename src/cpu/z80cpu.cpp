@@ -234,12 +234,18 @@ const condition_name* find_condition(const char* name, size_t length) {
 // longer than every register name is none, wherever it ends: the scan
 // stops one character past that length, so that a long symbol or number
 // is not walked here as well as in the expression parser.
+enum : uint8_t { STOPS_PLAIN_WORD = 1, STOPS_WORD_IN_PARENS = 2 };
+constexpr std::array<uint8_t, 256> register_word_stops = [] {
+    std::array<uint8_t, 256> stops{};
+    for (char c : {' ', '\t', '+', '-'}) stops[static_cast<unsigned char>(c)] = STOPS_PLAIN_WORD | STOPS_WORD_IN_PARENS;
+    stops[')'] = STOPS_WORD_IN_PARENS;
+    return stops;
+}();
+
 const char* register_word_end(const char* p, const char* end, bool in_parens) {
-    for (size_t n = 0; n <= MAX_REGISTER_LENGTH && p < end && !is_blank(*p) && *p != '+' && *p != '-' &&
-                       !(in_parens && *p == ')');
-         n++) {
-        ++p;
-    }
+    const uint8_t stop = in_parens ? STOPS_WORD_IN_PARENS : STOPS_PLAIN_WORD;
+    const char* limit = end - p > static_cast<ptrdiff_t>(MAX_REGISTER_LENGTH) ? p + MAX_REGISTER_LENGTH + 1 : end;
+    while (p < limit && !(register_word_stops[static_cast<unsigned char>(*p)] & stop)) ++p;
     return p;
 }
 

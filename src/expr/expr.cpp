@@ -172,7 +172,10 @@ parsed refuse() {
     return error_leaf();
 }
 
-void skip() { cursor = skip_blanks(cursor); }
+// As skip_blanks, which every token ends with.
+void skip() {
+    while (is_white_space(*cursor)) ++cursor;
+}
 
 parsed combine(int kind, parsed left, parsed right) {
     int height = 1 + std::max(left.height, right.height);
@@ -279,7 +282,7 @@ parsed number_literal(const number_base& base) {
     if (radix < 2 || (radix > 10 && radix != 16)) internal_error(__LINE__, "expr");
     const char* p = digits;
     uint32_t value = 0;
-    hugeint huge = hugeint_zero();
+    hugeint huge{};
     double fp = 0.0;
 
     if (number_kind == NODE_NUMBER) {
@@ -294,7 +297,13 @@ parsed number_literal(const number_base& base) {
         if (number_kind == NODE_NUMBER && radix <= 10 && float_follows(p)) {
             number_kind = radix == 10 ? NODE_FLOAT : NODE_HUGE;
         }
-        if (number_kind != NODE_NUMBER) p = digits;
+        if (number_kind == NODE_NUMBER) {
+            // Nearly every literal: 32 bits, no fraction.
+            cursor = base.suffixed ? p + 1 : p;
+            skip();
+            return leaf(make_number_expr(static_cast<target_addr>(value)));
+        }
+        p = digits;
     }
     if (number_kind == NODE_HUGE) {
         hugeint r = hugeint_from_int64(radix);
@@ -576,7 +585,9 @@ expr_ptr parse_entry(const char** text, bool tmp_mode) {
     cursor = *text;
     parsed result = parse_levels(LOOSEST_LEVEL);
     expr_ptr tree = parse_refused ? make_number_expr(-1) : std::move(result.tree);
-    simplify_expr(tree.get());
+    // A leaf other than a symbol has nothing to fold: most expressions are
+    // one number.
+    if (tree->left || tree->right || tree->kind == NODE_SYMBOL) simplify_expr(tree.get());
     *text = cursor;
     return tree;
 }
