@@ -152,6 +152,11 @@ bool parse_refused = false;  // nesting bound exceeded: unwind silently
 
 const char* const current_pc_name = " *current pc dummy*";
 
+// One buffer for the names of local labels serves every primary: a name is
+// resolved before the parser descends again, and the buffer keeps its
+// capacity.
+std::string name;
+
 // One parsed subtree with its height (a leaf is 1).
 struct parsed {
     expr_ptr tree;
@@ -172,10 +177,13 @@ parsed refuse() {
     return error_leaf();
 }
 
-// As skip_blanks, which every token ends with.
-void skip() {
-    while (is_white_space(*cursor)) ++cursor;
+// As skip_blanks: every token ends with the white space after it.
+const char* past_blanks(const char* p) {
+    while (is_white_space(*p)) ++p;
+    return p;
 }
+
+void skip() { cursor = past_blanks(cursor); }
 
 parsed combine(int kind, parsed left, parsed right) {
     int height = 1 + std::max(left.height, right.height);
@@ -276,6 +284,30 @@ bool float_follows(const char* p) {
     return *p == 'e' || *p == 'E' || (*p == '.' && is_digit(p[1]));
 }
 
+// How a literal reads in 32 bits: plainly, or it needs more (too wide, or
+// a fraction or exponent follows its digits).
+enum class literal_fit { plain, too_wide, fraction };
+
+literal_fit read_plain_literal(const number_base& base, uint32_t* value, const char** digits_end) {
+    const int radix = base.radix;
+    const char* p = base.digits;
+    uint32_t v = 0;
+    for (int d; (d = digit_value(*p, radix)) >= 0; p++) {
+        uint64_t next = static_cast<uint64_t>(v) * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
+        if (next > 0xffffffffu) return literal_fit::too_wide;
+        v = static_cast<uint32_t>(next);
+    }
+    if (radix <= 10 && float_follows(p)) return literal_fit::fraction;
+    *value = v;
+    *digits_end = p;
+    return literal_fit::plain;
+}
+
+// As syntax_skip_number_suffix: a suffix letter follows the digits read.
+const char* after_literal(const number_base& base, const char* digits_end) {
+    return base.suffixed ? digits_end + 1 : digits_end;
+}
+
 parsed number_literal(const number_base& base) {
     const int radix = base.radix;
     const char* const digits = base.digits;
@@ -286,22 +318,14 @@ parsed number_literal(const number_base& base) {
     double fp = 0.0;
 
     if (number_kind == NODE_NUMBER) {
-        for (int d; (d = digit_value(*p, radix)) >= 0; p++) {
-            uint64_t next = static_cast<uint64_t>(value) * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
-            if (next > 0xffffffffu) {
-                number_kind = NODE_HUGE;
-                break;
-            }
-            value = static_cast<uint32_t>(next);
-        }
-        if (number_kind == NODE_NUMBER && radix <= 10 && float_follows(p)) {
-            number_kind = radix == 10 ? NODE_FLOAT : NODE_HUGE;
-        }
-        if (number_kind == NODE_NUMBER) {
-            // Nearly every literal: 32 bits, no fraction.
-            cursor = base.suffixed ? p + 1 : p;
-            skip();
-            return leaf(make_number_expr(static_cast<target_addr>(value)));
+        switch (read_plain_literal(base, &value, &p)) {
+            case literal_fit::plain:
+                // Nearly every literal: 32 bits, no fraction.
+                cursor = after_literal(base, p);
+                skip();
+                return leaf(make_number_expr(static_cast<target_addr>(value)));
+            case literal_fit::too_wide: number_kind = NODE_HUGE; break;
+            case literal_fit::fraction: number_kind = radix == 10 ? NODE_FLOAT : NODE_HUGE; break;
         }
         p = digits;
     }
@@ -336,8 +360,7 @@ parsed number_literal(const number_base& base) {
     if (number_kind != NODE_NUMBER && number_kind != NODE_HUGE && number_kind != NODE_FLOAT) {
         internal_error(__LINE__, "expr");
     }
-    // As syntax_skip_number_suffix: a suffix letter follows the digits read.
-    cursor = base.suffixed ? p + 1 : p;
+    cursor = after_literal(base, p);
     skip();
 
     auto node = std::make_unique<expr>();
@@ -369,9 +392,6 @@ parsed primary() {
         skip();
         return inner;
     }
-    // One name buffer serves every primary: a name is resolved before the
-    // parser descends again, and the buffer keeps its capacity.
-    static std::string name;
     // Most primaries are a name or a number; the word is read once to tell a
     // local label from an identifier. A name's first character can start no
     // number and no "$", so the checks below between the two readings
@@ -577,12 +597,69 @@ parsed parse_levels(int lowest) {
     }
 }
 
+// Nearly every expression is one name or one number with no operator after
+// it. Such a text is read here without the descent through the levels,
+// with the effects the general parse has, in the same order: false, with
+// nothing read or changed, for any other text.
+bool lone_primary(expr_ptr* tree) {
+    const char c = *cursor;
+    const bool starts_name = c == '.' || c == '_' || is_letter(c);
+    name_reading word;
+    if (starts_name || is_digit(c)) {
+        if (c == current_pc_char) return false;
+        word = syntax_read_name(cursor, &name);
+    }
+    if (word.kind == name_kind::none) {
+        // As primary: digits that are no local label, or a radix prefix.
+        const number_base base = syntax_read_number_base(cursor);
+        if (base.radix == 0) return false;
+        uint32_t value;
+        const char* digits_end;
+        if (read_plain_literal(base, &value, &digits_end) != literal_fit::plain) return false;
+        const char* after = past_blanks(after_literal(base, digits_end));
+        if (operator_levels[static_cast<unsigned char>(*after)] != 0) return false;
+        cursor = after;
+        *tree = make_number_expr(static_cast<target_addr>(value));
+        return true;
+    }
+    const char* after = past_blanks(word.end);
+    if (operator_levels[static_cast<unsigned char>(*after)] != 0) return false;
+    ++expression_names_read;
+    const std::string_view text =
+        word.kind == name_kind::local_label ? std::string_view(name) : std::string_view(cursor, static_cast<size_t>(word.end - cursor));
+    cursor = after;
+    symbol* s = reference_import(text);
+    if (s->type != EXPR) {
+        // Not an equate, so simplifying would fold nothing.
+        auto node = std::make_unique<expr>();
+        node->kind = NODE_SYMBOL;
+        node->sym = s;
+        *tree = std::move(node);
+        return true;
+    }
+    int height;
+    expr_ptr copy = copy_expr_measured(s->tree.get(), &height);
+    if (height > MAX_EXPR_HEIGHT) {
+        refuse();
+        copy = make_number_expr(-1);
+    } else if (copy->left || copy->right || copy->kind == NODE_SYMBOL) {
+        simplify_expr(copy.get());
+    }
+    *tree = std::move(copy);
+    return true;
+}
+
 expr_ptr parse_entry(const char** text, bool tmp_mode) {
     temporary_label_mode = tmp_mode;
     number_kind = NODE_NUMBER;
     paren_depth = 0;
     parse_refused = false;
     cursor = *text;
+    expr_ptr lone;
+    if (lone_primary(&lone)) {
+        *text = cursor;
+        return lone;
+    }
     parsed result = parse_levels(LOOSEST_LEVEL);
     expr_ptr tree = parse_refused ? make_number_expr(-1) : std::move(result.tree);
     // A leaf other than a symbol has nothing to fold: most expressions are
