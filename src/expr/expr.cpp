@@ -579,10 +579,9 @@ int next_operator(int lowest, int highest, int* level) {
 // lowest or a tighter level, each with a right operand of the levels above
 // it. After an operator of level l, the operand parsed after it has taken
 // every operator of a tighter level, so the next one is of level l or
-// looser.
-parsed parse_levels(int lowest) {
-    parsed tree = prefixed();
-    int highest = TIGHTEST_LEVEL;
+// looser. climb goes on after the first operand, tree, with operators of
+// lowest to highest.
+parsed climb(parsed tree, int lowest, int highest) {
     for (;;) {
         if (parse_refused) return tree;
         skip();
@@ -595,6 +594,111 @@ parsed parse_levels(int lowest) {
         tree = combine(kind, std::move(tree), std::move(right));
         highest = level;
     }
+}
+
+parsed parse_levels(int lowest) { return climb(prefixed(), lowest, TIGHTEST_LEVEL); }
+
+// ------------------------------------------------------------ common texts
+
+// Nearly every expression is a name or a number, perhaps with a sign, or a
+// few of them added and subtracted. These are read below without the
+// descent through the levels, with the effects the general parse has, in
+// the same order; whatever else comes is handed to it in the state it
+// would have reached.
+
+// A name, or a number that fits 32 bits, as primary reads it; false, with
+// nothing read or changed, for any other primary.
+bool simple_primary(parsed* out) {
+    const char c = *cursor;
+    const bool starts_name = c == '.' || c == '_' || is_letter(c);
+    name_reading word;
+    if (starts_name || is_digit(c)) {
+        if (c == current_pc_char) return false;
+        word = syntax_read_name(cursor, &name);
+    }
+    if (word.kind == name_kind::none) {
+        // Digits that are no local label, or a radix prefix. Once a wide
+        // literal has been read, number_literal reads every later one wide.
+        if (number_kind != NODE_NUMBER) return false;
+        const number_base base = syntax_read_number_base(cursor);
+        if (base.radix == 0) return false;
+        uint32_t value;
+        const char* digits_end;
+        if (read_plain_literal(base, &value, &digits_end) != literal_fit::plain) return false;
+        cursor = past_blanks(after_literal(base, digits_end));
+        *out = leaf(make_number_expr(static_cast<target_addr>(value)));
+        return true;
+    }
+    ++expression_names_read;
+    const std::string_view text = word.kind == name_kind::local_label
+                                      ? std::string_view(name)
+                                      : std::string_view(cursor, static_cast<size_t>(word.end - cursor));
+    cursor = past_blanks(word.end);
+    *out = symbol_reference(text);
+    return true;
+}
+
+// prefixed, for a simple primary with "+" or "-" or no prefix operator.
+bool simple_term(parsed* out) {
+    const char* start = cursor;
+    const char sign = *cursor;
+    if (sign == '+' || sign == '-') {
+        cursor++;
+        skip();
+    }
+    if (!simple_primary(out)) {
+        cursor = start;
+        return false;
+    }
+    if (sign == '-' && !parse_refused) *out = unary(OP_NEG, std::move(*out));
+    return true;
+}
+
+constexpr int SUM_LEVEL = 5;  // of "+" and "-"
+constexpr unsigned TIGHTER_THAN_SUM = ((1u << (TIGHTEST_LEVEL + 1)) - 1) & ~((1u << (SUM_LEVEL + 1)) - 1);
+static_assert([] {
+    for (const operator_spelling& op : operator_table) {
+        const bool sign = op.text[0] == '+' || op.text[0] == '-';
+        if (sign != (op.level == SUM_LEVEL)) return false;
+        if (sign && (op.text[1] != '\0' || op.refused_after[0] != op.text[0] || op.refused_after[1] != '\0')) return false;
+    }
+    return true;
+}(), "the sums below read \"+\" and \"-\" as the table spells them");
+
+// parse_levels(LOOSEST_LEVEL) for a text that starts with a simple term;
+// false, with nothing read, for any other.
+bool parse_sum(parsed* out) {
+    parsed tree;
+    if (!simple_term(&tree)) return false;
+    int highest = TIGHTEST_LEVEL;
+    // Every operand read ends after its blanks, as climb would skip them.
+    while (!parse_refused) {
+        const char c = *cursor;
+        if (operator_levels[static_cast<unsigned char>(c)] == 0) break;
+        // "++" and "--" are no operators.
+        if ((c != '+' && c != '-') || cursor[1] == c) {
+            tree = climb(std::move(tree), LOOSEST_LEVEL, highest);
+            break;
+        }
+        const int kind = c == '+' ? OP_ADD : OP_SUB;
+        cursor++;
+        skip();
+        // The right operand as parse_levels(SUM_LEVEL + 1) reads it.
+        parsed right;
+        if (!simple_term(&right)) {
+            right = parse_levels(SUM_LEVEL + 1);
+        } else if (!parse_refused && (operator_levels[static_cast<unsigned char>(*cursor)] & TIGHTER_THAN_SUM)) {
+            right = climb(std::move(right), SUM_LEVEL + 1, TIGHTEST_LEVEL);
+        }
+        if (parse_refused) {
+            tree = std::move(right);
+            break;
+        }
+        tree = combine(kind, std::move(tree), std::move(right));
+        highest = SUM_LEVEL;
+    }
+    *out = std::move(tree);
+    return true;
 }
 
 // Nearly every expression is one name or one number with no operator after
@@ -660,7 +764,8 @@ expr_ptr parse_entry(const char** text, bool tmp_mode) {
         *text = cursor;
         return lone;
     }
-    parsed result = parse_levels(LOOSEST_LEVEL);
+    parsed result;
+    if (!parse_sum(&result)) result = parse_levels(LOOSEST_LEVEL);
     expr_ptr tree = parse_refused ? make_number_expr(-1) : std::move(result.tree);
     // A leaf other than a symbol has nothing to fold: most expressions are
     // one number.
