@@ -627,11 +627,12 @@ bool match_operand(const operand& op, uint32_t wanted, uint32_t written, operand
 constexpr uint64_t class_bit(uint32_t operand_class) { return uint64_t{1} << operand_class; }
 
 // The characters of an operand text that matter before it is read.
-enum : uint8_t { CHAR_END = 1, CHAR_PAREN = 2, CHAR_QUOTE = 4 };
+enum : uint8_t { CHAR_END = 1, CHAR_OPEN = 2, CHAR_CLOSE = 4, CHAR_QUOTE = 8 };
 constexpr std::array<uint8_t, 256> operand_chars = [] {
     std::array<uint8_t, 256> kinds{};
     kinds['\0'] = CHAR_END;
-    kinds['('] = kinds[')'] = CHAR_PAREN;
+    kinds['('] = CHAR_OPEN;
+    kinds[')'] = CHAR_CLOSE;
     kinds['"'] = kinds['\''] = CHAR_QUOTE;
     return kinds;
 }();
@@ -651,37 +652,38 @@ bool readable_in_place(const char* parsed_end) {
 }
 
 // The length characters at text (fewer when a NUL comes first) without
-// blanks around them, and how the text must be read. The text lies in a
+// blanks around them, into *t with how they must be read, and copied into
+// *copy when they cannot be read in place. The text lies in a
 // NUL-terminated line.
-operand_text trim_operand_text(const char* text, int length) {
-    operand_text t;
-    if (text == nullptr || length <= 0) return t;
+void trim_operand_text(operand_text* t, std::string* copy, const char* text, int length) {
+    *t = operand_text{};
+    if (text == nullptr || length <= 0) return;
     const char* limit = text + length;
     const char* end = text;
     uint8_t kinds = 0;
+    int opens = 0;
+    int closes = 0;
     for (; end < limit; ++end) {
         const uint8_t kind = operand_chars[static_cast<unsigned char>(*end)];
+        if (kind == 0) continue;
         if (kind == CHAR_END) break;
         kinds |= kind;
+        opens += kind == CHAR_OPEN;
+        closes += kind == CHAR_CLOSE;
     }
     while (end > text && is_blank(end[-1])) --end;
     while (text < end && is_blank(*text)) ++text;
-    t.text = std::string_view(text, static_cast<size_t>(end - text));
-    t.parenthesised = (kinds & CHAR_PAREN) != 0;
-    t.parsed_end = skip_blanks(end);
-    t.in_place = !(kinds & CHAR_QUOTE) && readable_in_place(t.parsed_end);
-    return t;
-}
-
-// The operand text as the reader takes it: in place, or a NUL-terminated
-// copy in *copy.
-operand_text readable_text(const operand_text& t, std::string* copy) {
-    if (t.in_place) return t;
-    copy->assign(t.text);
-    operand_text c = t;
-    c.text = *copy;
-    c.parsed_end = copy->data() + copy->size();
-    return c;
+    t->text = std::string_view(text, static_cast<size_t>(end - text));
+    if (kinds & (CHAR_OPEN | CHAR_CLOSE)) {
+        const bool enclosed = !(kinds & CHAR_QUOTE) && opens == 1 && closes == 1 && *text == '(' && end[-1] == ')';
+        t->parens = enclosed ? operand_text::ENCLOSED : operand_text::OTHER_PARENS;
+    }
+    t->parsed_end = skip_blanks(end);
+    t->in_place = !(kinds & CHAR_QUOTE) && readable_in_place(t->parsed_end);
+    if (t->in_place) return;
+    copy->assign(t->text);
+    t->text = *copy;
+    t->parsed_end = copy->data() + copy->size();
 }
 
 // Reads the operand into op and answers the written type word (*ok false
@@ -694,8 +696,13 @@ uint32_t read_operand(const operand_text& t, operand* op, uint32_t wanted, bool*
     const char* p = t.text.data();
     const char* end = p + t.text.size();
     // Most operands have no parenthesis at all: nothing to balance.
-    if (t.parenthesised) {
-        const paren_shape shape = parentheses_of(p, end);
+    if (t.parens != operand_text::NO_PARENS) {
+        paren_shape shape;
+        if (t.parens == operand_text::ENCLOSED) {
+            shape.first_close = end - 1;
+        } else {
+            shape = parentheses_of(p, end);
+        }
         if (shape.refused) return 0;
         if (*p == '(' && (wanted & OPND_CLASS) != OPND_ANY && shape.first_close == end - 1) {
             return parse_parenthesised(p, end - 1, op, ok);
@@ -845,8 +852,10 @@ int cpu_parse_operand(const char* text, int length, operand* op, uint32_t requir
     if (!op) return 0;
     // Kept between calls for its capacity.
     static std::string copy;
+    operand_text t;
+    trim_operand_text(&t, &copy, text, length);
     bool ok = false;
-    const uint32_t written = read_operand(readable_text(trim_operand_text(text, length), &copy), op, required, &ok);
+    const uint32_t written = read_operand(t, op, required, &ok);
     operand_fit fit;
     if (ok && match_operand(*op, required, written, &fit)) {
         apply_fit(op, fit);
@@ -885,7 +894,7 @@ uint64_t cpu_fitting_classes(uint32_t wanted) {
 }
 
 void cpu_prepare_operand(statement_operand* s, const char* text, int length) {
-    s->text = readable_text(trim_operand_text(text, length), &s->copy);
+    trim_operand_text(&s->text, &s->copy, text, length);
     const condition_name* c = find_condition(s->text.text.data(), s->text.text.size());
     s->condition_type = c ? static_cast<uint32_t>(c->type) : 0;
     s->condition = c ? c->number : 0;

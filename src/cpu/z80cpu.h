@@ -45,7 +45,10 @@ struct operand_text {
     // it; in a copy, at its end.
     const char* parsed_end = nullptr;
     bool in_place = true;
-    bool parenthesised = false;  // has "(" or ")"
+    // Its parentheses: none, one pair around the whole text and no quote
+    // (the commonest: (hl), (ix+5)), or any others, which the reader walks.
+    enum parens_kind : uint8_t { NO_PARENS, ENCLOSED, OTHER_PARENS };
+    parens_kind parens = NO_PARENS;
 };
 
 // An operand of a statement, read once and tried against every form of the
