@@ -29,5 +29,11 @@ start:
 	push	hl+1
 	ld	a,'x ; no closing quote
 	ld	a,'xyz'
+	ld	a,(')
+	ld	a,(')')
+	ld	a,('(')
+	ld	a,(';')
+	ld	a,(1)+(2)
+	ld	a,(ix+')')
 	db	(1+2
 	db	1 2
