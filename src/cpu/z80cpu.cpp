@@ -424,9 +424,10 @@ uint32_t parse_plain(const char* p, const char* end, const char* parsed_end, ope
         }
     }
     // No register name has a blank, "+" or "-" in it: a text that is one
-    // name ends with the first word.
-    const char* word_end = register_word_end(p, end, false);
-    const register_name* reg = find_register(p, static_cast<size_t>(word_end - p));
+    // name ends with the first word. Every register name starts with a
+    // letter, so a number needs no look for one.
+    const char* word_end = is_letter(*p) ? register_word_end(p, end, false) : p;
+    const register_name* reg = word_end != p ? find_register(p, static_cast<size_t>(word_end - p)) : nullptr;
     if (reg && word_end == end) {
         op->reg = reg->code;
         *ok = true;
@@ -626,6 +627,16 @@ bool match_operand(const operand& op, uint32_t wanted, uint32_t written, operand
 
 constexpr uint64_t class_bit(uint32_t operand_class) { return uint64_t{1} << operand_class; }
 
+// As *op = operand{}, which every reading starts with, without a
+// temporary to build and destroy.
+void clear_operand(operand* op) {
+    op->value.reset();
+    op->reg = 0;
+    op->type = -1;
+    op->condition = 0;
+    op->reg2 = -1;
+}
+
 // The characters of an operand text that matter before it is read.
 enum : uint8_t { CHAR_END = 1, CHAR_OPEN = 2, CHAR_CLOSE = 4, CHAR_QUOTE = 8 };
 constexpr std::array<uint8_t, 256> operand_chars = [] {
@@ -691,7 +702,7 @@ void trim_operand_text(operand_text* t, std::string* copy, const char* text, int
 // a condition slot tries the condition names first, and a data operand
 // (OPND_ANY) is never read as an address in parentheses.
 uint32_t read_operand(const operand_text& t, operand* op, uint32_t wanted, bool* ok) {
-    *op = operand{};
+    clear_operand(op);
     *ok = false;
     const char* p = t.text.data();
     const char* end = p + t.text.size();
@@ -902,7 +913,7 @@ void cpu_prepare_operand(statement_operand* s, const char* text, int length) {
     s->read = false;
     s->readable = false;
     s->written = 0;
-    s->reading = operand{};
+    clear_operand(&s->reading);
 }
 
 void cpu_read_operand(statement_operand* s) {
