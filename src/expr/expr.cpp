@@ -703,31 +703,30 @@ bool parse_sum(parsed* out) {
 
 // Nearly every expression is one name or one number with no operator after
 // it. Such a text is read here without the descent through the levels,
-// with the effects the general parse has, in the same order: false, with
+// with the effects the general parse has, in the same order: null, with
 // nothing read or changed, for any other text.
-bool lone_primary(expr_ptr* tree) {
+expr_ptr lone_primary() {
     const char c = *cursor;
     const bool starts_name = c == '.' || c == '_' || is_letter(c);
     name_reading word;
     if (starts_name || is_digit(c)) {
-        if (c == current_pc_char) return false;
+        if (c == current_pc_char) return nullptr;
         word = syntax_read_name(cursor, &name);
     }
     if (word.kind == name_kind::none) {
         // As primary: digits that are no local label, or a radix prefix.
         const number_base base = syntax_read_number_base(cursor);
-        if (base.radix == 0) return false;
+        if (base.radix == 0) return nullptr;
         uint32_t value;
         const char* digits_end;
-        if (read_plain_literal(base, &value, &digits_end) != literal_fit::plain) return false;
+        if (read_plain_literal(base, &value, &digits_end) != literal_fit::plain) return nullptr;
         const char* after = past_blanks(after_literal(base, digits_end));
-        if (operator_levels[static_cast<unsigned char>(*after)] != 0) return false;
+        if (operator_levels[static_cast<unsigned char>(*after)] != 0) return nullptr;
         cursor = after;
-        *tree = make_number_expr(static_cast<target_addr>(value));
-        return true;
+        return make_number_expr(static_cast<target_addr>(value));
     }
     const char* after = past_blanks(word.end);
-    if (operator_levels[static_cast<unsigned char>(*after)] != 0) return false;
+    if (operator_levels[static_cast<unsigned char>(*after)] != 0) return nullptr;
     ++expression_names_read;
     const std::string_view text =
         word.kind == name_kind::local_label ? std::string_view(name) : std::string_view(cursor, static_cast<size_t>(word.end - cursor));
@@ -738,8 +737,7 @@ bool lone_primary(expr_ptr* tree) {
         auto node = std::make_unique<expr>();
         node->kind = NODE_SYMBOL;
         node->sym = s;
-        *tree = std::move(node);
-        return true;
+        return node;
     }
     int height;
     expr_ptr copy = copy_expr_measured(s->tree.get(), &height);
@@ -749,8 +747,18 @@ bool lone_primary(expr_ptr* tree) {
     } else if (copy->left || copy->right || copy->kind == NODE_SYMBOL) {
         simplify_expr(copy.get());
     }
-    *tree = std::move(copy);
-    return true;
+    return copy;
+}
+
+// Every text that lone_primary does not take.
+expr_ptr parse_general() {
+    parsed result;
+    if (!parse_sum(&result)) result = parse_levels(LOOSEST_LEVEL);
+    expr_ptr tree = parse_refused ? make_number_expr(-1) : std::move(result.tree);
+    // A leaf other than a symbol has nothing to fold: most expressions are
+    // one number.
+    if (tree->left || tree->right || tree->kind == NODE_SYMBOL) simplify_expr(tree.get());
+    return tree;
 }
 
 expr_ptr parse_entry(const char** text, bool tmp_mode) {
@@ -759,17 +767,8 @@ expr_ptr parse_entry(const char** text, bool tmp_mode) {
     paren_depth = 0;
     parse_refused = false;
     cursor = *text;
-    expr_ptr lone;
-    if (lone_primary(&lone)) {
-        *text = cursor;
-        return lone;
-    }
-    parsed result;
-    if (!parse_sum(&result)) result = parse_levels(LOOSEST_LEVEL);
-    expr_ptr tree = parse_refused ? make_number_expr(-1) : std::move(result.tree);
-    // A leaf other than a symbol has nothing to fold: most expressions are
-    // one number.
-    if (tree->left || tree->right || tree->kind == NODE_SYMBOL) simplify_expr(tree.get());
+    expr_ptr tree = lone_primary();
+    if (!tree) tree = parse_general();
     *text = cursor;
     return tree;
 }
