@@ -22,9 +22,16 @@ const char* skip_white(const char* p) {
     return p;
 }
 
+// Every name in the source is walked here; four characters a step halve
+// the loop's own work. A character is only read after one that continues
+// the name, so the walk never passes the line's end.
 const char* identifier_tail(const char* p) {
-    while (is_name_char(*p)) ++p;
-    return p;
+    for (;; p += 4) {
+        if (!is_name_char(p[0])) return p;
+        if (!is_name_char(p[1])) return p + 1;
+        if (!is_name_char(p[2])) return p + 2;
+        if (!is_name_char(p[3])) return p + 3;
+    }
 }
 
 // For each hex digit the smallest of the radixes 2, 8, 10 and 16 that holds
