@@ -606,6 +606,33 @@ parsed parse_levels(int lowest) { return climb(prefixed(), lowest, TIGHTEST_LEVE
 // the same order; whatever else comes is handed to it in the state it
 // would have reached.
 
+// A number literal at the cursor that number_literal reads in 32 bits
+// without a fraction (digits that are no local label, or a radix prefix):
+// its value and where it ends, before its blanks. word is what
+// syntax_read_name made of the text.
+bool plain_number(const name_reading& word, uint32_t* value, const char** end) {
+    // Decimal digits alone, not led by a 0 (octal or a prefix), too few to
+    // overflow and followed by neither a fraction nor the "#" of a radix:
+    // no suffix, prefix or wider reading can apply, so the digits are the
+    // value. Most literals are such.
+    const char* p = cursor;
+    if (word.end != nullptr && *p != '0' && word.end - p <= 9 && *word.end != '.' && *word.end != '#') {
+        uint32_t v = 0;
+        for (; p < word.end && is_digit(*p); ++p) v = v * 10 + static_cast<uint32_t>(*p - '0');
+        if (p == word.end) {
+            *value = v;
+            *end = p;
+            return true;
+        }
+    }
+    const number_base base = syntax_read_number_base(cursor);
+    if (base.radix == 0) return false;
+    const char* digits_end;
+    if (read_plain_literal(base, value, &digits_end) != literal_fit::plain) return false;
+    *end = after_literal(base, digits_end);
+    return true;
+}
+
 // A name, or a number that fits 32 bits, as primary reads it; false, with
 // nothing read or changed, for any other primary.
 bool simple_primary(parsed* out) {
@@ -617,15 +644,13 @@ bool simple_primary(parsed* out) {
         word = syntax_read_name(cursor, &name);
     }
     if (word.kind == name_kind::none) {
-        // Digits that are no local label, or a radix prefix. Once a wide
-        // literal has been read, number_literal reads every later one wide.
+        // Once a wide literal has been read, number_literal reads every
+        // later one wide.
         if (number_kind != NODE_NUMBER) return false;
-        const number_base base = syntax_read_number_base(cursor);
-        if (base.radix == 0) return false;
         uint32_t value;
-        const char* digits_end;
-        if (read_plain_literal(base, &value, &digits_end) != literal_fit::plain) return false;
-        cursor = past_blanks(after_literal(base, digits_end));
+        const char* end;
+        if (!plain_number(word, &value, &end)) return false;
+        cursor = past_blanks(end);
         *out = leaf(make_number_expr(static_cast<target_addr>(value)));
         return true;
     }
@@ -714,13 +739,10 @@ expr_ptr lone_primary() {
         word = syntax_read_name(cursor, &name);
     }
     if (word.kind == name_kind::none) {
-        // As primary: digits that are no local label, or a radix prefix.
-        const number_base base = syntax_read_number_base(cursor);
-        if (base.radix == 0) return nullptr;
         uint32_t value;
-        const char* digits_end;
-        if (read_plain_literal(base, &value, &digits_end) != literal_fit::plain) return nullptr;
-        const char* after = past_blanks(after_literal(base, digits_end));
+        const char* end;
+        if (!plain_number(word, &value, &end)) return nullptr;
+        const char* after = past_blanks(end);
         if (operator_levels[static_cast<unsigned char>(*after)] != 0) return nullptr;
         cursor = after;
         return make_number_expr(static_cast<target_addr>(value));

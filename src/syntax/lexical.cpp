@@ -110,7 +110,7 @@ name_reading syntax_read_name(const char* text, std::string* local) {
         return {name_kind::local_label, w + 1};
     }
     // A word of digits is no identifier (a number, perhaps).
-    if (!starts_name) return {};
+    if (!starts_name) return {name_kind::none, w};
     return {name_kind::identifier, w};
 }
 

@@ -39,7 +39,8 @@ bool syntax_parse_local_label(const char** cursor, std::string* name);
 // The word at text as the expression parser takes it, in one scan: a local
 // label (its internal name written to *local, as syntax_parse_local_label
 // makes it), else an identifier (as identifier_end reads it, not copied),
-// else neither. end is the position after the word, blanks not skipped.
+// else neither. end is the position after the word, blanks not skipped; for
+// neither, it is set only when the word starts with a digit.
 enum class name_kind { none, local_label, identifier };
 struct name_reading {
     name_kind kind = name_kind::none;
