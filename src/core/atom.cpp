@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <optional>
 
 #include "core/encoding_cache.h"
@@ -29,14 +28,67 @@ namespace {
 // through the const view below.
 section* current_section_value{};
 
+// The slot in a table of 2^k slots (mask 2^k - 1) for a key of two words.
+size_t slot_for(uint64_t a, uint64_t b, size_t mask) {
+    uint64_t h = a * 0x9e3779b97f4a7c15u ^ b * 0xc2b2ae3d27d4eb4fu;
+    h ^= h >> 29;
+    return static_cast<size_t>(h) & mask;
+}
+
 // The passes read a kept operand and never change it, and most operands
 // without a value (a register, a condition, (hl)) are alike: one record
-// serves every statement with the same one (keep_operand).
+// serves every statement with the same one (keep_operand). A program has a
+// few dozen kinds of them; they are looked up for every kept statement.
 struct operand_key {
     int reg, type, condition, reg2;
-    auto operator<=>(const operand_key&) const = default;
+    bool operator==(const operand_key&) const = default;
 };
-std::map<operand_key, operand*> shared_operands;
+
+class shared_operand_table {
+public:
+    // The record kept for the key, or nullptr.
+    operand* find(const operand_key& key) const { return slots_.empty() ? nullptr : slots_[place(key)].record; }
+
+    void add(const operand_key& key, operand* record) {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        slots_[place(key)] = {key, record};
+        used_++;
+    }
+
+    void clear() {
+        slots_.clear();
+        used_ = 0;
+    }
+
+private:
+    struct slot {
+        operand_key key{};
+        operand* record = nullptr;
+    };
+
+    // The slot of the key, or the empty one where it goes.
+    size_t place(const operand_key& key) const {
+        const size_t mask = slots_.size() - 1;
+        const uint64_t a = static_cast<uint64_t>(static_cast<uint32_t>(key.reg)) << 32 | static_cast<uint32_t>(key.type);
+        const uint64_t b =
+            static_cast<uint64_t>(static_cast<uint32_t>(key.condition)) << 32 | static_cast<uint32_t>(key.reg2);
+        for (size_t i = slot_for(a, b, mask);; i = (i + 1) & mask) {
+            if (!slots_[i].record || slots_[i].key == key) return i;
+        }
+    }
+
+    void grow() {
+        std::vector<slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : 2 * old.size(), slot{});
+        for (const slot& s : old) {
+            if (s.record) slots_[place(s.key)] = s;
+        }
+    }
+
+    std::vector<slot> slots_;  // open addressing, a power of two long
+    size_t used_ = 0;
+};
+shared_operand_table shared_operands;
 
 // Atoms of labels that joined a run, to be used again.
 std::vector<atom*> spare_atoms;
@@ -48,6 +100,9 @@ struct attributes_answer {
     bool uninitialised = false;
 };
 attributes_answer last_attributes;
+
+// The remembered courses of the form search (form_memo below).
+void forget_known_courses();
 
 }  // namespace
 
@@ -63,6 +118,7 @@ void reset_section_state() {
     last_section = nullptr;
     reset_run_store();
     shared_operands.clear();
+    forget_known_courses();
     spare_atoms.clear();
     // A later run may make a section in the same place.
     last_attributes = {};
@@ -197,11 +253,134 @@ struct chosen_statement {
 };
 chosen_statement chosen;
 
+// What the form search looks at in a reading, in one word: whether it is an
+// operand at all, its type word, its registers and whether it has a value
+// (match_operand reads nothing else of it). Its tree, and so the symbols it
+// names and their values, play no part. no_shape for registers too large
+// for the word: such a statement's search is not remembered.
+constexpr uint64_t no_shape = ~uint64_t{0};
+
+uint64_t reading_shape(const statement_operand& w) {
+    const operand& r = w.reading;
+    if (r.reg < 0 || r.reg > 0xffff || r.reg2 < -1 || r.reg2 > 0x3ffd) return no_shape;
+    return uint64_t{w.written} | static_cast<uint64_t>(r.reg) << 32 | static_cast<uint64_t>(r.reg2 + 1) << 48 |
+           uint64_t{r.value != nullptr} << 62 | uint64_t{w.readable} << 63;
+}
+
+// The courses of earlier form searches. The search tries the forms in table
+// order, and what it does at each depends only on the form, the processor
+// (the Rabbits' alternate registers), the number of operands, their
+// condition readings (found without parsing) and the shapes of the readings
+// made so far; never on an expression's text, value or symbols. So from the
+// state after some readings the course is known up to the next reading
+// (which operand, at which form) or up to the accepted form, and every
+// statement that reads the same way takes the same course. A step is that
+// knowledge for one state. The steps make a tree: a root for each mnemonic,
+// operand count and set of condition readings, a child for each shape of
+// the reading that the step makes.
+class form_memo {
+public:
+    struct step {
+        int operand = -1;  // the operand read next; -1: the form is accepted
+        int form = 0;      // the form at which it is read, or the accepted one
+        operand_fit fits[3]{};  // the accepted form's
+    };
+    static constexpr int none = -1;
+
+    // The courses hold for one processor.
+    void use_for(uint8_t cpu) {
+        if (cpu == cpu_) return;
+        clear();
+        cpu_ = cpu;
+    }
+
+    void clear() {
+        slots_.clear();
+        steps_.clear();
+    }
+
+    static uint64_t root(int first, int count, const statement_operand* written) {
+        uint64_t key = uint64_t{1} << 63 | static_cast<uint64_t>(first) | static_cast<uint64_t>(count) << 16;
+        for (int i = 0; i < count; i++) key |= static_cast<uint64_t>(written[i].condition_type & 0xff) << (24 + 8 * i);
+        return key;
+    }
+    static uint64_t after(int id) { return static_cast<uint64_t>(id); }
+
+    // The step from parent (a root, or after() a step) once the reading it
+    // made has that shape (0 from a root); none when not known.
+    int find(uint64_t parent, uint64_t shape) const {
+        if (slots_.empty()) return none;
+        for (size_t i = slot_of(parent, shape);; i = (i + 1) & (slots_.size() - 1)) {
+            const slot& s = slots_[i];
+            if (s.step == none) return none;
+            if (s.parent == parent && s.shape == shape) return s.step;
+        }
+    }
+
+    // The known step, or the new one; none when the memo is full.
+    int find_or_add(uint64_t parent, uint64_t shape, const step& fresh) {
+        if (const int known = find(parent, shape); known != none) return known;
+        if (steps_.size() >= max_steps) return none;
+        if (2 * (steps_.size() + 1) > slots_.size()) grow();
+        size_t i = slot_of(parent, shape);
+        while (slots_[i].step != none) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = {parent, shape, static_cast<int>(steps_.size())};
+        steps_.push_back(fresh);
+        return slots_[i].step;
+    }
+
+    const step& at(int id) const { return steps_[static_cast<size_t>(id)]; }
+
+private:
+    struct slot {
+        uint64_t parent = 0;
+        uint64_t shape = 0;
+        int step = none;
+    };
+    // Real programs have a few thousand states; the bound keeps a source
+    // that reads every operand differently from growing the memo for ever.
+    static constexpr size_t max_steps = size_t{1} << 16;
+
+    size_t slot_of(uint64_t parent, uint64_t shape) const { return slot_for(parent, shape, slots_.size() - 1); }
+
+    void grow() {
+        std::vector<slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 256 : 2 * old.size(), slot{});
+        for (const slot& s : old) {
+            if (s.step == none) continue;
+            size_t i = slot_of(s.parent, s.shape);
+            while (slots_[i].step != none) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+    }
+
+    std::vector<slot> slots_;  // open addressing, a power of two long
+    std::vector<step> steps_;
+    uint8_t cpu_ = 0;
+};
+
+form_memo known_courses;
+
+void forget_known_courses() { known_courses.clear(); }
+
+bool same_fit(const operand_fit& a, const operand_fit& b) {
+    return a.type == b.type && a.reg == b.reg && a.zero_displacement == b.zero_displacement &&
+           a.by_condition == b.by_condition;
+}
+
 // The choice of a statement's form: each operand is read once, at the
 // first form that needs it, and the forms are matched against the
 // readings. Reading an operand creates an import for every new symbol it
 // names; the statement keeps only those of the accepted form's operands,
 // as if they had been read in order after the symbols older than the mark.
+//
+// A statement whose readings have the shapes of an earlier one's follows
+// the remembered course (known_courses): it makes the same readings in the
+// same order at the same forms, so it creates the same symbols and raises
+// the same messages, and then accepts the same form without matching. As
+// soon as a reading raises a message or has a shape never met in that
+// state, the search goes on from the form of that reading, as if it had
+// tried every form before it.
 class form_search {
 public:
     form_search(int operand_count, const char* const* operands, const int* operand_lengths)
@@ -212,13 +391,41 @@ public:
 
     // The forms first..end-1 in order; the accepted one or nullptr.
     instruction* run(int first, int end) {
-        int index = first;
+        known_courses.use_for(cpu_type);
+        const unsigned long messages_before = messages_raised();
+        const uint64_t root = form_memo::root(first, count_, written_);
+        int from = first;
+        for (int id = known_courses.find(root, 0); id != form_memo::none;) {
+            const form_memo::step& next = known_courses.at(id);
+            if (next.operand < 0) {
+                for (int i = 0; i < count_; i++) fits_[i] = next.fits[i];
+                return accept(next.form);
+            }
+            cpu_read_operand(&written_[next.operand]);
+            note_reading(next.operand, next.form);
+            from = next.form;
+            const uint64_t shape = shapes_[reads_ - 1];
+            if (messages_raised() != messages_before || shape == no_shape) break;
+            id = known_courses.find(form_memo::after(id), shape);
+        }
+        instruction* inst = search(from, end);
+        // A course with a message is not remembered: the message may come
+        // from matching, which a remembered course skips.
+        if (inst && messages_raised() == messages_before) remember(root, inst->index);
+        return inst;
+    }
+
+private:
+    instruction* search(int from, int end) {
+        int index = from;
         // Until the first operand has been read, every form is tried (it may
         // be read at any of them, or by a condition slot not at all).
         for (; index < end && !(count_ > 0 && written_[0].read); index++) {
             if (instruction* inst = try_form(index)) return inst;
         }
-        // Then only the forms that the readings made so far can fit.
+        // Then only the forms that the readings made so far can fit. The
+        // others would be refused before anything is read or matched, so
+        // the search goes as if it tried every form in order.
         for (int word = index / 64; index < end; word++) {
             const int base = word * 64;
             uint64_t candidates = candidates_in(word);
@@ -237,7 +444,6 @@ public:
         return nullptr;
     }
 
-private:
     // The forms of a word of the table that can fit: the first slot takes
     // a class of the first operand's readings. Once every operand is read
     // nothing a form does can read one any more, so then a form must also
@@ -272,14 +478,26 @@ private:
             if (w.read && !(w.classes & slots.classes[i])) return nullptr;
             const bool was_read = w.read;
             const bool fits = cpu_fit_operand(&w, types[i], &fits_[i]);
-            if (!was_read && w.read) {
-                read_order_[reads_++] = i;
-                if (!had_pc_symbol_ && current_pc_symbol && pc_symbol_form_ < 0) pc_symbol_form_ = index;
-            }
+            if (!was_read && w.read) note_reading(i, index);
             if (!fits) return nullptr;
         }
         if (slots.positions != count_) return nullptr;
+        return accept(index);
+    }
 
+    // Operand i has been read at the form.
+    void note_reading(int i, int form) {
+        read_order_[reads_] = i;
+        read_forms_[reads_] = form;
+        shapes_[reads_] = reading_shape(written_[i]);
+        reads_++;
+        if (!had_pc_symbol_ && current_pc_symbol && pc_symbol_form_ < 0) pc_symbol_form_ = form;
+    }
+
+    // The form at index fits, as fits_ says.
+    instruction* accept(int index) {
+        const mnemonic_entry& entry = mnemonic_table[index];
+        const uint32_t types[3] = {entry.operand1, entry.operand2, entry.operand3};
         if (!symbols_stand(index)) {
             discard_new_symbols();
             muted_messages muted;
@@ -299,6 +517,34 @@ private:
         inst->index = index;
         release_readings();
         return inst;
+    }
+
+    // The course this search took, from its root to the accepted form. A
+    // state met before must have had the same course: anything else means
+    // that the search depends on more than the memo knows.
+    void remember(uint64_t root, int accepted) const {
+        uint64_t parent = root;
+        uint64_t shape = 0;
+        for (int k = 0; k <= reads_; k++) {
+            form_memo::step fresh;
+            if (k < reads_) {
+                fresh.operand = read_order_[k];
+                fresh.form = read_forms_[k];
+            } else {
+                fresh.form = accepted;
+                for (int i = 0; i < count_; i++) fresh.fits[i] = fits_[i];
+            }
+            const int id = known_courses.find_or_add(parent, shape, fresh);
+            if (id == form_memo::none) return;
+            const form_memo::step& known = known_courses.at(id);
+            bool same = known.operand == fresh.operand && known.form == fresh.form;
+            for (int i = 0; i < 3; i++) same = same && same_fit(known.fits[i], fresh.fits[i]);
+            if (!same) internal_error(__LINE__, "atom");
+            if (k == reads_) return;
+            if (shapes_[k] == no_shape) return;
+            parent = form_memo::after(id);
+            shape = shapes_[k];
+        }
     }
 
     // Whether the symbols the readings made are those of the accepted
@@ -331,7 +577,10 @@ private:
     const form_index& index_;
     int count_;
     operand_fit fits_[3];
+    // The readings made, in order: the operand, the form and the shape.
     int read_order_[3] = {};
+    int read_forms_[3] = {};
+    uint64_t shapes_[3] = {};
     int reads_ = 0;
     // The form at which the first "$" of the run was read, when this
     // statement read it.
@@ -570,15 +819,14 @@ instruction* choose_instruction(const char* mnemonic, int length, int operand_co
 // The -debug dump shows the operand records, so there each operand keeps
 // its own.
 operand* keep_operand(operand& chosen_operand) {
-    operand** shared = nullptr;
-    if (!chosen_operand.value && !options.debug) {
-        const operand_key key{chosen_operand.reg, chosen_operand.type, chosen_operand.condition, chosen_operand.reg2};
-        shared = &shared_operands[key];
-        if (*shared) return *shared;
+    const bool shared = !chosen_operand.value && !options.debug;
+    const operand_key key{chosen_operand.reg, chosen_operand.type, chosen_operand.condition, chosen_operand.reg2};
+    if (shared) {
+        if (operand* known = shared_operands.find(key)) return known;
     }
     operand* kept = cpu_new_operand();
     *kept = std::move(chosen_operand);
-    if (shared) *shared = kept;
+    if (shared) shared_operands.add(key, kept);
     return kept;
 }
 
@@ -712,10 +960,20 @@ void append_to_run(section* sec, const run_piece& piece) {
 // A statement whose bytes are known when it is read: an atom of its own
 // where runs are not taken, else a piece of the section's last run.
 void append_encoded(std::span<const uint8_t> bytes) {
-    section* sec = ensure_default_section();
+    section* sec = current_section_value ? current_section_value : ensure_default_section();
     if (!sec || !takes_runs(sec)) {
         append_atom(sec, new_encoded_atom(bytes));
         return;
+    }
+    // Most often the section ends with the newest run, which takes it.
+    if (atom* last = sec->last; last && last->kind == ATOM_RUN) {
+        source* src = current_source;
+        if (extend_run_with_bytes(last, src, src ? src->line : 0, bytes)) {
+            const int32_t size = static_cast<int32_t>(bytes.size());
+            last->last_size += size;
+            sec->pc = wrap_add(sec->pc, size);
+            return;
+        }
     }
     run_piece piece;
     piece.bytes = bytes;

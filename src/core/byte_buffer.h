@@ -77,6 +77,16 @@ public:
         size_ = static_cast<uint32_t>(n);
     }
     void assign(size_t n, uint8_t value) {
+        if (n <= INLINE_CAPACITY && !on_heap()) {
+            // An encoded instruction, nearly every time: the whole inline
+            // room takes the value, in two words rather than a call of memset.
+            static_assert(INLINE_CAPACITY == 16);
+            const uint64_t word = value * uint64_t{0x0101010101010101};
+            std::memcpy(local_, &word, 8);
+            std::memcpy(local_ + 8, &word, 8);
+            size_ = static_cast<uint32_t>(n);
+            return;
+        }
         clear();
         resize(n, value);
     }

@@ -9,9 +9,40 @@ namespace quom {
 
 static_assert((encoding_cache::set_count & (encoding_cache::set_count - 1)) == 0, "a power of two");
 
+namespace {
+
+// The last k bytes (0 to 8) at `at`, as a word.
+uint64_t last_word(const char* at, uint32_t k) {
+    return k == 8 ? name_words::load_word(at) : name_words::load_tail(at, k);
+}
+
+}  // namespace
+
 uint64_t encoding_cache::hash_of(std::string_view key) {
-    // The slot is picked by the low bits, which the hash mixes with the high ones.
-    return name_words::word_hash<false>(key.data(), static_cast<uint32_t>(key.size()));
+    // Every statement's text is hashed, and those that may be kept are at
+    // most three words long: their words are multiplied apart and mixed
+    // once. The slot is picked by the low bits, which the last step mixes
+    // with the high ones.
+    const char* p = key.data();
+    const auto n = static_cast<uint32_t>(key.size());
+    if (n > 24) return name_words::word_hash<false>(p, n);
+    uint64_t first = 0, second = 0, third = 0;
+    if (n > 16) {
+        first = name_words::load_word(p);
+        second = name_words::load_word(p + 8);
+        third = last_word(p + 16, n - 16);
+    } else if (n > 8) {
+        first = name_words::load_word(p);
+        second = last_word(p + 8, n - 8);
+    } else {
+        first = last_word(p, n);
+    }
+    uint64_t h = (first ^ n) * 0x9e3779b97f4a7c15u;
+    h ^= second * 0xc2b2ae3d27d4eb4fu;
+    h ^= third * 0x165667b19e3779f9u;
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9u;
+    return h ^ (h >> 32);
 }
 
 bool encoding_cache::holds(const entry& e, std::string_view key) const {

@@ -15,6 +15,7 @@
 
 #include "core/atom.h"
 #include "core/chars.h"
+#include "core/chunk_arena.h"
 #include "core/error.h"
 #include "core/output_file.h"
 #include "core/usage.h"
@@ -395,6 +396,7 @@ void run_phases(int argc, char** argv) {
     }
     include_main_source();
     if (current_source != nullptr) expect_source_size(current_source->size());
+    run_chunks().expect_source_size(current_source != nullptr ? current_source->size() : 0);
     define_internal_symbol("__QUOM");
     if (!parse_init()) report(general_msg::module_init_failed, "parse");
     if (!syntax_init()) report(general_msg::module_init_failed, "syntax");

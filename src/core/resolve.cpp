@@ -178,6 +178,17 @@ void encode_kept_instruction(instruction* inst, section* sec, data_block& scratc
     }
 }
 
+// A kept statement of a run: it was sized when it joined the run, and its
+// size is the one it keeps (see append_statement).
+void encode_run_statement(atom* a, run_statement& s, section* sec, data_block& scratch) {
+    cpu_encode_sized(&s.inst, static_cast<int32_t>(s.size), sec, sec->pc, &scratch);
+    if (options.pic_check) check_pic_relocs(scratch.relocs);
+    if (options.debug && cpu_instruction_size(&s.inst, sec, sec->pc) != static_cast<int32_t>(s.size)) {
+        internal_error(__LINE__, "quom");
+    }
+    fill_run_statement(a, s, {scratch.bytes.data(), scratch.bytes.size()}, scratch.relocs);
+}
+
 void encode_instruction(atom* a, section* sec, data_block& scratch) {
     if (a->bytes_inline) {  // encoded when it was read
         a->kind = ATOM_DATA;
@@ -222,19 +233,40 @@ void check_section_top(const section* sec, bool* warned) {
     report(general_msg::section_past_top, sec->name.c_str(), static_cast<unsigned long long>(end - 1));
 }
 
+// Whether a statement of `size` bytes (or more, one after another) at the
+// section's counter may carry it past the top of the address space (see
+// check_section_top, which tells exactly; this only looks at the end).
+bool may_pass_top(const section* sec, uint32_t size) {
+    const target_addr start = rorg_state.active ? rorg_state.start : sec->org;
+    const uint64_t before = static_cast<uint32_t>(wrap_sub(sec->pc, start));
+    return masked_address(start) + before + size > address_mask + 1;
+}
+
 // A run statement by statement, as the atoms they stand for: each kept
 // instruction is encoded into its place, and the location counter moves on.
 void assemble_run(atom* a, section* sec, data_block& scratch, bool* past_top) {
-    run_statements statements(a);
-    for (run_statement s; statements.next(&s);) {
-        enter_place(s.src, s.line);
-        if (s.kept) {
-            encode_kept_instruction(&s.inst, sec, scratch);
-            fill_run_statement(a, s, {scratch.bytes.data(), scratch.bytes.size()}, scratch.relocs);
+    const uint32_t size = a->run->size;
+    if (!*past_top && may_pass_top(sec, size)) {
+        // Some statement may be the one to cross the top, and that one is named.
+        run_statements statements(a);
+        for (run_statement s; statements.next(&s);) {
+            enter_place(s.src, s.line);
+            if (s.kept) encode_run_statement(a, s, sec, scratch);
+            sec->pc = wrap_add(sec->pc, static_cast<int32_t>(s.size));
+            if (s.size > 0) check_section_top(sec, past_top);
         }
-        sec->pc = wrap_add(sec->pc, static_cast<int32_t>(s.size));
-        if (s.size > 0) check_section_top(sec, past_top);
+        return;
     }
+    // Else only the kept statements have anything to do: the others are
+    // encoded already, and none raises a message.
+    const target_addr start = sec->pc;
+    run_statements statements(a);
+    for (run_statement s; statements.next_kept(&s, enter_place);) {
+        enter_place(s.src, s.line);
+        sec->pc = wrap_add(start, static_cast<int32_t>(s.offset));
+        encode_run_statement(a, s, sec, scratch);
+    }
+    sec->pc = wrap_add(start, static_cast<int32_t>(size));
 }
 
 void assemble_section(section* sec) {

@@ -1,40 +1,21 @@
 #include "core/slot_pool.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUOM_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUOM_ASAN 1
-#endif
-#endif
-
-#ifdef QUOM_ASAN
-#include <sanitizer/asan_interface.h>
-#define QUOM_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define QUOM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define QUOM_POISON(p, n) ((void)(p), (void)(n))
-#define QUOM_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#include "core/poison.h"
 
 namespace quom {
 
 namespace {
 
-// Big enough that the chunk bookkeeping is negligible, small enough that a
-// short run does not pay for it.
-constexpr size_t CHUNK_BYTES = 64 * 1024;
+constexpr size_t CHUNK_BYTES = chunk_arena::CHUNK_BYTES;
 
 }  // namespace
 
-slot_pool::~slot_pool() {
-    // The chunks go back to the heap unpoisoned, as the allocator expects.
-    for (auto& chunk : chunks_) QUOM_UNPOISON(chunk.get(), CHUNK_BYTES);
-}
+// The chunks go back to the arena, which takes them as they are.
+slot_pool::~slot_pool() = default;
 
 void slot_pool::add_chunk() {
     // Not zero-filled: a slot is constructed by whoever allocates it.
-    chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(CHUNK_BYTES));
+    chunks_.push_back(make_chunk());
     std::byte* base = chunks_.back().get();
     const size_t count = CHUNK_BYTES / slot_size_;
     // Thread the slots in address order, so that consecutive allocations

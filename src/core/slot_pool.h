@@ -7,14 +7,17 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/chunk_arena.h"
+
 namespace quom {
 
-// Slots are carved from large chunks and a released slot goes onto a free
-// list for the next allocation: no per-object heap header (a 40-byte node
-// takes 40 bytes, not a 48- or 64-byte heap chunk) and no trip through the
-// general allocator for the many short-lived objects. Chunks are kept until
-// the pool is destroyed. Under AddressSanitizer a free slot is poisoned, so
-// a use after release is still caught.
+// Slots are carved from large chunks (of the run's chunk arena) and a
+// released slot goes onto a free list for the next allocation: no
+// per-object heap header (a 40-byte node takes 40 bytes, not a 48- or
+// 64-byte heap chunk) and no trip through the general allocator for the
+// many short-lived objects. Chunks are kept until the pool is destroyed.
+// Under AddressSanitizer a free slot is poisoned, so a use after release is
+// still caught.
 class slot_pool {
 public:
     // Slots for objects of this size and alignment (at most the heap's
@@ -54,7 +57,7 @@ private:
     size_t slot_size_;
     size_t live_ = 0;
     free_slot* free_ = nullptr;
-    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    std::vector<chunk_ptr> chunks_;
 };
 
 }  // namespace quom

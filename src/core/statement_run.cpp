@@ -3,9 +3,12 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "core/atom.h"
+#include "core/chunk_arena.h"
 #include "core/error.h"
 #include "core/supp.h"
 #include "source/parse.h"
@@ -16,7 +19,8 @@ namespace {
 
 // Items in large chunks, written only at the end; what is written never
 // moves, so runs point into it. A run grows only while nothing was written
-// after it.
+// after it. The chunks are the run arena's; only a request larger than one
+// (many labels at once) has a chunk of its own from the heap.
 template <class T>
 class append_store {
 public:
@@ -36,21 +40,29 @@ public:
     // Makes room for at least n items, in a new chunk if this one is short.
     void reserve(size_t n) {
         if (room() >= n) return;
-        const size_t size = n > CHUNK_ITEMS ? n : CHUNK_ITEMS;
         // Not zero-filled: every item is written before it is read.
-        chunks_.push_back(std::make_unique_for_overwrite<T[]>(size));
-        next_ = chunks_.back().get();
-        limit_ = next_ + size;
+        if (n > CHUNK_ITEMS) {
+            large_.push_back(std::make_unique_for_overwrite<T[]>(n));
+            next_ = large_.back().get();
+            limit_ = next_ + n;
+            return;
+        }
+        chunks_.push_back(make_chunk());
+        next_ = reinterpret_cast<T*>(chunks_.back().get());
+        limit_ = next_ + CHUNK_ITEMS;
     }
 
     void clear() {
         chunks_.clear();
+        large_.clear();
         next_ = limit_ = nullptr;
     }
 
 private:
-    static constexpr size_t CHUNK_ITEMS = 65536 / sizeof(T);
-    std::vector<std::unique_ptr<T[]>> chunks_;
+    static_assert(std::is_trivially_copyable_v<T>, "items are written by copying their bytes");
+    static constexpr size_t CHUNK_ITEMS = chunk_arena::CHUNK_BYTES / sizeof(T);
+    std::vector<chunk_ptr> chunks_;
+    std::vector<std::unique_ptr<T[]>> large_;
     T* next_ = nullptr;
     T* limit_ = nullptr;
 };
@@ -98,8 +110,8 @@ int32_t get_line(const uint8_t** in) {
 // The record of a statement read at src and line, after one read at
 // previous_src and previous_line; returns its length.
 size_t place_record(uint8_t* out, source* previous_src, int32_t previous_line, source* src, int32_t line,
-                    const run_piece& piece) {
-    unsigned header = piece.size | (piece.inst ? HAS_INSTRUCTION : 0);
+                    uint32_t size, const instruction* inst) {
+    unsigned header = size | (inst ? HAS_INSTRUCTION : 0);
     size_t n = 1;
     const int64_t step = static_cast<int64_t>(line) - previous_line;
     if (src == previous_src && step >= 0 && step < LINE_STEPS) {
@@ -117,11 +129,30 @@ size_t place_record(uint8_t* out, source* previous_src, int32_t previous_line, s
         n += put_line(out + n, line);
     }
     out[0] = static_cast<uint8_t>(header);
-    if (piece.inst) {
-        std::memcpy(out + n, piece.inst, sizeof *piece.inst);
-        n += sizeof *piece.inst;
+    if (inst) {
+        std::memcpy(out + n, inst, sizeof *inst);
+        n += sizeof *inst;
     }
     return n;
+}
+
+// Copies n <= SHORT_BYTES bytes: a statement's bytes are too few for a call
+// of memcpy to pay, and two overlapping words (or three single bytes) take
+// any count without a loop.
+constexpr size_t SHORT_BYTES = 8;
+void copy_short(uint8_t* out, const uint8_t* in, size_t n) {
+    if (n >= 4) {
+        uint32_t first;
+        uint32_t last;
+        std::memcpy(&first, in, 4);
+        std::memcpy(&last, in + n - 4, 4);
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + n - 4, &last, 4);
+    } else if (n != 0) {
+        out[0] = in[0];
+        out[n / 2] = in[n / 2];
+        out[n - 1] = in[n - 1];
+    }
 }
 
 struct run_store {
@@ -142,29 +173,43 @@ run_store store;
 
 // Adds a statement to the newest run when the store has room for it next to
 // the run's records. Bytes the final pass encodes are zeros until then.
-bool append_statement(statement_run* run, source* src, int32_t line, const run_piece& piece) {
-    if (piece.size > RUN_STATEMENT_BYTES || (!piece.inst && piece.bytes.size() != piece.size)) {
-        internal_error(__LINE__, "statement_run");
-    }
+// The statement has `size` bytes, or is the instruction inst (then bytes is
+// unused).
+bool append_statement(statement_run* run, source* src, int32_t line, const uint8_t* bytes, uint32_t size,
+                      const instruction* inst) {
+    if (size > RUN_STATEMENT_BYTES) internal_error(__LINE__, "statement_run");
+    if (store.bytes.room() < size) return false;
     // With room for the longest record, the record is written in place
-    // (and taken only when the bytes have room too).
+    // (nearly always), else aside and taken when it fits.
     uint8_t record[MAX_PLACE_RECORD];
     const bool in_place = store.places.room() >= MAX_PLACE_RECORD;
     const size_t length = place_record(in_place ? store.places.end() : record, store.last_src, store.last_line, src,
-                                       line, piece);
-    if (store.bytes.room() < piece.size || store.places.room() < length) return false;
-    static constexpr uint8_t zeros[RUN_STATEMENT_BYTES] = {};
-    store.bytes.append(piece.inst ? zeros : piece.bytes.data(), piece.size);
+                                       line, size, inst);
     if (in_place) {
         store.places.advance(length);
-    } else {
+    } else if (store.places.room() >= length) {
         store.places.append(record, length);
+    } else {
+        return false;
     }
-    run->size += piece.size;
+    // A few bytes: a loop costs less than a call of memcpy.
+    uint8_t* out = store.bytes.end();
+    if (inst) {
+        for (uint32_t i = 0; i < size; i++) out[i] = 0;
+    } else {
+        for (uint32_t i = 0; i < size; i++) out[i] = bytes[i];
+    }
+    store.bytes.advance(size);
+    run->size += size;
     run->places_size += static_cast<uint32_t>(length);
     store.last_src = src;
     store.last_line = line;
     return true;
+}
+
+bool append_piece(statement_run* run, source* src, int32_t line, const run_piece& piece) {
+    if (!piece.inst && piece.bytes.size() != piece.size) internal_error(__LINE__, "statement_run");
+    return append_statement(run, src, line, piece.bytes.data(), piece.size, piece.inst);
 }
 
 }  // namespace
@@ -200,6 +245,57 @@ bool run_statements::next(run_statement* statement) {
     return true;
 }
 
+bool run_statements::next_kept(run_statement* statement, void (*enter)(source* src, int32_t line)) {
+    const uint8_t* const end = run_.places + run_.places_size;
+    const uint8_t* p = position_;
+    source* src = src_;
+    int32_t line = line_;
+    uint32_t offset = offset_;
+    bool passed = false;  // a statement of src passed over since its place was last entered
+    while (p != end) {
+        const unsigned header = *p++;
+        const unsigned place = header >> PLACE_SHIFT;
+        if (place >= LINE_FOLLOWS) {
+            if (place != LINE_FOLLOWS && passed) {
+                enter(src, line);
+                passed = false;
+            }
+            if (place == SOURCE_FOLLOWS) {
+                std::memcpy(&src, p, sizeof src);
+                p += sizeof src;
+            } else if (place == PARENT_FOLLOWS) {
+                src = src->parent;
+            }
+            line = get_line(&p);
+        } else {
+            line = wrap_add(line, static_cast<int32_t>(place));
+        }
+        const uint32_t size = header & SIZE_MASK;
+        if (header & HAS_INSTRUCTION) {
+            statement->kept = true;
+            std::memcpy(&statement->inst, p, sizeof statement->inst);
+            p += sizeof statement->inst;
+            statement->src = src;
+            statement->line = line;
+            statement->offset = offset;
+            statement->size = size;
+            position_ = p;
+            src_ = src;
+            line_ = line;
+            offset_ = offset + size;
+            return true;
+        }
+        offset += size;
+        passed = true;
+    }
+    if (passed) enter(src, line);
+    position_ = p;
+    src_ = src;
+    line_ = line;
+    offset_ = offset;
+    return false;
+}
+
 void start_run(atom* a, source* src, int32_t line, const run_piece& piece) {
     store.bytes.reserve(RUN_STATEMENT_BYTES);
     store.places.reserve(MAX_PLACE_RECORD);
@@ -211,7 +307,7 @@ void start_run(atom* a, source* src, int32_t line, const run_piece& piece) {
     // The first statement's place is the atom's own.
     store.last_src = src;
     store.last_line = line;
-    if (!append_statement(run, src, line, piece)) internal_error(__LINE__, "statement_run");
+    if (!append_piece(run, src, line, piece)) internal_error(__LINE__, "statement_run");
     a->kind = ATOM_RUN;
     a->run = run;
     a->src = src;
@@ -240,7 +336,30 @@ std::span<const run_label> run_labels(const atom* run) { return {run->run->label
 
 bool extend_run(atom* run, source* src, int32_t line, const run_piece& piece) {
     if (run->kind != ATOM_RUN || run->run != store.newest) return false;
-    return append_statement(run->run, src, line, piece);
+    return append_piece(run->run, src, line, piece);
+}
+
+bool extend_run_with_bytes(atom* run, source* src, int32_t line, std::span<const uint8_t> bytes) {
+    if (run != store.newest_atom) return false;
+    const size_t size = bytes.size();
+    // Most statements come a few lines after the last one of the same
+    // source, and an encoded statement has at most eight bytes: when the
+    // chunks have room, its record is the one byte. The rest take the
+    // general path.
+    const int64_t step = static_cast<int64_t>(line) - store.last_line;
+    if (src != store.last_src || step < 0 || step >= LINE_STEPS || size > SHORT_BYTES ||
+        store.bytes.room() < size || store.places.room() < 1) {
+        return append_statement(run->run, src, line, bytes.data(), static_cast<uint32_t>(size), nullptr);
+    }
+    *store.places.end() = static_cast<uint8_t>(size | static_cast<unsigned>(step) << PLACE_SHIFT);
+    store.places.advance(1);
+    copy_short(store.bytes.end(), bytes.data(), size);
+    store.bytes.advance(size);
+    statement_run* r = run->run;
+    r->size += static_cast<uint32_t>(size);
+    r->places_size += 1;
+    store.last_line = line;
+    return true;
 }
 
 void fill_run_statement(atom* run, const run_statement& statement, std::span<const uint8_t> bytes,

@@ -72,6 +72,14 @@ public:
     explicit run_statements(const atom* run);
     // The next statement; false after the last.
     bool next(run_statement* statement);
+    // For the final pass, which only encodes the kept statements: the next
+    // kept statement, passing over the others; false after the last. The
+    // final pass enters the place of every statement in turn (each one's
+    // source is left at its line, and the last is current), but only the
+    // last of each stretch passed over from one source tells: enter is
+    // called for that one, at the end of the stretch, unless a kept
+    // statement of the same source ends it.
+    bool next_kept(run_statement* statement, void (*enter)(source* src, int32_t line));
 
 private:
     const statement_run& run_;
@@ -107,6 +115,10 @@ bool add_run_labels(atom* run, std::span<symbol* const> labels);
 // newest run and the store has room next to it; false otherwise (then a new
 // run must be started).
 bool extend_run(atom* run, source* src, int32_t line, const run_piece& piece);
+// The same for a statement encoded already (at most RUN_STATEMENT_BYTES),
+// the common case, with a shorter way for a statement that follows the
+// last one closely.
+bool extend_run_with_bytes(atom* run, source* src, int32_t line, std::span<const uint8_t> bytes);
 
 // The encoded bytes of a statement (from the final pass) into its place in
 // the run, with its relocations, whose bit offsets count from the

@@ -2,13 +2,16 @@
 // writers, path conversion and the object pool that owns long-lived records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include "core/chunk_arena.h"
 
 namespace quom {
 
@@ -29,10 +32,55 @@ namespace record_detail {
 // Remembers how to empty one pool; every pool registers itself once.
 void register_pool(void (*release)());
 
+// The records of one type, one after another in chunks of the run arena: a
+// chunk holds hundreds of small records, where a deque's blocks of 512
+// bytes took one heap allocation for every few. A record never moves.
 template <class T>
-std::deque<T>& pool() {
-    static std::deque<T> records;
-    static const bool registered = (register_pool([] { std::deque<T>().swap(pool<T>()); }), true);
+class record_pool {
+public:
+    record_pool() = default;
+    record_pool(const record_pool&) = delete;
+    record_pool& operator=(const record_pool&) = delete;
+    ~record_pool() { release(); }
+
+    template <class... Args>
+    T* make(Args&&... args) {
+        if (next_ == end_) add_chunk();
+        T* record = std::construct_at(next_, std::forward<Args>(args)...);
+        ++next_;
+        return record;
+    }
+
+    // Destroys every record, in the order they were made.
+    void release() {
+        for (size_t i = 0; i < chunks_.size(); i++) {
+            T* first = records(i);
+            std::destroy(first, i + 1 == chunks_.size() ? next_ : first + PER_CHUNK);
+        }
+        std::vector<chunk_ptr>().swap(chunks_);
+        next_ = end_ = nullptr;
+    }
+
+private:
+    static constexpr size_t PER_CHUNK = chunk_arena::CHUNK_BYTES / sizeof(T);
+    static_assert(PER_CHUNK >= 16, "a record type this large is better made on the heap");
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    T* records(size_t chunk) const { return reinterpret_cast<T*>(chunks_[chunk].get()); }
+    void add_chunk() {
+        chunks_.push_back(make_chunk());
+        next_ = records(chunks_.size() - 1);
+        end_ = next_ + PER_CHUNK;
+    }
+
+    std::vector<chunk_ptr> chunks_;
+    T* next_ = nullptr;  // the room left in the newest chunk
+    T* end_ = nullptr;
+};
+
+template <class T>
+record_pool<T>& pool() {
+    static record_pool<T> records;
+    static const bool registered = (register_pool([] { pool<T>().release(); }), true);
     (void)registered;
     return records;
 }
@@ -40,11 +88,11 @@ std::deque<T>& pool() {
 }  // namespace record_detail
 
 // Records that live until the end of the run (sections, atoms, payloads,
-// operands, sources) are created here. A deque keeps their addresses stable;
-// release_records returns the memory of all of them at the end of a run.
+// operands, sources) are created here, and keep their addresses;
+// release_records destroys all of them at the end of a run.
 template <class T, class... Args>
 T* make_record(Args&&... args) {
-    return &record_detail::pool<T>().emplace_back(std::forward<Args>(args)...);
+    return record_detail::pool<T>().make(std::forward<Args>(args)...);
 }
 
 // Destroys every record made by make_record. Nothing may refer to them

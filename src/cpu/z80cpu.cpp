@@ -173,6 +173,13 @@ const char* skip_spaces(const char* p) {
     return p;
 }
 
+// The operand reader keeps to its text: an operand is read where it stands
+// in its line, so nothing it scans may run past the operand's end.
+const char* skip_spaces(const char* p, const char* end) {
+    while (p < end && is_blank(*p)) ++p;
+    return p;
+}
+
 // Every operand is looked up in the register and condition tables, most of
 // them more than once, so the names are grouped by length and first letter
 // at compile time; a lookup compares only the few names of its group.
@@ -227,24 +234,31 @@ const condition_name* find_condition(const char* name, size_t length) {
 // longer than every register name is none, wherever it ends: the scan
 // stops one character past that length, so that a long symbol or number
 // is not walked here as well as in the expression parser.
-const char* register_word_end(const char* p, bool in_parens) {
-    for (size_t n = 0; n <= MAX_REGISTER_LENGTH && *p && !is_blank(*p) && *p != '+' && *p != '-' &&
-                       !(in_parens && *p == ')');
-         n++) {
-        ++p;
-    }
+enum : uint8_t { STOPS_PLAIN_WORD = 1, STOPS_WORD_IN_PARENS = 2 };
+constexpr std::array<uint8_t, 256> register_word_stops = [] {
+    std::array<uint8_t, 256> stops{};
+    for (char c : {' ', '\t', '+', '-'}) stops[static_cast<unsigned char>(c)] = STOPS_PLAIN_WORD | STOPS_WORD_IN_PARENS;
+    stops[')'] = STOPS_WORD_IN_PARENS;
+    return stops;
+}();
+
+const char* register_word_end(const char* p, const char* end, bool in_parens) {
+    const uint8_t stop = in_parens ? STOPS_WORD_IN_PARENS : STOPS_PLAIN_WORD;
+    const char* limit = end - p > static_cast<ptrdiff_t>(MAX_REGISTER_LENGTH) ? p + MAX_REGISTER_LENGTH + 1 : end;
+    while (p < limit && !(register_word_stops[static_cast<unsigned char>(*p)] & stop)) ++p;
     return p;
 }
 
 // Skips a character constant or string starting at p; the position of its
-// closing quote, or nullptr when there is none. A backslash only escapes the
-// next character when escapes are on; otherwise '\' is a complete constant.
-const char* skip_quoted(const char* p) {
+// closing quote, or nullptr when there is none before end. A backslash only
+// escapes the next character when escapes are on; otherwise '\' is a
+// complete constant.
+const char* skip_quoted(const char* p, const char* end) {
     char quote = *p;
-    for (++p; *p && *p != quote; ++p) {
-        if (*p == '\\' && options.escapes_enabled && p[1]) ++p;
+    for (++p; p < end && *p != quote; ++p) {
+        if (*p == '\\' && options.escapes_enabled && p + 1 < end) ++p;
     }
-    return *p ? p : nullptr;
+    return p < end ? p : nullptr;
 }
 
 // As in the operand splitter, a quote right after a letter is the prime of a
@@ -253,46 +267,42 @@ bool opens_string(const char* p, const char* start) {
     return *p == '"' || (*p == '\'' && (p == start || !is_letter(p[-1])));
 }
 
-// Unbalanced parentheses. A missing ")" after an expression is only a warning
-// of the expression parser ("(1+2" reads as 3), but a stray ")" or an open
-// parenthesis before a register name makes no operand: "(ix+5" must not
-// become an expression with a symbol ix. Likewise a missing closing quote
-// only warns: the constant runs to the end of the operand ('x reads as 120).
-bool refused_unbalanced(const char* text) {
-    // Most operands have no parenthesis at all: nothing to balance.
-    const char* c = text;
-    while (*c != '\0' && *c != '(' && *c != ')') ++c;
-    if (*c == '\0') return false;
+// The parentheses of an operand that has any, in one walk (strings are
+// stepped over).
+struct paren_shape {
+    // Unbalanced in a way that makes no operand. A missing ")" after an
+    // expression is only a warning of the expression parser ("(1+2" reads
+    // as 3), but a stray ")" or an open parenthesis before a register name
+    // makes no operand: "(ix+5" must not become an expression with a symbol
+    // ix. Likewise a missing closing quote only warns: the constant runs to
+    // the end of the operand ('x reads as 120).
+    bool refused = false;
+    // Where the parenthesis that opens the text closes, when it does.
+    const char* first_close = nullptr;
+};
+
+paren_shape parentheses_of(const char* text, const char* end) {
+    paren_shape shape;
     int depth = 0;
     bool register_opened = false;
-    for (const char* p = text; *p; ++p) {
+    for (const char* p = text; p < end; ++p) {
         if (opens_string(p, text)) {
-            if (!(p = skip_quoted(p))) break;
+            if (!(p = skip_quoted(p, end))) break;
         } else if (*p == '(') {
             ++depth;
-            const char* word = skip_spaces(p + 1);
-            const char* end = register_word_end(word, true);
-            if (find_register(word, static_cast<size_t>(end - word))) register_opened = true;
-        } else if (*p == ')' && --depth < 0) {
-            return true;
+            const char* word = skip_spaces(p + 1, end);
+            const char* word_end = register_word_end(word, end, true);
+            if (find_register(word, static_cast<size_t>(word_end - word))) register_opened = true;
+        } else if (*p == ')') {
+            if (--depth < 0) {
+                shape.refused = true;
+                return shape;
+            }
+            if (depth == 0 && shape.first_close == nullptr && *text == '(') shape.first_close = p;
         }
     }
-    return depth != 0 && register_opened;
-}
-
-// Whether the parenthesis at open closes exactly at last.
-bool closes_at(const char* open, const char* last) {
-    int depth = 0;
-    for (const char* p = open; *p; ++p) {
-        if (opens_string(p, open)) {
-            if (!(p = skip_quoted(p))) return false;
-        } else if (*p == '(') {
-            ++depth;
-        } else if (*p == ')' && --depth == 0) {
-            return p == last;
-        }
-    }
-    return false;
+    shape.refused = depth != 0 && register_opened;
+    return shape;
 }
 
 expr_ptr number_zero() {
@@ -302,7 +312,9 @@ expr_ptr number_zero() {
     return e;
 }
 
-// Parses an expression that must take up the text up to stop exactly.
+// Parses an expression that must take up the text up to stop exactly: the
+// position where the parser ends when it has read the whole rest (see
+// operand_text::parsed_end).
 bool parse_value_until(const char* from, const char* stop, operand* op) {
     const char* cursor = from;
     expr_ptr value = parse_expression(&cursor);
@@ -315,12 +327,12 @@ bool parse_value_until(const char* from, const char* stop, operand* op) {
 // register, as in (px+hl); it must end the operand. Answers whether one
 // was found, and *ok whether the operand ended there.
 bool read_second_register(const char* plus, const char* stop, operand* op, bool* ok) {
-    const char* second = skip_spaces(plus + 1);
-    const char* second_end = register_word_end(second, true);
+    const char* second = skip_spaces(plus + 1, stop);
+    const char* second_end = register_word_end(second, stop, true);
     const register_name* reg = find_register(second, static_cast<size_t>(second_end - second));
     if (!reg) return false;
     op->reg2 = reg->code;
-    *ok = skip_spaces(second_end) == stop;
+    *ok = skip_spaces(second_end, stop) == stop;
     return true;
 }
 
@@ -350,13 +362,13 @@ bool word_is(const char* p, const char* end, const char* word) {
 // "(...)" closing at the end of the operand.
 uint32_t parse_parenthesised(const char* open, const char* last, operand* op, bool* ok) {
     *ok = false;
-    const char* p = skip_spaces(open + 1);
+    const char* p = skip_spaces(open + 1, last);
     if (p == last) return 0;  // "()"
-    const char* word_end = register_word_end(p, true);
+    const char* word_end = register_word_end(p, last, true);
     if (cpu_type == CPU_GBZ80) {
         // The Game Boy's own spellings; elsewhere hli, hld and $ff00+c may
         // name memory addresses.
-        const bool alone = skip_spaces(word_end) == last;
+        const bool alone = skip_spaces(word_end, last) == last;
         if (alone && (word_is(p, word_end, "hli") || word_is(p, word_end, "hld"))) {
             op->reg = REG_PAIR_HL;
             *ok = true;
@@ -377,14 +389,14 @@ uint32_t parse_parenthesised(const char* open, const char* last, operand* op, bo
     }
     uint32_t type = reg->type | OPND_PAREN;
     op->reg = reg->code;
-    p = skip_spaces(word_end);
+    p = skip_spaces(word_end, last);
     if (p == last) {
         *ok = true;
         return type;
     }
     // (hl+) and (hl-): the Game Boy's loads that step hl.
     if ((*p == '+' || *p == '-') && reg->code == REG_PAIR_HL && (reg->type & OPND_CLASS) == OPND_HL && !(reg->type & OPND_ALT) &&
-        skip_spaces(p + 1) == last) {
+        skip_spaces(p + 1, last) == last) {
         *ok = true;
         return (*p == '+' ? OPND_HL_INC : OPND_HL_DEC) | OPND_PAREN;
     }
@@ -396,7 +408,10 @@ uint32_t parse_parenthesised(const char* open, const char* last, operand* op, bo
     return type | OPND_DISP;
 }
 
-uint32_t parse_plain(const char* p, const char* end, operand* op, uint32_t wanted, bool* ok) {
+// The operand [p, end) without parentheses around it; parsed_end is where
+// the expression parser stops after reading it to its end.
+uint32_t parse_plain(const char* p, const char* end, const char* parsed_end, operand* op, uint32_t wanted,
+                     bool* ok) {
     *ok = false;
     if (p == end) return 0;
     size_t length = static_cast<size_t>(end - p);
@@ -409,9 +424,10 @@ uint32_t parse_plain(const char* p, const char* end, operand* op, uint32_t wante
         }
     }
     // No register name has a blank, "+" or "-" in it: a text that is one
-    // name ends with the first word.
-    const char* word_end = register_word_end(p, false);
-    const register_name* reg = find_register(p, static_cast<size_t>(word_end - p));
+    // name ends with the first word. Every register name starts with a
+    // letter, so a number needs no look for one.
+    const char* word_end = is_letter(*p) ? register_word_end(p, end, false) : p;
+    const register_name* reg = word_end != p ? find_register(p, static_cast<size_t>(word_end - p)) : nullptr;
     if (reg && word_end == end) {
         op->reg = reg->code;
         *ok = true;
@@ -419,16 +435,17 @@ uint32_t parse_plain(const char* p, const char* end, operand* op, uint32_t wante
     }
     if (!reg) {
         if (pindle_mode && *p == '#') ++p;
-        if (!parse_value_until(p, end, op)) return 0;
+        if (!parse_value_until(p, parsed_end, op)) return 0;
         *ok = true;
         return OPND_NN;
     }
     op->reg = reg->code;
-    const char* q = skip_spaces(word_end);
+    // The text does not end in a blank, so q stands before its end.
+    const char* q = skip_spaces(word_end, end);
     if (*q == '+' && read_second_register(q, end, op, ok)) return reg->type;
     // "b c" is not read as b: only a displacement may follow a register.
     if (*q != '+' && *q != '-') return 0;
-    if (!parse_value_until(q, end, op)) return 0;
+    if (!parse_value_until(q, parsed_end, op)) return 0;
     *ok = true;
     return reg->type | OPND_DISP;
 }
@@ -610,31 +627,99 @@ bool match_operand(const operand& op, uint32_t wanted, uint32_t written, operand
 
 constexpr uint64_t class_bit(uint32_t operand_class) { return uint64_t{1} << operand_class; }
 
-// The operand text without leading and trailing blanks, up to an embedded
-// NUL: the expression parser needs it NUL-terminated.
-void trim_operand_text(std::string* into, const char* text, int length) {
-    size_t n = text && length > 0 ? static_cast<size_t>(length) : 0;
-    if (const void* nul = n ? std::memchr(text, '\0', n) : nullptr) n = static_cast<size_t>(static_cast<const char*>(nul) - text);
-    while (n > 0 && is_blank(text[n - 1])) --n;
-    size_t start = 0;
-    while (start < n && is_blank(text[start])) ++start;
-    into->assign(text ? text + start : "", n - start);
+// As *op = operand{}, which every reading starts with, without a
+// temporary to build and destroy.
+void clear_operand(operand* op) {
+    op->value.reset();
+    op->reg = 0;
+    op->type = -1;
+    op->condition = 0;
+    op->reg2 = -1;
 }
 
-// Reads the trimmed text into op and answers the written type word (*ok
-// false when the text is no operand). The wanted word matters only in two
-// ways: a condition slot tries the condition names first, and a data
-// operand (OPND_ANY) is never read as an address in parentheses.
-uint32_t read_operand(const std::string& text, operand* op, uint32_t wanted, bool* ok) {
-    *op = operand{};
-    *ok = false;
-    const char* p = text.c_str();
-    const char* end = p + text.size();
-    if (refused_unbalanced(p)) return 0;
-    if (*p == '(' && (wanted & OPND_CLASS) != OPND_ANY && closes_at(p, end - 1)) {
-        return parse_parenthesised(p, end - 1, op, ok);
+// The characters of an operand text that matter before it is read.
+enum : uint8_t { CHAR_END = 1, CHAR_OPEN = 2, CHAR_CLOSE = 4, CHAR_QUOTE = 8 };
+constexpr std::array<uint8_t, 256> operand_chars = [] {
+    std::array<uint8_t, 256> kinds{};
+    kinds['\0'] = CHAR_END;
+    kinds['('] = CHAR_OPEN;
+    kinds[')'] = CHAR_CLOSE;
+    kinds['"'] = kinds['\''] = CHAR_QUOTE;
+    return kinds;
+}();
+
+// Whether the expression parser, reading an operand where it stands in its
+// line, reads it as it would a copy that ends with the operand: the
+// operand is followed by blanks and then a comma, the comment or the end
+// of the line. None of those continues a name, a number or an operator,
+// and every parse skips the blanks after its last token, so a parse that
+// takes the whole copy ends on that character instead (parsed_end), and a
+// parse that ends inside the text ends at the same place in both. Only a
+// character constant reads on to its closing quote: a quoted operand is
+// read from a copy.
+bool readable_in_place(const char* parsed_end) {
+    const char next = *parsed_end;
+    return next == ',' || next == comment_char || next == '\0';
+}
+
+// The length characters at text (fewer when a NUL comes first) without
+// blanks around them, into *t with how they must be read, and copied into
+// *copy when they cannot be read in place. The text lies in a
+// NUL-terminated line.
+void trim_operand_text(operand_text* t, std::string* copy, const char* text, int length) {
+    *t = operand_text{};
+    if (text == nullptr || length <= 0) return;
+    const char* limit = text + length;
+    const char* end = text;
+    uint8_t kinds = 0;
+    int opens = 0;
+    int closes = 0;
+    for (; end < limit; ++end) {
+        const uint8_t kind = operand_chars[static_cast<unsigned char>(*end)];
+        if (kind == 0) continue;
+        if (kind == CHAR_END) break;
+        kinds |= kind;
+        opens += kind == CHAR_OPEN;
+        closes += kind == CHAR_CLOSE;
     }
-    return parse_plain(p, end, op, wanted, ok);
+    while (end > text && is_blank(end[-1])) --end;
+    while (text < end && is_blank(*text)) ++text;
+    t->text = std::string_view(text, static_cast<size_t>(end - text));
+    if (kinds & (CHAR_OPEN | CHAR_CLOSE)) {
+        const bool enclosed = !(kinds & CHAR_QUOTE) && opens == 1 && closes == 1 && *text == '(' && end[-1] == ')';
+        t->parens = enclosed ? operand_text::ENCLOSED : operand_text::OTHER_PARENS;
+    }
+    t->parsed_end = skip_blanks(end);
+    t->in_place = !(kinds & CHAR_QUOTE) && readable_in_place(t->parsed_end);
+    if (t->in_place) return;
+    copy->assign(t->text);
+    t->text = *copy;
+    t->parsed_end = copy->data() + copy->size();
+}
+
+// Reads the operand into op and answers the written type word (*ok false
+// when the text is no operand). The wanted word matters only in two ways:
+// a condition slot tries the condition names first, and a data operand
+// (OPND_ANY) is never read as an address in parentheses.
+uint32_t read_operand(const operand_text& t, operand* op, uint32_t wanted, bool* ok) {
+    clear_operand(op);
+    *ok = false;
+    const char* p = t.text.data();
+    const char* end = p + t.text.size();
+    // Most operands have no parenthesis at all: nothing to balance.
+    if (t.parens != operand_text::NO_PARENS) {
+        paren_shape shape;
+        if (t.parens == operand_text::ENCLOSED) {
+            shape.first_close = end - 1;
+        } else {
+            shape = parentheses_of(p, end);
+        }
+        if (shape.refused) return 0;
+        if (*p == '(' && (wanted & OPND_CLASS) != OPND_ANY && shape.first_close == end - 1) {
+            return parse_parenthesised(p, end - 1, op, ok);
+        }
+    }
+    return parse_plain(p, end, t.parsed_end, op, wanted, ok);
 }
 
 // The accepted form's operand: the reading with what the form made of it.
@@ -777,10 +862,11 @@ operand* cpu_new_operand() {
 int cpu_parse_operand(const char* text, int length, operand* op, uint32_t required) {
     if (!op) return 0;
     // Kept between calls for its capacity.
-    static std::string trimmed;
-    trim_operand_text(&trimmed, text, length);
+    static std::string copy;
+    operand_text t;
+    trim_operand_text(&t, &copy, text, length);
     bool ok = false;
-    const uint32_t written = read_operand(trimmed, op, required, &ok);
+    const uint32_t written = read_operand(t, op, required, &ok);
     operand_fit fit;
     if (ok && match_operand(*op, required, written, &fit)) {
         apply_fit(op, fit);
@@ -819,15 +905,15 @@ uint64_t cpu_fitting_classes(uint32_t wanted) {
 }
 
 void cpu_prepare_operand(statement_operand* s, const char* text, int length) {
-    trim_operand_text(&s->text, text, length);
-    const condition_name* c = find_condition(s->text.data(), s->text.size());
+    trim_operand_text(&s->text, &s->copy, text, length);
+    const condition_name* c = find_condition(s->text.text.data(), s->text.text.size());
     s->condition_type = c ? static_cast<uint32_t>(c->type) : 0;
     s->condition = c ? c->number : 0;
     s->classes = c ? class_bit(s->condition_type) : 0;
     s->read = false;
     s->readable = false;
     s->written = 0;
-    s->reading = operand{};
+    clear_operand(&s->reading);
 }
 
 void cpu_read_operand(statement_operand* s) {

@@ -36,6 +36,21 @@ struct operand_fit {
     bool by_condition = false;  // read as a condition name
 };
 
+// An operand's text without blanks around it, as the operand reader takes
+// it: where it stands in its line (in_place), or a NUL-terminated copy.
+struct operand_text {
+    std::string_view text;
+    // Where the expression parser stops after reading the whole text: in
+    // place, on the comma, comment or line end after the blanks that follow
+    // it; in a copy, at its end.
+    const char* parsed_end = nullptr;
+    bool in_place = true;
+    // Its parentheses: none, one pair around the whole text and no quote
+    // (the commonest: (hl), (ix+5)), or any others, which the reader walks.
+    enum parens_kind : uint8_t { NO_PARENS, ENCLOSED, OTHER_PARENS };
+    parens_kind parens = NO_PARENS;
+};
+
 // An operand of a statement, read once and tried against every form of the
 // mnemonic. Its text reads one way for the whole statement, except that a
 // condition slot takes a condition name as a condition (c there is no
@@ -43,7 +58,8 @@ struct operand_fit {
 // the operand is prepared. The other reading is made at the first form
 // that needs it, so it raises its messages and creates its symbols once.
 struct statement_operand {
-    std::string text;            // without blanks around it
+    operand_text text;
+    std::string copy;             // the text, when it is not read in place
     uint32_t condition_type = 0;  // OPND_CC or OPND_CC4 when text names a condition
     int condition = 0;
     bool read = false;      // reading has been made
@@ -99,8 +115,10 @@ struct processor_option {
 std::vector<processor_option> processor_options();
 const char* cpu_parse_special(char* text);
 operand* cpu_new_operand();
-// 1 when the text (length characters, not terminated) is an operand of the
-// required type word, with op filled; else 0 and op cleared. Refused: a
+// 1 when the text (length characters, the first NUL ending it sooner) is an
+// operand of the required type word, with op filled; else 0 and op cleared.
+// The text lies in a NUL-terminated line: it is read where it stands when
+// what follows it allows. Refused: a
 // parenthesised 8-bit register other than (hl)/(ix+d)/(iy+d), a
 // parenthesised or displaced register pair in a group slot, text after a
 // register other than "+register" or a displacement, a register where a
@@ -108,6 +126,8 @@ operand* cpu_new_operand();
 int cpu_parse_operand(const char* text, int length, operand* op, uint32_t required);
 // A statement's operand: prepare it, try it against forms (the first try
 // that needs the reading makes it), and take the accepted form's operand.
+// The text, as for cpu_parse_operand, lies in the statement's line, which
+// must stay unchanged until the statement's form is chosen.
 void cpu_prepare_operand(statement_operand* s, const char* text, int length);
 // The classes of written operands (bit n for class n) that can fit the
 // wanted word; a quick refusal before matching.
@@ -120,6 +140,9 @@ void cpu_init_instruction_ext(instruction_ext* ext);
 int32_t cpu_instruction_size(instruction* inst, section* sec, target_addr pc);
 // The encoders replace the content of block (bytes and relocations).
 void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, data_block* block);
+// The same for an instruction that cpu_instruction_size has sized already,
+// to `size`: sizing settles the form, and sizing again keeps it and the size.
+void cpu_encode_sized(instruction* inst, int32_t size, section* sec, target_addr pc, data_block* block);
 // Encodes, silently, an instruction whose bytes cannot depend on its address
 // or on any symbol, and that encodes without a message; false (block
 // unspecified) for any other. inst is left as it is.

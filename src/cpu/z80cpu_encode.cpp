@@ -2,6 +2,7 @@
 // per-processor choice of table entry, every processor and range check, the
 // byte layout with prefixes, displacements and immediates, relocations, and
 // the calls and jumps that stand in for instructions a Rabbit lacks.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -151,17 +152,23 @@ int condition_of(const instruction* inst, const mnemonic_entry& e) {
     return 0;
 }
 
-// Width in bytes of an immediate operand type, 0 for anything else.
+// Width in bytes of an immediate operand type, 0 for anything else. Every
+// operand of every statement asks, so it is a table of the types below
+// 0x80 (no immediate type has a flag above the parentheses).
+constexpr std::array<uint8_t, 0x80> immediate_widths = [] {
+    std::array<uint8_t, 0x80> widths{};
+    widths[OPND_N] = 1;
+    widths[OPND_HIGH_PAGE] = 1;
+    widths[OPND_NN] = 2;
+    widths[OPND_NN | OPND_PAREN] = 2;
+    widths[OPND_N24] = 3;
+    widths[OPND_N32] = 4;
+    return widths;
+}();
+
 int immediate_width(int type) {
-    switch (type) {
-    case OPND_N:
-    case OPND_HIGH_PAGE: return 1;
-    case OPND_NN:
-    case OPND_NN | OPND_PAREN: return 2;
-    case OPND_N24: return 3;
-    case OPND_N32: return 4;
-    default: return 0;
-    }
+    const auto index = static_cast<uint32_t>(type);
+    return index < immediate_widths.size() ? immediate_widths[index] : 0;
 }
 
 // Forms whose index identity is part of the opcode emit no index prefix.
@@ -171,6 +178,16 @@ bool has_index_only_slot(const mnemonic_entry& e) {
         if (cls == OPND_IX || cls == OPND_IY) return true;
     }
     return false;
+}
+
+// Whether the tree is constant, and its value. Most operands that the
+// encoder meets are plain numbers, whose value is at hand.
+bool constant_value(const expr* tree, target_addr* value, section* sec, target_addr pc) {
+    if (tree->kind == NODE_NUMBER) {
+        *value = tree->number;
+        return true;
+    }
+    return evaluate_expr(tree, value, sec, pc) != 0;
 }
 
 // Writes bytes into a block whose size was fixed beforehand; running past it
@@ -215,7 +232,7 @@ target_addr relocate_with_byte_select(expr* tree, symbol* base, target_addr valu
 target_addr absolute_field(expr* tree, data_block* block, uint32_t bits, uint32_t bit_offset, section* sec,
                            target_addr pc) {
     target_addr value = 0;
-    if (!tree || evaluate_expr(tree, &value, sec, pc)) return value;
+    if (!tree || constant_value(tree, &value, sec, pc)) return value;
     byte_select = 0;
     symbol* base = nullptr;
     if (find_expr_base(tree, &base, sec, pc) != ABSOLUTE_BASE || !base) {
@@ -231,7 +248,7 @@ bool constant_operand(const operand* op, const mnemonic_entry& e, section* sec, 
                       target_addr* value) {
     *value = 0;
     if (!op->value) return true;
-    if (evaluate_expr(op->value.get(), value, sec, pc)) return true;
+    if (constant_value(op->value.get(), value, sec, pc)) return true;
     if (allow_fixed_label) {
         symbol* base = nullptr;
         int found = find_expr_base(op->value.get(), &base, sec, pc);
@@ -369,7 +386,7 @@ void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& 
     expr* tree = immediate->value.get();
     bool relative = e.encoding_class == ENC_CLASS_RELATIVE;
     target_addr v = 0;
-    if (!tree || evaluate_expr(tree, &v, sec, pc)) {
+    if (!tree || constant_value(tree, &v, sec, pc)) {
         if (relative) v = wrap_sub(v, wrap_add(pc, size));
         // ldh ($ff44),a: the processor adds $FF00 itself.
         if (immediate->type == OPND_HIGH_PAGE && v >= 0xff00 && v <= 0xffff) v &= 0xff;
@@ -421,6 +438,7 @@ processor_verdict check_processor(const mnemonic_entry& e, emitter& out, section
 // The prefix words altd, ioi and ioe exist only on a Rabbit.
 bool check_prefix_words(const instruction* inst, const mnemonic_entry& e) {
     if (is_rabbit()) return check_rabbit_prefixes(inst, e);
+    if (!inst->ext.altd && !inst->ext.ioi && !inst->ext.ioe) return true;
     static constexpr const char* words[3] = {"altd", "ioi", "ioe"};
     const bool set[3] = {inst->ext.altd, inst->ext.ioi, inst->ext.ioe};
     bool ok = true;
@@ -435,13 +453,44 @@ bool check_prefix_words(const instruction* inst, const mnemonic_entry& e) {
 
 bool is_cb_form(const mnemonic_entry& e) { return e.opcode >= 0xcb00 && e.opcode <= 0xcbff; }
 
-// Index registers, or their halves, that the target lacks.
-bool check_index_registers(const instruction* inst, const mnemonic_entry& e) {
-    bool index_half = false, index_register = false;
+// What the operands of an instruction bring to its checks and bytes, found
+// in one walk over them.
+struct operand_summary {
+    bool index_half = false;      // an 8-bit half of ix or iy
+    bool index_register = false;  // any index register
+    int index_prefix = 0;         // DD or FD for the last operand that names ix or iy
+    const operand* displaced = nullptr;  // the first one with a displacement
+    // The immediates in operand order.
+    const operand* immediates[MAX_SLOTS] = {};
+    int immediate_count = 0;
+    int immediate_bytes = 0;
+};
+
+// The index prefix follows the register written, exchanged by -swapixiy.
+operand_summary summarize_operands(const instruction* inst) {
+    operand_summary summary;
     for (const operand* op : inst->op) {
-        if (op && op->type == (OPND_R | OPND_INDEX)) index_half = true;
-        if (op && (op->type & OPND_INDEX)) index_register = true;
+        if (!op) continue;
+        const int type = op->type;
+        if (type == (OPND_R | OPND_INDEX)) summary.index_half = true;
+        if (type & OPND_INDEX) summary.index_register = true;
+        if (op->reg & REG_IX) {
+            summary.index_prefix = swap_ixiy ? PREFIX_IY : PREFIX_IX;
+        } else if (op->reg & REG_IY) {
+            summary.index_prefix = swap_ixiy ? PREFIX_IX : PREFIX_IY;
+        }
+        if ((type & OPND_DISP) && !summary.displaced) summary.displaced = op;
+        if (const int width = immediate_width(type)) {
+            summary.immediates[summary.immediate_count++] = op;
+            summary.immediate_bytes += width;
+        }
     }
+    return summary;
+}
+
+// Index registers, or their halves, that the target lacks.
+bool check_index_registers(const operand_summary& operands, const mnemonic_entry& e) {
+    const bool index_half = operands.index_half, index_register = operands.index_register;
     bool ok = true;
     if ((cpu_type & CPU_RABBIT_OR_Z180) && index_half) {
         if (is_rabbit()) {
@@ -522,7 +571,7 @@ folding fold_condition(const instruction* inst, const mnemonic_entry& e) {
     uint32_t cls = type_class(e.operand1);
     if (cls != OPND_CC && cls != OPND_CC4) return {};
     const int cond = condition_of(inst, e);
-    if ((cpu_type == CPU_GBZ80 || flag_conditions_only(e)) && cond >= 4) {
+    if (cond >= 4 && (cpu_type == CPU_GBZ80 || flag_conditions_only(e))) {
         report(cpu_msg::invalid_branch_type, e.name);
         return refused;
     }
@@ -672,44 +721,16 @@ void emit_prefix_words(const instruction_ext& ext, emitter& out) {
     if (ext.ioe) out.put(PREFIX_IOE);
 }
 
-// DD or FD for the last operand that names ix or iy (exchanged by
-// -swapixiy). An ldp form puts it, or ED, in place of its opcode's first
-// byte; the forms that name the index register in their opcode take none.
-void emit_index_prefix(const instruction* inst, const mnemonic_entry& e, emitter& out) {
-    int index_prefix = 0;
-    for (const operand* op : inst->op) {
-        if (!op) continue;
-        if (op->reg & REG_IX) index_prefix = swap_ixiy ? PREFIX_IY : PREFIX_IX;
-        else if (op->reg & REG_IY) index_prefix = swap_ixiy ? PREFIX_IX : PREFIX_IY;
-    }
+// DD or FD for the last operand that names ix or iy. An ldp form puts it,
+// or ED, in place of its opcode's first byte; the forms that name the index
+// register in their opcode take none.
+void emit_index_prefix(int index_prefix, const mnemonic_entry& e, emitter& out) {
     if (e.encoding_class == ENC_CLASS_LDP) {
         out.put(static_cast<uint8_t>(index_prefix ? index_prefix : PREFIX_ED));
     } else if (index_prefix && e.encoding_class != ENC_CLASS_POINTER &&
                e.encoding_class != ENC_CLASS_INDEX_IN_OPCODE && !has_index_only_slot(e)) {
         out.put(static_cast<uint8_t>(index_prefix));
     }
-}
-
-// The operands that put bytes after the opcode: the first one with a
-// displacement, and the immediates.
-struct operand_fields {
-    const operand* displaced = nullptr;
-    const operand* immediates[MAX_SLOTS] = {};
-    int immediate_count = 0;
-    int immediate_bytes = 0;
-};
-
-operand_fields fields_of(const instruction* inst) {
-    operand_fields fields;
-    for (const operand* op : inst->op) {
-        if (!op) continue;
-        if ((op->type & OPND_DISP) && !fields.displaced) fields.displaced = op;
-        if (immediate_width(op->type)) {
-            fields.immediates[fields.immediate_count++] = op;
-            fields.immediate_bytes += immediate_width(op->type);
-        }
-    }
-    return fields;
 }
 
 // The signed displacement of (ix+d), (iy+d), (sp+d) or sp+e; false when
@@ -734,9 +755,8 @@ bool emit_displacement(const operand* displaced, emitter& out, section* sec, tar
 // immediates, the last operand's first: the far jumps and calls name the
 // segment before the address (ljp x,mn is C7 n m x, lljp cc,lxpc,mn is
 // ED C2+8cc n m xl xh).
-void emit_body(const instruction* inst, const mnemonic_entry& e, int modifier, int32_t size, emitter& out,
+void emit_body(const operand_summary& fields, const mnemonic_entry& e, int modifier, int32_t size, emitter& out,
                section* sec, target_addr pc) {
-    const operand_fields fields = fields_of(inst);
     const int opcode_bytes =
         size - static_cast<int>(out.pos) - (fields.displaced ? 1 : 0) - fields.immediate_bytes;
     if (opcode_bytes < 1 || opcode_bytes > 4) internal_error(__LINE__, MODULE);
@@ -795,7 +815,8 @@ void encode_sized(instruction* inst, int32_t size, section* sec, target_addr pc,
     const processor_verdict verdict = check_processor(e, out, sec, pc);
     if (verdict == processor_verdict::emulated) return;
     const bool prefixes_ok = check_prefix_words(inst, e);
-    const bool index_ok = check_index_registers(inst, e);
+    const operand_summary operands = summarize_operands(inst);
+    const bool index_ok = check_index_registers(operands, e);
     const folding folded = fold_operands(inst, e, sec, pc);
     if (verdict != processor_verdict::runs || !prefixes_ok || !index_ok || !folded.ok) return;
 
@@ -804,14 +825,18 @@ void encode_sized(instruction* inst, int32_t size, section* sec, target_addr pc,
         return;
     }
     emit_prefix_words(inst->ext, out);
-    emit_index_prefix(inst, e, out);
-    emit_body(inst, e, folded.modifier, size, out, sec, pc);
+    emit_index_prefix(operands.index_prefix, e, out);
+    emit_body(operands, e, folded.modifier, size, out, sec, pc);
 }
 
 }  // namespace
 
 void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, data_block* block) {
     encode_sized(inst, cpu_instruction_size(inst, sec, pc), sec, pc, block);
+}
+
+void cpu_encode_sized(instruction* inst, int32_t size, section* sec, target_addr pc, data_block* block) {
+    encode_sized(inst, size, sec, pc, block);
 }
 
 bool cpu_encode_fixed(const instruction* inst, data_block* block) {
@@ -846,7 +871,7 @@ void cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc, d
     }
     expr* tree = op->value.get();
     target_addr value = 0;
-    if (!evaluate_expr(tree, &value, sec, pc)) {
+    if (!constant_value(tree, &value, sec, pc)) {
         byte_select = 0;
         symbol* base = nullptr;
         int found = find_expr_base(tree, &base, sec, pc);

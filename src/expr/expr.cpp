@@ -152,6 +152,11 @@ bool parse_refused = false;  // nesting bound exceeded: unwind silently
 
 const char* const current_pc_name = " *current pc dummy*";
 
+// One buffer for the names of local labels serves every primary: a name is
+// resolved before the parser descends again, and the buffer keeps its
+// capacity.
+std::string name;
+
 // One parsed subtree with its height (a leaf is 1).
 struct parsed {
     expr_ptr tree;
@@ -172,7 +177,13 @@ parsed refuse() {
     return error_leaf();
 }
 
-void skip() { cursor = skip_blanks(cursor); }
+// As skip_blanks: every token ends with the white space after it.
+const char* past_blanks(const char* p) {
+    while (is_white_space(*p)) ++p;
+    return p;
+}
+
+void skip() { cursor = past_blanks(cursor); }
 
 parsed combine(int kind, parsed left, parsed right) {
     int height = 1 + std::max(left.height, right.height);
@@ -253,17 +264,19 @@ parsed character_constant() {
     return leaf(make_number_expr(static_cast<target_addr>(value)));
 }
 
+// The value of every digit and hex letter; 99 for any other character,
+// which no radix takes.
+constexpr std::array<uint8_t, 256> digit_values = [] {
+    std::array<uint8_t, 256> values{};
+    values.fill(99);
+    for (int c = '0'; c <= '9'; c++) values[c] = static_cast<uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; c++) values[c] = static_cast<uint8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; c++) values[c] = static_cast<uint8_t>(c - 'A' + 10);
+    return values;
+}();
+
 int digit_value(char c, int radix) {
-    int d;
-    if (c >= '0' && c <= '9') {
-        d = c - '0';
-    } else if (radix == 16 && c >= 'a' && c <= 'f') {
-        d = c - 'a' + 10;
-    } else if (radix == 16 && c >= 'A' && c <= 'F') {
-        d = c - 'A' + 10;
-    } else {
-        return -1;
-    }
+    const int d = digit_values[static_cast<unsigned char>(c)];
     return d < radix ? d : -1;
 }
 
@@ -271,27 +284,50 @@ bool float_follows(const char* p) {
     return *p == 'e' || *p == 'E' || (*p == '.' && is_digit(p[1]));
 }
 
-parsed number_literal(int radix, const char* digits) {
-    const char* start = cursor;
+// How a literal reads in 32 bits: plainly, or it needs more (too wide, or
+// a fraction or exponent follows its digits).
+enum class literal_fit { plain, too_wide, fraction };
+
+literal_fit read_plain_literal(const number_base& base, uint32_t* value, const char** digits_end) {
+    const int radix = base.radix;
+    const char* p = base.digits;
+    uint32_t v = 0;
+    for (int d; (d = digit_value(*p, radix)) >= 0; p++) {
+        uint64_t next = static_cast<uint64_t>(v) * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
+        if (next > 0xffffffffu) return literal_fit::too_wide;
+        v = static_cast<uint32_t>(next);
+    }
+    if (radix <= 10 && float_follows(p)) return literal_fit::fraction;
+    *value = v;
+    *digits_end = p;
+    return literal_fit::plain;
+}
+
+// As syntax_skip_number_suffix: a suffix letter follows the digits read.
+const char* after_literal(const number_base& base, const char* digits_end) {
+    return base.suffixed ? digits_end + 1 : digits_end;
+}
+
+parsed number_literal(const number_base& base) {
+    const int radix = base.radix;
+    const char* const digits = base.digits;
     if (radix < 2 || (radix > 10 && radix != 16)) internal_error(__LINE__, "expr");
     const char* p = digits;
     uint32_t value = 0;
-    hugeint huge = hugeint_zero();
+    hugeint huge{};
     double fp = 0.0;
 
     if (number_kind == NODE_NUMBER) {
-        for (int d; (d = digit_value(*p, radix)) >= 0; p++) {
-            uint64_t next = static_cast<uint64_t>(value) * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
-            if (next > 0xffffffffu) {
-                number_kind = NODE_HUGE;
-                break;
-            }
-            value = static_cast<uint32_t>(next);
+        switch (read_plain_literal(base, &value, &p)) {
+            case literal_fit::plain:
+                // Nearly every literal: 32 bits, no fraction.
+                cursor = after_literal(base, p);
+                skip();
+                return leaf(make_number_expr(static_cast<target_addr>(value)));
+            case literal_fit::too_wide: number_kind = NODE_HUGE; break;
+            case literal_fit::fraction: number_kind = radix == 10 ? NODE_FLOAT : NODE_HUGE; break;
         }
-        if (number_kind == NODE_NUMBER && radix <= 10 && float_follows(p)) {
-            number_kind = radix == 10 ? NODE_FLOAT : NODE_HUGE;
-        }
-        if (number_kind != NODE_NUMBER) p = digits;
+        p = digits;
     }
     if (number_kind == NODE_HUGE) {
         hugeint r = hugeint_from_int64(radix);
@@ -324,7 +360,7 @@ parsed number_literal(int radix, const char* digits) {
     if (number_kind != NODE_NUMBER && number_kind != NODE_HUGE && number_kind != NODE_FLOAT) {
         internal_error(__LINE__, "expr");
     }
-    cursor = syntax_skip_number_suffix(start, p);
+    cursor = after_literal(base, p);
     skip();
 
     auto node = std::make_unique<expr>();
@@ -356,17 +392,36 @@ parsed primary() {
         skip();
         return inner;
     }
-    // One name buffer serves every primary: a name is resolved before the
-    // parser descends again, and the buffer keeps its capacity.
-    static std::string name;
+    // Most primaries are a name or a number; the word is read once to tell a
+    // local label from an identifier. A name's first character can start no
+    // number and no "$", so the checks below between the two readings
+    // cannot take it.
+    const bool starts_name = c == '.' || c == '_' || is_letter(c);
+    if ((starts_name || is_digit(c)) && c != current_pc_char) {
+        const name_reading word = syntax_read_name(cursor, &name);
+        if (word.kind == name_kind::local_label) {
+            ++expression_names_read;
+            cursor = word.end;
+            skip();
+            return symbol_reference(name);
+        }
+        if (word.kind == name_kind::identifier) {
+            ++expression_names_read;
+            const std::string_view identifier(cursor, static_cast<size_t>(word.end - cursor));
+            cursor = word.end;
+            skip();
+            return symbol_reference(identifier);
+        }
+        // Digits that are no local label: a number.
+        if (!starts_name) return number_literal(syntax_read_number_base(cursor));
+    }
     name.clear();
     if (syntax_parse_local_label(&cursor, &name)) {
         ++expression_names_read;
         return symbol_reference(name);
     }
-    int radix = 0;
-    const char* digits = syntax_number_base(cursor, &radix);
-    if (radix != 0) return number_literal(radix, digits);
+    const number_base base = syntax_read_number_base(cursor);
+    if (base.radix != 0) return number_literal(base);
 
     if (c == '\0') {
         report(general_msg::number_or_identifier_expected);
@@ -404,18 +459,28 @@ constexpr prefix_spelling prefix_table[] = {
     {'-', OP_NEG}, {'!', OP_NOT}, {'~', OP_CPL}, {'<', OP_LOW_BYTE}, {'>', OP_HIGH_BYTE}, {'+', NO_NODE},
 };
 
+// For every character, the index in prefix_table of the prefix operator it
+// spells, or -1.
+constexpr std::array<int8_t, 256> prefix_at = [] {
+    std::array<int8_t, 256> at{};
+    at.fill(-1);
+    for (size_t i = 0; i < std::size(prefix_table); i++) {
+        at[static_cast<unsigned char>(prefix_table[i].text)] = static_cast<int8_t>(i);
+    }
+    return at;
+}();
+
 // At most one prefix operator stands before a primary.
 parsed prefixed() {
     if (parse_refused) return error_leaf();
-    for (const prefix_spelling& op : prefix_table) {
-        if (*cursor != op.text) continue;
-        cursor++;
-        skip();
-        parsed operand = primary();
-        if (op.kind == NO_NODE || parse_refused) return operand;
-        return unary(op.kind, std::move(operand));
-    }
-    return primary();
+    const int index = prefix_at[static_cast<unsigned char>(*cursor)];
+    if (index < 0) return primary();
+    const prefix_spelling& op = prefix_table[index];
+    cursor++;
+    skip();
+    parsed operand = primary();
+    if (op.kind == NO_NODE || parse_refused) return operand;
+    return unary(op.kind, std::move(operand));
 }
 
 // Spellings of the two-operand operators, by level (1 binds loosest). Within
@@ -514,10 +579,9 @@ int next_operator(int lowest, int highest, int* level) {
 // lowest or a tighter level, each with a right operand of the levels above
 // it. After an operator of level l, the operand parsed after it has taken
 // every operator of a tighter level, so the next one is of level l or
-// looser.
-parsed parse_levels(int lowest) {
-    parsed tree = prefixed();
-    int highest = TIGHTEST_LEVEL;
+// looser. climb goes on after the first operand, tree, with operators of
+// lowest to highest.
+parsed climb(parsed tree, int lowest, int highest) {
     for (;;) {
         if (parse_refused) return tree;
         skip();
@@ -532,15 +596,201 @@ parsed parse_levels(int lowest) {
     }
 }
 
+parsed parse_levels(int lowest) { return climb(prefixed(), lowest, TIGHTEST_LEVEL); }
+
+// ------------------------------------------------------------ common texts
+
+// Nearly every expression is a name or a number, perhaps with a sign, or a
+// few of them added and subtracted. These are read below without the
+// descent through the levels, with the effects the general parse has, in
+// the same order; whatever else comes is handed to it in the state it
+// would have reached.
+
+// A number literal at the cursor that number_literal reads in 32 bits
+// without a fraction (digits that are no local label, or a radix prefix):
+// its value and where it ends, before its blanks. word is what
+// syntax_read_name made of the text.
+bool plain_number(const name_reading& word, uint32_t* value, const char** end) {
+    // Decimal digits alone, not led by a 0 (octal or a prefix), too few to
+    // overflow and followed by neither a fraction nor the "#" of a radix:
+    // no suffix, prefix or wider reading can apply, so the digits are the
+    // value. Most literals are such.
+    const char* p = cursor;
+    if (word.end != nullptr && *p != '0' && word.end - p <= 9 && *word.end != '.' && *word.end != '#') {
+        uint32_t v = 0;
+        for (; p < word.end && is_digit(*p); ++p) v = v * 10 + static_cast<uint32_t>(*p - '0');
+        if (p == word.end) {
+            *value = v;
+            *end = p;
+            return true;
+        }
+    }
+    const number_base base = syntax_read_number_base(cursor);
+    if (base.radix == 0) return false;
+    const char* digits_end;
+    if (read_plain_literal(base, value, &digits_end) != literal_fit::plain) return false;
+    *end = after_literal(base, digits_end);
+    return true;
+}
+
+// A name, or a number that fits 32 bits, as primary reads it; false, with
+// nothing read or changed, for any other primary.
+bool simple_primary(parsed* out) {
+    const char c = *cursor;
+    const bool starts_name = c == '.' || c == '_' || is_letter(c);
+    name_reading word;
+    if (starts_name || is_digit(c)) {
+        if (c == current_pc_char) return false;
+        word = syntax_read_name(cursor, &name);
+    }
+    if (word.kind == name_kind::none) {
+        // Once a wide literal has been read, number_literal reads every
+        // later one wide.
+        if (number_kind != NODE_NUMBER) return false;
+        uint32_t value;
+        const char* end;
+        if (!plain_number(word, &value, &end)) return false;
+        cursor = past_blanks(end);
+        *out = leaf(make_number_expr(static_cast<target_addr>(value)));
+        return true;
+    }
+    ++expression_names_read;
+    const std::string_view text = word.kind == name_kind::local_label
+                                      ? std::string_view(name)
+                                      : std::string_view(cursor, static_cast<size_t>(word.end - cursor));
+    cursor = past_blanks(word.end);
+    *out = symbol_reference(text);
+    return true;
+}
+
+// prefixed, for a simple primary with "+" or "-" or no prefix operator.
+bool simple_term(parsed* out) {
+    const char* start = cursor;
+    const char sign = *cursor;
+    if (sign == '+' || sign == '-') {
+        cursor++;
+        skip();
+    }
+    if (!simple_primary(out)) {
+        cursor = start;
+        return false;
+    }
+    if (sign == '-' && !parse_refused) *out = unary(OP_NEG, std::move(*out));
+    return true;
+}
+
+constexpr int SUM_LEVEL = 5;  // of "+" and "-"
+constexpr unsigned TIGHTER_THAN_SUM = ((1u << (TIGHTEST_LEVEL + 1)) - 1) & ~((1u << (SUM_LEVEL + 1)) - 1);
+static_assert([] {
+    for (const operator_spelling& op : operator_table) {
+        const bool sign = op.text[0] == '+' || op.text[0] == '-';
+        if (sign != (op.level == SUM_LEVEL)) return false;
+        if (sign && (op.text[1] != '\0' || op.refused_after[0] != op.text[0] || op.refused_after[1] != '\0')) return false;
+    }
+    return true;
+}(), "the sums below read \"+\" and \"-\" as the table spells them");
+
+// parse_levels(LOOSEST_LEVEL) for a text that starts with a simple term;
+// false, with nothing read, for any other.
+bool parse_sum(parsed* out) {
+    parsed tree;
+    if (!simple_term(&tree)) return false;
+    int highest = TIGHTEST_LEVEL;
+    // Every operand read ends after its blanks, as climb would skip them.
+    while (!parse_refused) {
+        const char c = *cursor;
+        if (operator_levels[static_cast<unsigned char>(c)] == 0) break;
+        // "++" and "--" are no operators.
+        if ((c != '+' && c != '-') || cursor[1] == c) {
+            tree = climb(std::move(tree), LOOSEST_LEVEL, highest);
+            break;
+        }
+        const int kind = c == '+' ? OP_ADD : OP_SUB;
+        cursor++;
+        skip();
+        // The right operand as parse_levels(SUM_LEVEL + 1) reads it.
+        parsed right;
+        if (!simple_term(&right)) {
+            right = parse_levels(SUM_LEVEL + 1);
+        } else if (!parse_refused && (operator_levels[static_cast<unsigned char>(*cursor)] & TIGHTER_THAN_SUM)) {
+            right = climb(std::move(right), SUM_LEVEL + 1, TIGHTEST_LEVEL);
+        }
+        if (parse_refused) {
+            tree = std::move(right);
+            break;
+        }
+        tree = combine(kind, std::move(tree), std::move(right));
+        highest = SUM_LEVEL;
+    }
+    *out = std::move(tree);
+    return true;
+}
+
+// Nearly every expression is one name or one number with no operator after
+// it. Such a text is read here without the descent through the levels,
+// with the effects the general parse has, in the same order: null, with
+// nothing read or changed, for any other text.
+expr_ptr lone_primary() {
+    const char c = *cursor;
+    const bool starts_name = c == '.' || c == '_' || is_letter(c);
+    name_reading word;
+    if (starts_name || is_digit(c)) {
+        if (c == current_pc_char) return nullptr;
+        word = syntax_read_name(cursor, &name);
+    }
+    if (word.kind == name_kind::none) {
+        uint32_t value;
+        const char* end;
+        if (!plain_number(word, &value, &end)) return nullptr;
+        const char* after = past_blanks(end);
+        if (operator_levels[static_cast<unsigned char>(*after)] != 0) return nullptr;
+        cursor = after;
+        return make_number_expr(static_cast<target_addr>(value));
+    }
+    const char* after = past_blanks(word.end);
+    if (operator_levels[static_cast<unsigned char>(*after)] != 0) return nullptr;
+    ++expression_names_read;
+    const std::string_view text =
+        word.kind == name_kind::local_label ? std::string_view(name) : std::string_view(cursor, static_cast<size_t>(word.end - cursor));
+    cursor = after;
+    symbol* s = reference_import(text);
+    if (s->type != EXPR) {
+        // Not an equate, so simplifying would fold nothing.
+        auto node = std::make_unique<expr>();
+        node->kind = NODE_SYMBOL;
+        node->sym = s;
+        return node;
+    }
+    int height;
+    expr_ptr copy = copy_expr_measured(s->tree.get(), &height);
+    if (height > MAX_EXPR_HEIGHT) {
+        refuse();
+        copy = make_number_expr(-1);
+    } else if (copy->left || copy->right || copy->kind == NODE_SYMBOL) {
+        simplify_expr(copy.get());
+    }
+    return copy;
+}
+
+// Every text that lone_primary does not take.
+expr_ptr parse_general() {
+    parsed result;
+    if (!parse_sum(&result)) result = parse_levels(LOOSEST_LEVEL);
+    expr_ptr tree = parse_refused ? make_number_expr(-1) : std::move(result.tree);
+    // A leaf other than a symbol has nothing to fold: most expressions are
+    // one number.
+    if (tree->left || tree->right || tree->kind == NODE_SYMBOL) simplify_expr(tree.get());
+    return tree;
+}
+
 expr_ptr parse_entry(const char** text, bool tmp_mode) {
     temporary_label_mode = tmp_mode;
     number_kind = NODE_NUMBER;
     paren_depth = 0;
     parse_refused = false;
     cursor = *text;
-    parsed result = parse_levels(LOOSEST_LEVEL);
-    expr_ptr tree = parse_refused ? make_number_expr(-1) : std::move(result.tree);
-    simplify_expr(tree.get());
+    expr_ptr tree = lone_primary();
+    if (!tree) tree = parse_general();
     *text = cursor;
     return tree;
 }

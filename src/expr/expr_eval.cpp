@@ -402,8 +402,8 @@ bool fold_expr_node(expr* node) {
 // Recursion is bounded by the parser's limit on tree height.
 void simplify_expr(expr* tree) {
     if (tree == nullptr) return;
-    simplify_expr(tree->left.get());
-    simplify_expr(tree->right.get());
+    if (tree->left) simplify_expr(tree->left.get());
+    if (tree->right) simplify_expr(tree->right.get());
     fold_expr_node(tree);
 }
 

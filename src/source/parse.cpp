@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/atom.h"
+#include "core/chunk_arena.h"
 #include "core/error.h"
 #include "core/quom.h"
 #include "source/parse.h"
@@ -44,19 +46,31 @@ constexpr int LINE_LIMIT = 3839;
 constexpr int MACRO_ID_STACK_SIZE = 100;
 constexpr size_t LISTING_TEXT_LENGTH = 120;
 
+// The storage of a file's text: a large one, from a program of some
+// megabytes, is a block with huge pages where the system offers them, so
+// that reading it into fresh memory costs a few page faults instead of one
+// per 4 KiB (allocate_large_block).
+struct text_block_release {
+    size_t bytes = 0;
+    void operator()(char* block) const noexcept { release_large_block(block, bytes); }
+};
+using text_block = std::unique_ptr<char[], text_block_release>;
+
 // The bytes of a file or pipe read whole. The storage is not zero-filled
 // first: a large source would be written twice, and the pages touched by the
 // zeroing before the read fills them. It always has room for one more byte
-// than it holds, for the line end push_file_source appends.
+// than it holds, for the line end push_file_source appends. A file is read,
+// not mapped: the run keeps a copy of the text as it was when read, which a
+// file changed or cut short meanwhile does not disturb.
 struct stream_text {
-    std::unique_ptr<char[]> bytes;
+    text_block bytes;
     size_t size = 0;
     size_t capacity = 0;
 
     // Room for at least n bytes, the bytes held kept.
     void reserve(size_t n) {
         if (n <= capacity) return;
-        std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(n);
+        text_block grown(static_cast<char*>(allocate_large_block(n)), text_block_release{n});
         if (size != 0) std::memcpy(grown.get(), bytes.get(), size);
         bytes = std::move(grown);
         capacity = n;

@@ -1,5 +1,6 @@
 #include "symbols/symbol.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/atom.h"
+#include "core/chunk_arena.h"
 #include "core/error.h"
 #include "core/quom.h"
 #include "source/parse.h"
@@ -47,19 +49,52 @@ constexpr uint32_t SYMBOL_TABLE_SLOTS = 4096;
 // of n bytes is at most n / 3 bytes; one with more grows as before.
 constexpr size_t SOURCE_BYTES_PER_SYMBOL = 160;
 
-// Symbol records live in chunks that are kept for the run, so that pointers
-// to them stay valid; records freed by discard_new_symbols go to a free list
-// and are reused. The instruction selector discards the imports of every
-// failed operand match, so without reuse the pool would grow with every line
-// of a large source. The chunks grow to thousands of records: the walks over
-// every symbol after the passes follow the list through neighbouring records,
-// which the processor can stream, where a deque's 512-byte blocks lay them
-// all over the heap (each walk was over 1% of a large program's time).
-constexpr size_t FIRST_SYMBOL_CHUNK = 64;
-constexpr size_t LARGEST_SYMBOL_CHUNK = 4096;
-std::vector<std::unique_ptr<symbol[]>> symbol_chunks;
-size_t last_chunk_size = 0;
-size_t last_chunk_used = 0;
+// Symbol records live in chunks of the run arena that are kept for the run,
+// so that pointers to them stay valid; records freed by discard_new_symbols
+// go to a free list and are reused. The instruction selector discards the
+// imports of every failed operand match, so without reuse the pool would
+// grow with every line of a large source. A chunk holds hundreds of records,
+// one after another: the walks over every symbol after the passes follow the
+// list through neighbouring records, which the processor can stream, where a
+// deque's 512-byte blocks lay them all over the heap (each walk was over 1%
+// of a large program's time). A record is made when it is first handed out,
+// and every record made is destroyed with the store.
+class symbol_store {
+public:
+    symbol_store() = default;
+    symbol_store(const symbol_store&) = delete;
+    symbol_store& operator=(const symbol_store&) = delete;
+    ~symbol_store() { clear(); }
+
+    symbol* make() {
+        if (next_ == end_) add_chunk();
+        return std::construct_at(next_++);
+    }
+
+    void clear() {
+        for (size_t i = 0; i < chunks_.size(); i++) {
+            symbol* first = records(i);
+            std::destroy(first, i + 1 == chunks_.size() ? next_ : first + PER_CHUNK);
+        }
+        std::vector<chunk_ptr>().swap(chunks_);
+        next_ = end_ = nullptr;
+    }
+
+private:
+    static constexpr size_t PER_CHUNK = chunk_arena::CHUNK_BYTES / sizeof(symbol);
+    static_assert(PER_CHUNK >= 64 && alignof(symbol) <= alignof(std::max_align_t));
+    symbol* records(size_t chunk) const { return reinterpret_cast<symbol*>(chunks_[chunk].get()); }
+    void add_chunk() {
+        chunks_.push_back(make_chunk());
+        next_ = records(chunks_.size() - 1);
+        end_ = next_ + PER_CHUNK;
+    }
+
+    std::vector<chunk_ptr> chunks_;
+    symbol* next_ = nullptr;  // the room left in the newest chunk
+    symbol* end_ = nullptr;
+};
+symbol_store symbols;
 symbol* free_symbols = nullptr;
 
 unsigned long temp_label_counter = 0;
@@ -73,12 +108,7 @@ symbol* new_symbol_record() {
         s->next = nullptr;
         return s;
     }
-    if (last_chunk_used == last_chunk_size) {
-        last_chunk_size = last_chunk_size == 0 ? FIRST_SYMBOL_CHUNK : std::min(2 * last_chunk_size, LARGEST_SYMBOL_CHUNK);
-        symbol_chunks.push_back(std::make_unique<symbol[]>(last_chunk_size));
-        last_chunk_used = 0;
-    }
-    return &symbol_chunks.back()[last_chunk_used++];
+    return symbols.make();
 }
 
 void free_symbol_record(symbol* s) {
@@ -146,9 +176,7 @@ void reset_symbol_state() {
     symbol_list = nullptr;
     symbol_table = nullptr;
     last_global_label.clear();
-    std::vector<std::unique_ptr<symbol[]>>().swap(symbol_chunks);
-    last_chunk_size = 0;
-    last_chunk_used = 0;
+    symbols.clear();
     free_symbols = nullptr;
     temp_label_counter = 0;
     discard_mark = nullptr;

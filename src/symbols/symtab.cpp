@@ -126,13 +126,13 @@ void place_last(hashtable* table, const hashslot& entry) {
     table->slots[i] = entry;
 }
 
-// Doubles the slots. Entries of one hash share a home and lie in one run of
-// used slots, newest first; walking the old slots from a free one reaches
-// every run from its start, so placing each entry behind those already
-// placed keeps that order.
-void grow(hashtable* table) {
-    std::vector<hashslot> old(std::move(table->slots));
-    table->slots.assign(old.size() * 2, hashslot{});
+// Takes a larger power of two of slots. Entries of one hash share a home
+// and lie in one run of used slots, newest first; walking the old slots from
+// a free one reaches every run from its start, so placing each entry behind
+// those already placed keeps that order.
+void grow_to(hashtable* table, size_t size) {
+    std::vector<hashslot, large_block_allocator<hashslot>> old(std::move(table->slots));
+    table->slots.assign(size, hashslot{});
     const size_t mask = old.size() - 1;
     size_t start = 0;
     while (old[start].length != FREE_SLOT) start++;
@@ -141,6 +141,8 @@ void grow(hashtable* table) {
         if (entry.length != FREE_SLOT) place_last(table, entry);
     }
 }
+
+void grow(hashtable* table) { grow_to(table, table->slots.size() * 2); }
 
 }  // namespace
 
@@ -155,7 +157,12 @@ hashtable* new_hashtable(uint32_t bucket_count, hash_key_of key_of) {
 }
 
 void hash_reserve(hashtable* table, uint32_t entry_count) {
-    while (static_cast<size_t>(entry_count) * 8 > table->slots.size() * 5) grow(table);
+    // Straight to the final size: doubling step by step would fill and drop
+    // every smaller table on the way (for a large source, as many bytes
+    // again as the final table).
+    size_t size = table->slots.size();
+    while (static_cast<size_t>(entry_count) * 8 > size * 5) size *= 2;
+    if (size != table->slots.size()) grow_to(table, size);
 }
 
 uint32_t hash_string(const char* text) { return string_hash<false>(text, static_cast<uint32_t>(std::strlen(text))); }

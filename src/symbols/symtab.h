@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/chunk_arena.h"
+
 namespace quom {
 
 // No key is this long: the length of a free slot.
@@ -32,7 +34,7 @@ struct hashtable {
     // doubles before an addition would fill more, which keeps the runs that
     // a missing name is probed through short (four slots on average, one
     // cache line).
-    std::vector<hashslot> slots;
+    std::vector<hashslot, large_block_allocator<hashslot>> slots;
     uint32_t entry_count = 0;
 };
 

@@ -1,5 +1,7 @@
 // The lexical rules shared by the whole front end: identifiers, local-label
 // forms, number radixes, the syntax options and the block-word tables.
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "core/chars.h"
@@ -20,18 +22,36 @@ const char* skip_white(const char* p) {
     return p;
 }
 
+// Every name in the source is walked here; four characters a step halve
+// the loop's own work. A character is only read after one that continues
+// the name, so the walk never passes the line's end.
 const char* identifier_tail(const char* p) {
-    while (is_name_char(*p)) ++p;
-    return p;
+    for (;; p += 4) {
+        if (!is_name_char(p[0])) return p;
+        if (!is_name_char(p[1])) return p + 1;
+        if (!is_name_char(p[2])) return p + 2;
+        if (!is_name_char(p[3])) return p + 3;
+    }
 }
 
-// Smallest of the radixes 2, 8, 10 and 16 that holds the digit.
-int digit_radix(char c) {
-    if (c == '0' || c == '1') return 2;
-    if (c >= '2' && c <= '7') return 8;
-    if (c == '8' || c == '9') return 10;
-    return 16;
-}
+// For each hex digit the smallest of the radixes 2, 8, 10 and 16 that holds
+// it; 0 for any other character. Every number literal is walked with it.
+constexpr std::array<uint8_t, 256> digit_radix = [] {
+    std::array<uint8_t, 256> radix{};
+    for (int c = 0; c < 256; c++) {
+        if (!is_hex_digit(static_cast<char>(c))) continue;
+        if (c == '0' || c == '1') {
+            radix[c] = 2;
+        } else if (c >= '2' && c <= '7') {
+            radix[c] = 8;
+        } else if (c == '8' || c == '9') {
+            radix[c] = 10;
+        } else {
+            radix[c] = 16;
+        }
+    }
+    return radix;
+}();
 
 constexpr block_word plain_macro_end[] = {{4, "endm"}, {6, "endmac"}, {8, "endmacro"}, {0, nullptr}};
 constexpr block_word dotted_macro_end[] = {{5, ".endm"}, {7, ".endmac"}, {9, ".endmacro"}, {0, nullptr}};
@@ -69,33 +89,35 @@ const char* word_end(const char* position) {
     return identifier_end(position);
 }
 
-const char* read_local_label(const char* start, const char* w, std::string* name) {
-    if ((start[0] == '_' || is_letter(start[0])) && w[0] == '.' && is_name_char(w[1])) {
+name_reading syntax_read_name(const char* text, std::string* local) {
+    const char c = text[0];
+    const bool starts_name = c == '.' || c == '_' || is_letter(c);
+    if (!starts_name && !is_digit(c)) return {};
+    // The word as word_end reads it: a name or a run of digits and letters.
+    const char* w = identifier_tail(text + 1);
+    if (c != '.' && !is_digit(c) && w[0] == '.' && is_name_char(w[1])) {
         // scope.name: the scope is the word itself
         const char* after = identifier_tail(w + 1);
-        make_local_name(name, start, size_t(w - start), w + 1, size_t(after - (w + 1)));
-        return after;
+        make_local_name(local, text, size_t(w - text), w + 1, size_t(after - (w + 1)));
+        return {name_kind::local_label, after};
     }
-    if (start[0] == '.' && w - start >= 2) {
-        make_local_name(name, last_global_label.data(), last_global_label.size(), start + 1,
-                        size_t(w - (start + 1)));
-        return w;
+    if (c == '.' && w - text >= 2) {
+        make_local_name(local, last_global_label.data(), last_global_label.size(), text + 1, size_t(w - (text + 1)));
+        return {name_kind::local_label, w};
     }
-    if (w > start && w[0] == '$') {
-        make_local_name(name, last_global_label.data(), last_global_label.size(), start,
-                        size_t(w + 1 - start));
-        return w + 1;
+    if (w[0] == '$') {
+        make_local_name(local, last_global_label.data(), last_global_label.size(), text, size_t(w + 1 - text));
+        return {name_kind::local_label, w + 1};
     }
-    return nullptr;
+    // A word of digits is no identifier (a number, perhaps).
+    if (!starts_name) return {name_kind::none, w};
+    return {name_kind::identifier, w};
 }
 
 bool syntax_parse_local_label(const char** cursor, std::string* name) {
-    const char* start = *cursor;
-    const char* w = word_end(start);
-    if (!w) return false;
-    const char* after = read_local_label(start, w, name);
-    if (!after) return false;
-    *cursor = skip_white(after);
+    const name_reading word = syntax_read_name(*cursor, name);
+    if (word.kind != name_kind::local_label) return false;
+    *cursor = skip_white(word.end);
     return true;
 }
 
@@ -103,11 +125,9 @@ int number_suffix_radix(const char* text) {
     const char* p = text;
     int radix = 2;
     int before_last = 2;
-    while (is_hex_digit(*p)) {
+    for (int r; (r = digit_radix[static_cast<unsigned char>(*p)]) != 0; ++p) {
         before_last = radix;
-        int r = digit_radix(*p);
         if (r > radix) radix = r;
-        ++p;
     }
     if (p == text) return 0;
     char next = *p;
@@ -119,42 +139,25 @@ int number_suffix_radix(const char* text) {
     return 0;
 }
 
-const char* syntax_number_base(const char* text, int* radix) {
+number_base syntax_read_number_base(const char* text) {
     char c = text[0];
     if (is_digit(c)) {
-        if (int r = number_suffix_radix(text)) {
-            *radix = r;
-            return text;
-        }
-        if (c == '0' && (text[1] == 'b' || text[1] == 'B')) {
-            *radix = 2;
-            return text + 2;
-        }
-        if (c == '0' && (text[1] == 'x' || text[1] == 'X')) {
-            *radix = 16;
-            return text + 2;
-        }
-        if (c == '0') {
-            *radix = 8;
-            return text;
-        }
-        if (c >= '2' && text[1] == '#') {
-            *radix = c - '0';
-            return text + 2;
-        }
-        *radix = 10;
-        return text;
+        if (int r = number_suffix_radix(text)) return {text, r, true};
+        if (c == '0' && (text[1] == 'b' || text[1] == 'B')) return {text + 2, 2, false};
+        if (c == '0' && (text[1] == 'x' || text[1] == 'X')) return {text + 2, 16, false};
+        if (c == '0') return {text, 8, false};
+        if (c >= '2' && text[1] == '#') return {text + 2, c - '0', false};
+        return {text, 10, false};
     }
-    if ((c == '$' || c == '&' || c == '#') && is_hex_digit(text[1])) {
-        *radix = 16;
-        return text + 1;
-    }
-    if (c == '@' || c == '%') {
-        *radix = 2;
-        return text + 1;
-    }
-    *radix = 0;
-    return text;
+    if ((c == '$' || c == '&' || c == '#') && is_hex_digit(text[1])) return {text + 1, 16, false};
+    if (c == '@' || c == '%') return {text + 1, 2, false};
+    return {text, 0, false};
+}
+
+const char* syntax_number_base(const char* text, int* radix) {
+    const number_base base = syntax_read_number_base(text);
+    *radix = base.radix;
+    return base.digits;
 }
 
 const char* syntax_skip_number_suffix(const char* start, const char* position) {

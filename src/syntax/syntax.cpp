@@ -172,10 +172,9 @@ void parse_line(char* line) {
     const char* cursor = line;
     bool plain_identifier = false;
     // A local label, or else a name: both start with the first word.
-    const char* w = word_end(line);
-    const char* after_local = w != nullptr ? read_local_label(line, w, &name) : nullptr;
-    if (after_local != nullptr) {
-        cursor = skip_blanks(after_local);
+    const name_reading word = syntax_read_name(line, &name);
+    if (word.kind == name_kind::local_label) {
+        cursor = skip_blanks(word.end);
     } else {
         if (c != '.' && c != '_' && !is_letter(c) && c != current_pc_char) {
             parse_statement(line);
@@ -183,7 +182,7 @@ void parse_line(char* line) {
         }
         // The name's characters: the word itself, or none after the
         // current-position character.
-        const char* end = w != nullptr ? w : line + 1;
+        const char* end = word.kind == name_kind::identifier ? word.end : line + 1;
         while (is_name_char(*end)) ++end;
         if (c == current_pc_char && end - line > 1) {
             report(syntax_msg::identifier_expected);

@@ -37,12 +37,27 @@ const char* word_end(const char* position);        // nullptr when none
 // The internal name of a local label at the cursor (cursor moved past it and
 // its blanks), or false.
 bool syntax_parse_local_label(const char** cursor, std::string* name);
-// The same for the word [start, w) (w from word_end(start)): the name into
-// *name and the position after the label, or nullptr (*name unchanged) when
-// the word is no local label.
-const char* read_local_label(const char* start, const char* w, std::string* name);
+// The word at text as the expression parser takes it, in one scan: a local
+// label (its internal name written to *local, as syntax_parse_local_label
+// makes it), else an identifier (as identifier_end reads it, not copied),
+// else neither. end is the position after the word, blanks not skipped; for
+// neither, it is set only when the word starts with a digit.
+enum class name_kind { none, local_label, identifier };
+struct name_reading {
+    name_kind kind = name_kind::none;
+    const char* end = nullptr;
+};
+name_reading syntax_read_name(const char* text, std::string* local);
 // Radix (0 when no number starts here) and the position of the first digit.
 const char* syntax_number_base(const char* text, int* radix);
+// The same, and whether the radix comes from a suffix letter
+// (syntax_skip_number_suffix steps over it).
+struct number_base {
+    const char* digits;
+    int radix;
+    bool suffixed;
+};
+number_base syntax_read_number_base(const char* text);
 int number_suffix_radix(const char* text);
 const char* syntax_skip_number_suffix(const char* start, const char* position);
 

@@ -740,6 +740,43 @@ TEST_F(Selection, OnlyTheChosenEntryKeepsItsSymbols) {
     EXPECT_EQ(q3->type, IMP);
 }
 
+// A statement whose operands read like an earlier one's takes the form that
+// one took without trying the forms again, for the processor of the time:
+// the Rabbits take an alternate register where the Z80 refuses it, and a
+// later statement under the other processor must not take the remembered
+// form. A refused statement's symbols go even when a statement of the same
+// mnemonic and operand count was accepted before it.
+TEST_F(Selection, RememberedFormsHoldForOneProcessor) {
+    reset_section_state();
+    for (const uint8_t cpu : {CPU_R2000, CPU_Z80, CPU_R2000, CPU_Z80}) {
+        cpu_type = cpu;
+        reset_message_state();  // the same message on the same line would be suppressed
+        std::string err;
+        instruction* inst = select("ld", {"b'", "c"}, &err);
+        if (cpu == CPU_Z80) {
+            EXPECT_EQ(inst, nullptr);
+            EXPECT_NE(err.find("illegal operand types"), std::string::npos) << err;
+        } else {
+            ASSERT_NE(inst, nullptr);
+            EXPECT_STREQ(mnemonic_table[inst->index].name, "ld");
+            EXPECT_EQ(err, "");
+        }
+    }
+    cpu_type = CPU_Z80;
+    reset_message_state();
+    ASSERT_NE(select("ld", {"a", "(q7)"}), nullptr);
+    ASSERT_NE(lookup_symbol("q7"), nullptr);
+    std::string err;
+    EXPECT_EQ(select("ld", {"b", "(q8)"}, &err), nullptr);
+    EXPECT_NE(err.find("illegal operand types"), std::string::npos) << err;
+    EXPECT_EQ(lookup_symbol("q8"), nullptr);
+    instruction* load = select("ld", {"a", "(q8)"});
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->index, select("ld", {"a", "(q7)"})->index);
+    ASSERT_NE(lookup_symbol("q8"), nullptr);
+    EXPECT_EQ(lookup_symbol("q8")->type, IMP);
+}
+
 // Operands without a value are read and never changed by the passes: the
 // statements share one record for each, and the bytes are those of the
 // operands written. Operands with a value keep their own, and so does every
@@ -989,4 +1026,134 @@ TEST_F(Runs, WhereStatementsKeepTheirOwnAtomsAndWhereARunEnds) {
     EXPECT_EQ(seen, count);
     EXPECT_GT(runs, 1);
     EXPECT_EQ(big->pc, count);
+}
+
+namespace {
+
+// The statements appended, as statements_of reads them back.
+class RunRecords : public Runs {
+protected:
+    struct Kind {
+        const char* mnemonic;
+        std::vector<std::string> ops;
+        std::vector<uint8_t> bytes;  // before the final pass (zeros for a kept statement)
+        bool kept;
+    };
+    void add(source* from, int line, const Kind& k) {
+        statement(from, line, k.mnemonic, k.ops);
+        expected.push_back({from, line, k.bytes, k.kept});
+    }
+    std::vector<Seen> seen_in(const section* s, int* runs) const {
+        std::vector<Seen> seen;
+        *runs = 0;
+        for (const atom* a = s->first; a; a = a->next) {
+            EXPECT_EQ(a->kind, ATOM_RUN);
+            (*runs)++;
+            for (const Seen& one : statements_of(a)) seen.push_back(one);
+        }
+        return seen;
+    }
+    const Kind nop{"nop", {}, {0x00}, false};
+    const Kind load{"ld", {"a", "b"}, {0x78}, false};
+    const Kind wide{"ld", {"(ix+5)", "7"}, {0xdd, 0x36, 0x05, 0x07}, false};
+    const Kind jump{"jr", {"0"}, {0x00, 0x00}, true};
+    std::vector<Seen> expected;
+};
+
+}  // namespace
+
+// Every kind of record, written by the short way or the general one, reads
+// back as it was appended, on both sides of the ends of the store's chunks:
+// those of the bytes (statements of four bytes a line apart), those of the
+// records (one byte a statement, lines far apart), and a mixture of steps,
+// sources and kept statements.
+TEST_F(RunRecords, EveryPlaceReadsBackAcrossTheChunkEnds) {
+    section* s = create_section("s", "acrwx", 1);
+    set_current_section(s);
+    int line = 1;
+    for (int i = 0; i < 40000; i++) add(&src, line++, wide);
+    line = 20000;
+    for (int i = 0; i < 40000; i++) add(&src, line += 100, nop);  // lines of three and four bytes
+    uint32_t random = 12345;
+    for (int i = 0; i < 60000; i++) {
+        random = random * 1103515245 + 12345;
+        const uint32_t r = random >> 16;
+        source* from = r % 7 == 0 ? &other : &src;  // other is called from src
+        const int step = static_cast<int>(r / 7 % 9) - 2;  // backwards, the same line, short and long steps
+        if (line > INT32_MAX - 10) line = 1000;  // a jump back from the largest lines
+        line = step == 6 ? INT32_MAX - 10 : line + step;
+        const Kind& k = r / 63 % 5 == 0 ? jump : r / 63 % 5 == 1 ? wide : r / 63 % 2 ? nop : load;
+        add(from, line, k);
+    }
+    EXPECT_EQ(error_count, 0);
+    int runs = 0;
+    const std::vector<Seen> seen = seen_in(s, &runs);
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); i++) ASSERT_EQ(seen[i], expected[i]) << "statement " << i;
+    EXPECT_GT(runs, 6);  // 160000 bytes, 120000 bytes of lines, and more
+}
+
+namespace {
+
+// The places the final pass is told to enter while it passes statements over.
+std::vector<std::pair<source*, int32_t>> entered;
+void record_entry(source* src, int32_t line) { entered.emplace_back(src, line); }
+
+}  // namespace
+
+// The final pass takes only the kept statements of a run, at their offsets
+// and places; the others are passed over, and of those only the last of each
+// stretch from one source is entered (unless a kept statement of the same
+// source follows), so that each source is left at its last line. Then the
+// final pass encodes each kept statement at its address, and a message
+// names its line.
+TEST_F(RunRecords, TheFinalPassTakesTheKeptStatements) {
+    section* s = create_section("s", "acrwx", 1);
+    set_current_section(s);
+    add(&src, 1, nop);
+    add(&src, 2, load);
+    add(&other, 3, wide);
+    add(&other, 4, jump);   // offset 6
+    add(&other, 9, nop);
+    add(&src, 7, nop);      // back to the caller
+    add(&src, 8, jump);     // offset 10
+    add(&src, 8, jump);     // offset 12, the same source and line
+    add(&src, 9, load);
+    add(&other, 20, nop);   // the source again, as a new stretch
+    statement(&other, 21, "jr", {"1000h"});  // offset 16: out of range
+    add(&other, 22, nop);
+    ASSERT_EQ(s->first, s->last);
+    atom* run = s->first;
+
+    entered.clear();
+    std::vector<std::pair<source*, int32_t>> kept;
+    std::vector<uint32_t> offsets;
+    run_statements statements(run);
+    for (run_statement st; statements.next_kept(&st, record_entry);) {
+        EXPECT_TRUE(st.kept);
+        EXPECT_EQ(st.size, 2u);
+        kept.emplace_back(st.src, st.line);
+        offsets.push_back(st.offset);
+    }
+    using place = std::pair<source*, int32_t>;
+    EXPECT_EQ(kept, (std::vector<place>{{&other, 4}, {&src, 8}, {&src, 8}, {&other, 21}}));
+    EXPECT_EQ(offsets, (std::vector<uint32_t>{6, 10, 12, 16}));
+    EXPECT_EQ(entered, (std::vector<place>{{&src, 2}, {&other, 9}, {&src, 9}, {&other, 22}}));
+
+    const std::string err = run_passes();
+    EXPECT_EQ(count(err, "error"), 1) << err;
+    EXPECT_EQ(count(err, "error 2004 in line 21 of"), 1) << err;
+    const std::span<const uint8_t> bytes = data_bytes(run);
+    ASSERT_EQ(bytes.size(), 19u);
+    // jr 0 from each address: the distance back from the end of the jump.
+    EXPECT_EQ(bytes[6], 0x18);
+    EXPECT_EQ(bytes[7], static_cast<uint8_t>(-8));
+    EXPECT_EQ(bytes[10], 0x18);
+    EXPECT_EQ(bytes[11], static_cast<uint8_t>(-12));
+    EXPECT_EQ(bytes[12], 0x18);
+    EXPECT_EQ(bytes[13], static_cast<uint8_t>(-14));
+    EXPECT_EQ(bytes[18], 0x00);
+    // Left at the last line of each, as the walk statement by statement leaves them.
+    EXPECT_EQ(src.line, 9);
+    EXPECT_EQ(other.line, 22);
 }

@@ -64,5 +64,23 @@ TEST(ByteBuffer, AssignAndResizeFillWithTheValue) {
     EXPECT_EQ(b, (std::vector<uint8_t>{0}));
 }
 
+// assign fills an inline buffer a word at a time: every count up to the
+// inline capacity and past it, after contents of both kinds, holds the
+// value alone.
+TEST(ByteBuffer, AssignReplacesWhateverWasThere) {
+    const size_t counts[] = {0, 1, 7, 8, 9, byte_buffer::INLINE_CAPACITY - 1, byte_buffer::INLINE_CAPACITY,
+                             byte_buffer::INLINE_CAPACITY + 1, 40};
+    for (size_t before : counts) {
+        for (size_t n : counts) {
+            byte_buffer b;
+            b = counting(before);
+            b.assign(n, 0x5a);
+            EXPECT_EQ(b, std::vector<uint8_t>(n, 0x5a)) << before << " then " << n;
+            b.assign(n, 0);
+            EXPECT_EQ(b, std::vector<uint8_t>(n, 0)) << before << " then " << n;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quom

@@ -521,6 +521,51 @@ TEST_F(CpuOperand, OddTextsDoNotCrash) {
     EXPECT_EQ(op_.reg, 0);
 }
 
+// An operand is read where it stands in its line only when what follows it
+// there cannot change the reading; the given length counts in either case,
+// and so do a comma, a comment or blanks after it.
+TEST_F(CpuOperand, TextAfterTheOperandIsNotRead) {
+    struct value_case {
+        const char* line;
+        int length;
+        uint32_t wanted;
+        target_addr value;  // of the operand's expression, 0 when it is refused
+    };
+    const value_case values[] = {
+        {"1+2", 1, OPND_N, 1},
+        {"5  x", 3, OPND_N, 5},
+        {"5 , x", 2, OPND_N, 5},
+        {"5 ;x", 1, OPND_N, 5},
+        {"2*3+1", 3, OPND_N, 6},
+        {"7|1", 1, OPND_N, 7},
+        {"'x',1", 2, OPND_N, 'x'},
+        {"'x'+1", 3, OPND_N, 'x'},
+        {"'x,1", 2, OPND_N, 'x'},  // the constant ends with the operand
+        {"(3)+1", 3, OPND_MEM, 3},
+        {"(3)+1", 3, OPND_N, 0},  // an address, no value
+        {"(ix+5)+1", 6, OPND_R | OPND_INDEX, 5},
+        {"(ix+5+1)", 5, OPND_N, 0},  // "(ix+5": no operand
+        {"ix+2*3", 4, OPND_IX | OPND_DISP, 2},
+    };
+    for (const value_case& c : values) {
+        op_.value.reset();
+        const int got = cpu_parse_operand(c.line, c.length, &op_, c.wanted);
+        if (c.value == 0) {
+            EXPECT_EQ(got, 0) << c.line;
+            continue;
+        }
+        ASSERT_EQ(got, 1) << c.line;
+        ASSERT_NE(op_.value, nullptr) << c.line;
+        EXPECT_EQ(op_.value->kind, NODE_NUMBER) << c.line;
+        EXPECT_EQ(op_.value->number, c.value) << c.line;
+    }
+    // A register name ends where the operand does.
+    EXPECT_EQ(cpu_parse_operand("hl,de", 2, &op_, OPND_HL), 1);
+    EXPECT_EQ(cpu_parse_operand("(hl),a", 4, &op_, OPND_R), 1);
+    EXPECT_EQ(cpu_parse_operand("px+hl,1", 5, &op_, OPND_POINTER | OPND_PLUS_HL), 1);
+    EXPECT_EQ(cpu_parse_operand("px+ ,1", 3, &op_, OPND_POINTER | OPND_PLUS_HL), 0);
+}
+
 // "#" is a hexadecimal prefix, except in the other dialect, where it only
 // marks an immediate.
 TEST_F(CpuOperand, PindleImmediates) {

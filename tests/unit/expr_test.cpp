@@ -48,6 +48,7 @@ protected:
     }
     void TearDown() override {
         options.unsigned_shift = false;
+        options.nocase = false;
         org_labels_fixed = false;
     }
 
@@ -758,4 +759,168 @@ TEST_F(ExprTest, LongForwardEquateChainIsFatalNotACrash) {
     parse_result r = parse("b0");
     target_addr v;
     EXPECT_RUN_STOPPED(evaluate_expr(r.tree.get(), &v, nullptr, 0), "recursively defined");
+}
+
+namespace {
+
+// A tree written out: leaves as values or "name:type", operators as
+// (kind left right).
+std::string tree_text(const expr* e) {
+    if (e == nullptr) return "-";
+    switch (e->kind) {
+        case NODE_NUMBER: return std::to_string(e->number);
+        case NODE_HUGE: return "huge:" + std::to_string(e->huge.hi) + ":" + std::to_string(e->huge.lo);
+        case NODE_FLOAT: return "float:" + std::to_string(e->fp);
+        case NODE_SYMBOL: return std::string(e->sym->name.view()) + ":" + std::to_string(e->sym->type);
+        default: return "(" + std::to_string(e->kind) + " " + tree_text(e->left.get()) + " " + tree_text(e->right.get()) + ")";
+    }
+}
+
+struct form_case {
+    const char* text;
+    const char* tree;
+    const char* rest;
+    unsigned long names;  // expression_names_read counted
+    bool message;         // a message was raised
+};
+
+}  // namespace
+
+// The texts nearly every operand is (a name or a number, signed or not, a
+// sum of them) and texts that only start like them: each reads as the
+// general parse reads it, with the same tree, names counted, rest and
+// messages. The table was made with the parser before it read these forms
+// apart.
+TEST_F(ExprTest, CommonFormsReadAsAnyOther) {
+    section* s = new_section("code", 0, 0);
+    label_at(s, "start", 0x100);
+    label_at(s, " start loc", 0x104);
+    label_at(s, " scope name", 0x108);
+    parse("e_later");  // an import, defined below
+    define_equate("e_later", parse("e_value").tree);
+    define_equate("e_value", make_number_expr(5));
+    define_equate("e_label", parse("start+2").tree);
+    // An equate taller than the parser would make (only a tree built
+    // directly can be), so that every use of it is refused.
+    expr_ptr tall = make_number_expr(1);
+    for (int i = 0; i < 1001; i++) tall = make_expr(OP_ADD, std::move(tall), parse("start").tree);
+    define_equate("tall", std::move(tall));
+
+    const form_case cases[] = {
+        {"start", "start:1", "", 1, false},
+        {"start ", "start:1", "", 1, false},
+        {"start  ,x", "start:1", ",x", 1, false},
+        {"start;x", "start:1", ";x", 1, false},
+        {".loc", " start loc:1", "", 1, false},
+        {"1$", " start 1$:2", "", 1, false},
+        {"scope.name", " scope name:1", "", 1, false},
+        {"_u", "_u:2", "", 1, false},
+        {".", ".:2", "", 1, false},
+        {"START", "START:2", "", 1, false},
+        {"e_later", "5", "", 1, false},
+        {"e_label", "(0 start:1 2)", "", 1, false},
+        {"e_label+1", "(0 (0 start:1 2) 1)", "", 1, false},
+        {"-e_label", "(5 (0 start:1 2) -)", "", 1, false},
+        {"+e_label", "(0 start:1 2)", "", 1, false},
+        {"- start", "(5 start:1 -)", "", 1, false},
+        {"+ start", "start:1", "", 1, false},
+        {"tall", "-1", "", 1, true},
+        {"tall ", "-1", "", 1, true},
+        {"tall+1", "-1", "+1", 1, true},
+        {"-tall", "-1", "", 1, true},
+        {"1+tall", "-1", "", 1, true},
+        {"999999999", "999999999", "", 0, false},
+        {"1234567890", "1234567890", "", 0, false},
+        {"0", "0", "", 0, false},
+        {"5.", "5", ".", 0, false},
+        {"5.5", "float:5.500000", "", 0, false},
+        {"7#16", "13", "", 0, false},
+        {"12 ", "12", "", 0, false},
+        {"12+3", "15", "", 0, false},
+        {"start+12", "(0 start:1 12)", "", 1, false},
+        {"start+12.5", "(0 start:1 float:12.500000)", "", 1, false},
+        {"0FFh", "255", "", 0, false},
+        {"12d", "12", "", 0, false},
+        {"1010b", "10", "", 0, false},
+        {"$7F", "127", "", 0, false},
+        {"&7F", "127", "", 0, false},
+        {"#7F", "127", "", 0, false},
+        {"@101", "5", "", 0, false},
+        {"%101", "5", "", 0, false},
+        {"%", "0", "", 0, false},
+        {"2#101", "5", "", 0, false},
+        {"010", "8", "", 0, false},
+        {"1dh", "29", "", 0, false},
+        {"0x1F", "31", "", 0, false},
+        {"4294967295", "-1", "", 0, false},
+        {"4294967296", "huge:0:4294967296", "", 0, false},
+        {"99999999999999999999", "huge:5:7766279631452241919", "", 0, false},
+        {"1.5", "float:1.500000", "", 0, false},
+        {"1e1", "float:10.000000", "", 0, false},
+        {"12ab", "12", "ab", 0, false},
+        {"9x", "9", "x", 0, false},
+        {"$", " *current pc dummy*:1", "", 1, false},
+        {"$+1", "(0  *current pc dummy*:1 1)", "", 1, false},
+        {"-1", "-1", "", 0, false},
+        {"+2", "2", "", 0, false},
+        {"- 3", "-3", "", 0, false},
+        {"--1", "0", "", 0, true},
+        {"++1", "0", "", 0, true},
+        {"-+1", "2", "", 0, true},
+        {"~1", "-2", "", 0, false},
+        {"-$7F", "-127", "", 0, false},
+        {"1+2", "3", "", 0, false},
+        {"start+1", "(0 start:1 1)", "", 1, false},
+        {"start-1+2", "(0 (1 start:1 1) 2)", "", 1, false},
+        {"start - 1 + 2 ,", "(0 (1 start:1 1) 2)", ",", 1, false},
+        {"start+-1", "(0 start:1 -1)", "", 1, false},
+        {"start+ +1", "(0 start:1 1)", "", 1, false},
+        {"1+start*2", "(0 1 (2 start:1 2))", "", 1, false},
+        {"start+1|2", "(0 start:1 3)", "", 1, false},
+        {"start+1||0", "(8 (0 start:1 1) 0)", "", 1, false},
+        {"start+1<<2", "(0 start:1 4)", "", 1, false},
+        {"2*start+1", "(0 (2 2 start:1) 1)", "", 1, false},
+        {"start+1*2+3", "(0 (0 start:1 2) 3)", "", 1, false},
+        {"start++1", "start:1", "++1", 1, false},
+        {"start--1", "start:1", "--1", 1, false},
+        {"start+", "(0 start:1 -1)", "", 1, true},
+        {"start-", "(1 start:1 -1)", "", 1, true},
+        {"start+1 junk", "(0 start:1 1)", "junk", 1, false},
+        {"start junk", "start:1", "junk", 1, false},
+        {"new_name+1 junk", "(0 new_name:2 1)", "junk", 1, false},
+        {"1+4294967296+3", "huge:0:4294967300", "", 0, false},
+        {"1+4294967296+0FFFFFFFFh>>32", "huge:0:4294967297", "", 0, false},
+        {"4294967296+1", "huge:0:4294967297", "", 0, false},
+        {"1+1.5", "float:2.500000", "", 0, false},
+        {"2.5+1", "float:3.500000", "", 0, false},
+        {"start+(1)", "(0 start:1 1)", "", 1, false},
+        {"start+$", "(0 start:1  *current pc dummy*:1)", "", 2, false},
+        {"1+'a'", "98", "", 0, false},
+        {"start+1=start+1", "(21 (0 start:1 1) (0 start:1 1))", "", 2, false},
+        {"start+1/ /2", "(0 start:1 1)", "", 1, false},
+        {"start+e_value", "(0 start:1 5)", "", 2, false},
+        {"e_value+e_value", "10", "", 2, false},
+        {"start+tall", "-1", "", 2, true},
+        {"1+2+3+4+5+6+7+8+9", "45", "", 0, false},
+        {"start.loc+1", "(0  start loc:1 1)", "", 1, false},
+        {".loc-1", "(1  start loc:1 1)", "", 1, false},
+    };
+    const auto check = [](const form_case& c) {
+        const unsigned long names_before = expression_names_read;
+        parse_result r = parse(c.text);
+        EXPECT_EQ(tree_text(r.tree.get()), c.tree) << c.text;
+        EXPECT_EQ(r.rest, c.rest) << c.text;
+        EXPECT_EQ(expression_names_read - names_before, c.names) << c.text;
+        EXPECT_EQ(!r.messages.empty(), c.message) << c.text << ": " << r.messages;
+    };
+    for (const form_case& c : cases) check(c);
+    // Without case, a name finds the symbol of any spelling.
+    options.nocase = true;
+    const form_case nocase[] = {
+        {"START", "start:1", "", 1, false},
+        {"Start+1", "(0 start:1 1)", "", 1, false},
+        {".LOC", " start loc:1", "", 1, false},
+        {"E_VALUE", "5", "", 1, false},
+    };
+    for (const form_case& c : nocase) check(c);
 }

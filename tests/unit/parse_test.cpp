@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "core/atom.h"
+#include "core/chunk_arena.h"
 #include "core/error.h"
 #include "core/quom.h"
 #include "source/parse.h"
@@ -735,6 +738,126 @@ std::vector<int> message_numbers(const std::string& text) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text of exactly size bytes: numbered lines, the last one cut where the
+// size ends; with a NUL byte at nul_at when that is inside it.
+std::string numbered_text(size_t size, size_t nul_at) {
+    std::string text;
+    for (int n = 1; text.size() < size; n++) text += "\tdb " + std::to_string(n % 256) + " ; line " + std::to_string(n) + "\n";
+    text.resize(size);
+    if (nul_at < size) text[nul_at] = '\0';
+    return text;
+}
+
+// The lines the reader gives for a text (cut at a NUL).
+std::vector<std::string> lines_of(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return lines;
+}
+
+}  // namespace
+
+// Files of 64 KiB and more are mapped instead of read: the file's whole
+// pages, then a page of its own for the partial last page and the line end
+// added after the text. Whatever a file's size is against the page size,
+// its text, lines and messages are those of a file read, and the files that
+// are read (small ones, standard input) stay as they were.
+// A file's text is read whole into storage that is a heap block for a small
+// file and a block of its own (with huge pages) from chunk_arena::REGION_ALIGN
+// bytes on: the text must come out the same on either side of that bound, at
+// page boundaries, with a NUL anywhere, included or on standard input.
+TEST_F(ParseMessages, FileTextsReadWholeOnEitherSideOfTheLargeBlockSize) {
+    namespace fs = std::filesystem;
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t large = chunk_arena::REGION_ALIGN;  // the text's storage holds one byte more
+    constexpr size_t no_nul = std::string::npos;
+    enum class via { main_file, include, standard_input };
+    struct text_case {
+        const char* what;
+        size_t size;
+        size_t nul_at;
+        via how;
+    };
+    const text_case cases[] = {
+        {"empty", 0, no_nul, via::main_file},
+        {"small", 100, no_nul, via::main_file},
+        {"whole pages", 16 * page, no_nul, via::main_file},
+        {"whole pages, one byte more", 16 * page + 1, no_nul, via::main_file},
+        {"a heap block to the last byte", large - 2, no_nul, via::main_file},
+        {"a large block by its line end", large - 1, no_nul, via::main_file},
+        {"a large block", large + 1, no_nul, via::main_file},
+        {"NUL in the last, partial page", large + page / 2, large + 10, via::main_file},
+        {"NUL in the first page", large + 7, page + 3, via::main_file},
+        {"included", 2 * large + 5, no_nul, via::include},
+        {"included, small", 16 * page, no_nul, via::include},
+        {"standard input", large + 7, no_nul, via::standard_input},
+    };
+    const fs::path dir = fs::temp_directory_path() / ("quom_text_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    int number = 0;
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = numbered_text(c.size, c.nul_at);
+        const fs::path path = dir / ("text" + std::to_string(++number) + ".asm");
+        write_file(path, text);
+        const std::string name = path.string();
+
+        ::testing::internal::CaptureStderr();
+        source* host = nullptr;
+        if (c.how == via::standard_input) {
+            const int saved = ::dup(STDIN_FILENO);
+            const int fd = ::open(name.c_str(), O_RDONLY);
+            ASSERT_GE(fd, 0);
+            ::dup2(fd, STDIN_FILENO);
+            ::close(fd);
+            std::rewind(stdin);
+            current_source = nullptr;
+            options.input_file_name = "-";
+            include_main_source();
+            ::dup2(saved, STDIN_FILENO);
+            ::close(saved);
+            std::clearerr(stdin);
+            options.input_file_name.clear();
+        } else if (c.how == via::include) {
+            host = start_text("host.asm", "after\n");
+            include_source(name.c_str());
+        } else {
+            current_source = nullptr;
+            include_source(name.c_str());
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(current_source, nullptr);
+        ASSERT_NE(current_source, host);
+
+        // The text is cut at a NUL; otherwise it is the file's and a line end.
+        const std::string expected = c.nul_at < c.size ? text.substr(0, c.nul_at) : text + "\n";
+        EXPECT_TRUE(std::string(current_source->text(), current_source->size()) == expected);
+        if (c.nul_at < c.size) {
+            const int line = static_cast<int>(std::count(text.begin(), text.begin() + c.nul_at, '\n')) + 1;
+            const std::string shown = c.how == via::standard_input ? STANDARD_INPUT_NAME : name;
+            EXPECT_NE(err.find("NUL byte in line " + std::to_string(line) + " of \"" + shown + "\""), std::string::npos)
+                << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+
+        std::vector<std::string> lines;
+        while (const char* line = read_next_line()) lines.emplace_back(line);
+        std::vector<std::string> expected_lines = c.size == 0 ? std::vector<std::string>{""} : lines_of(text);
+        if (host != nullptr) expected_lines.emplace_back("after");
+        EXPECT_TRUE(lines == expected_lines) << lines.size() << " lines read, " << expected_lines.size() << " expected";
+    }
+    fs::remove_all(dir);
+}
 
 TEST_F(ParseMessages, ScannerWarnings) {
     struct warning_case {
