@@ -490,7 +490,8 @@ const char* block_scan(source* s, finished_repeat* repeat) {
         const char c = *p;
         switch (kind[static_cast<unsigned char>(c)]) {
         case ordinary:
-            // The loop above decides whether what follows a run is scanned.
+            // The test of the outer loop decides whether the characters
+            // after the run are scanned.
             ++p;
             while (p < end && kind[static_cast<unsigned char>(*p)] == ordinary) ++p;
             continue;

@@ -8,7 +8,6 @@
 
 #include "core/atom.h"
 #include "core/error.h"
-#include "core/name_filter.h"
 #include "core/quom.h"
 #include "expr/expr.h"
 #include "source/parse.h"
