@@ -935,20 +935,28 @@ bool cpu_fit_operand(statement_operand* s, uint32_t wanted, operand_fit* fit) {
     return s->readable && match_operand(s->reading, wanted, s->written, fit);
 }
 
-void cpu_take_operand(statement_operand* s, const operand_fit& fit, operand* op) {
-    *op = operand{};
-    if (fit.by_condition) {
-        op->type = static_cast<int>(fit.type);
-        op->condition = s->condition;
-        return;
+void cpu_take_operands(statement_operand* written, const operand_fit* fits, int count, operand* ops) {
+    for (int i = 0; i < count; i++) {
+        statement_operand& s = written[i];
+        const operand_fit& fit = fits[i];
+        operand& op = ops[i];
+        // Every field of op is written. A condition takes no reading: one
+        // made at another form is released here.
+        op.type = static_cast<int>(fit.type);
+        if (fit.by_condition) {
+            op.value.reset();
+            op.reg = 0;
+            op.condition = s.condition;
+            op.reg2 = -1;
+            s.reading.value.reset();
+            continue;
+        }
+        op.value = std::move(s.reading.value);
+        op.reg = fit.reg;
+        op.condition = s.reading.condition;
+        op.reg2 = s.reading.reg2;
+        if (fit.zero_displacement) op.value = number_zero();
     }
-    *op = std::move(s->reading);
-    s->reading = operand{};
-    apply_fit(op, fit);
-}
-
-void cpu_init_instruction_ext(instruction_ext* ext) {
-    if (ext) *ext = pending_prefixes;
 }
 
 int cpu_find_base(symbol** base, expr* node, section* sec, target_addr pc) {

@@ -134,9 +134,14 @@ void cpu_prepare_operand(statement_operand* s, const char* text, int length);
 uint64_t cpu_fitting_classes(uint32_t wanted);
 void cpu_read_operand(statement_operand* s);
 bool cpu_fit_operand(statement_operand* s, uint32_t wanted, operand_fit* fit);
-// Moves the reading (or the condition) into op as fit says.
-void cpu_take_operand(statement_operand* s, const operand_fit& fit, operand* op);
-void cpu_init_instruction_ext(instruction_ext* ext);
+// Moves each of the count readings (or conditions) into ops as its fit
+// says, writing every field of the operands; the readings keep no tree
+// afterwards.
+void cpu_take_operands(statement_operand* written, const operand_fit* fits, int count, operand* ops);
+// The prefix words of the statement's line; every statement takes them.
+inline void cpu_init_instruction_ext(instruction_ext* ext) {
+    if (ext) *ext = pending_prefixes;
+}
 int32_t cpu_instruction_size(instruction* inst, section* sec, target_addr pc);
 // The encoders replace the content of block (bytes and relocations).
 void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, data_block* block);
