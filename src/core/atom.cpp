@@ -922,13 +922,34 @@ encoding_cache statement_encodings;
 
 // What the encoding of a statement of registers and numbers depends on
 // besides its text: the processor, its options and the options of the
-// expression reader.
-uint64_t encoding_context() {
+// expression reader, as they are now.
+uint64_t current_encoding_context() {
     return uint64_t{cpu_type} | uint64_t{swap_ixiy} << 8 | uint64_t{emulate_missing} << 9 |
            uint64_t{pindle_mode} << 10 | uint64_t{options.escapes_enabled} << 11 |
            uint64_t{options.unsigned_shift} << 12 | static_cast<uint64_t>(bytes_per_address & 0xff) << 16 |
            static_cast<uint64_t>(std::bit_width(address_mask)) << 24 |
            static_cast<uint64_t>(static_cast<unsigned char>(current_pc_char)) << 32;
+}
+
+// Every one of those settings is made while the command line is read and
+// the modules are set up (cpu_options, the option table, cpu_init,
+// syntax_init, compute_address_mask), before the first statement; no
+// statement or directive changes one. So the context is worked out once a
+// run, when the first statement asks, rather than at every statement
+// looked up, and forgotten with the statements kept
+// (forget_statement_encodings, at the start of every run). Each statement
+// remembered checks it against the settings of its time: one changed later
+// without forgetting the statements stops the run there.
+struct settled_context {
+    uint64_t value = 0;
+    bool known = false;
+};
+settled_context statement_context;
+
+// The context of the statements kept: every lookup and addition uses this.
+uint64_t encoding_context() {
+    if (!statement_context.known) statement_context = {current_encoding_context(), true};
+    return statement_context.value;
 }
 
 // Most statements name registers and numbers only: their bytes are known
@@ -1053,7 +1074,10 @@ void append_encoded(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-void forget_statement_encodings() { statement_encodings.clear(); }
+void forget_statement_encodings() {
+    statement_encodings.clear();
+    statement_context = {};
+}
 
 atom* new_statement_atom(const char* mnemonic, int length, int operand_count, const char* const* operands,
                          const int* operand_lengths) {
@@ -1100,7 +1124,9 @@ bool append_known_statement(std::string_view text, uint64_t hash) {
 }
 
 void remember_statement(std::string_view text, uint64_t hash, std::span<const uint8_t> bytes) {
-    statement_encodings.add(text, hash, encoding_context(), bytes);
+    const uint64_t context = encoding_context();
+    if (context != current_encoding_context()) internal_error(__LINE__, "atom");
+    statement_encodings.add(text, hash, context, bytes);
 }
 
 }  // namespace quom

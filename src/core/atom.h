@@ -194,10 +194,14 @@ std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, i
 // the comment) is then kept with its bytes (core/encoding_cache.h).
 // Appends the statement of that text (hash: encoding_cache::hash_of) when
 // its bytes are kept.
+// The processor and options are taken as they were at the first lookup or
+// addition after forget_statement_encodings: none may change until it is
+// called again (an addition under other settings is an internal error).
 bool append_known_statement(std::string_view text, uint64_t hash);
 void remember_statement(std::string_view text, uint64_t hash, std::span<const uint8_t> bytes);
-// Forgets the statements kept: a new run, or a name that may now stand for
-// something else than a mnemonic (a structure).
+// Forgets the statements kept and the settings they were kept under: a new
+// run, or a name that may now stand for something else than a mnemonic (a
+// structure).
 void forget_statement_encodings();
 
 // Rounds pc up to the next multiple of alignment. The alignment is read as
