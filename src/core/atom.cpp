@@ -19,6 +19,7 @@
 #include "source/parse.h"
 #include "symbols/symbol.h"
 #include "symbols/keyword_table.h"
+#include "symbols/name_words.h"
 #include "syntax/syntax.h"
 
 namespace quom {
@@ -320,15 +321,15 @@ public:
     }
 
     // The key of a root: the first form, the operand count and the
-    // condition readings. The operands past the count are stale and masked
-    // out (the array always has three).
+    // condition readings, a byte each. The operands past the count are
+    // stale and masked out (the array always has three).
     static uint64_t root(int first, int count, const statement_operand* written) {
-        const uint64_t conditions = uint64_t{written[0].condition_type & 0xff} |
-                                    uint64_t{written[1].condition_type & 0xff} << 8 |
-                                    uint64_t{written[2].condition_type & 0xff} << 16;
-        const uint64_t counted = (uint64_t{1} << (8 * count)) - 1;
+        static_assert(OPND_CC < 256 && OPND_CC4 < 256, "a condition reading's type word fills a byte");
+        static constexpr uint64_t counted[4] = {0, 0xff, 0xffff, 0xffffff};
+        const uint64_t conditions = uint64_t{written[0].condition_type} | uint64_t{written[1].condition_type} << 8 |
+                                    uint64_t{written[2].condition_type} << 16;
         return uint64_t{1} << 63 | static_cast<uint64_t>(static_cast<uint32_t>(first)) |
-               static_cast<uint64_t>(count) << 16 | (conditions & counted) << 24;
+               static_cast<uint64_t>(count) << 16 | (conditions & counted[count]) << 24;
     }
     static uint64_t after(int id) { return static_cast<uint64_t>(id); }
 
@@ -419,7 +420,55 @@ private:
 
 form_memo known_courses;
 
-void forget_known_courses() { known_courses.clear(); }
+// The first form of each mnemonic met lately, by its text as written (up
+// to eight characters; most are two to four): most statements find it here
+// without folding their text for the keyword table. The table maps a text
+// to the same entry in every run; the hints are forgotten with the courses
+// all the same. A text the table does not know is never a hint.
+class mnemonic_hints {
+public:
+    bool find(const char* text, uint32_t length, uint32_t* first) const {
+        if (length == 0 || length > 8) return false;
+        const uint64_t word = text_word(text, length);
+        const hint& h = hints_[slot(word, length)];
+        if (h.length != length || h.word != word) return false;
+        *first = h.first;
+        return true;
+    }
+
+    void add(const char* text, uint32_t length, uint32_t first) {
+        if (length == 0 || length > 8) return;
+        const uint64_t word = text_word(text, length);
+        hints_[slot(word, length)] = {word, length, first};
+    }
+
+    void clear() { hints_ = {}; }
+
+private:
+    // The text's bytes, the rest zero: with the length, one word for each
+    // text.
+    static uint64_t text_word(const char* text, uint32_t length) {
+        return length == 8 ? name_words::load_word(text) : name_words::load_tail(text, length);
+    }
+    static size_t slot(uint64_t word, uint32_t length) {
+        return static_cast<size_t>(((word ^ length) * 0x9e3779b97f4a7c15u) >> (64 - slot_bits));
+    }
+
+    struct hint {
+        uint64_t word = 0;
+        uint32_t length = 0;  // 0: none
+        uint32_t first = 0;
+    };
+    static constexpr int slot_bits = 6;
+    std::array<hint, size_t{1} << slot_bits> hints_{};
+};
+
+mnemonic_hints known_mnemonics;
+
+void forget_known_courses() {
+    known_courses.clear();
+    known_mnemonics.clear();
+}
 
 bool same_fit(const operand_fit& a, const operand_fit& b) {
     return a.type == b.type && a.reg == b.reg && a.zero_displacement == b.zero_displacement &&
@@ -869,10 +918,14 @@ namespace {
 instruction* choose_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
                                 const int* operand_lengths) {
     uint32_t first = 0;
-    if (!mnemonic_keywords.find(std::string_view(mnemonic, static_cast<size_t>(length)), &first)) {
-        std::string name(mnemonic, static_cast<size_t>(length));
-        report(general_msg::unknown_mnemonic, name.c_str());
-        return nullptr;
+    const uint32_t text_length = static_cast<uint32_t>(length);
+    if (!known_mnemonics.find(mnemonic, text_length, &first)) {
+        if (!mnemonic_keywords.find(std::string_view(mnemonic, static_cast<size_t>(length)), &first)) {
+            std::string name(mnemonic, static_cast<size_t>(length));
+            report(general_msg::unknown_mnemonic, name.c_str());
+            return nullptr;
+        }
+        known_mnemonics.add(mnemonic, text_length, first);
     }
     if (operand_count < 0 || operand_count > 3) internal_error(__LINE__, "atom");
     const form_index& index = forms();

@@ -305,12 +305,6 @@ paren_shape parentheses_of(const char* text, const char* end) {
     return shape;
 }
 
-expr_ptr number_zero() {
-    auto e = std::make_unique<expr>();
-    e->kind = NODE_NUMBER;
-    e->number = 0;
-    return e;
-}
 
 // Parses an expression that must take up the text up to stop exactly: the
 // position where the parser ends when it has read the whole rest (see
@@ -731,6 +725,13 @@ void apply_fit(operand* op, const operand_fit& fit) {
 
 }  // namespace
 
+expr_ptr number_zero() {
+    auto e = std::make_unique<expr>();
+    e->kind = NODE_NUMBER;
+    e->number = 0;
+    return e;
+}
+
 std::vector<std::string_view> register_names() {
     std::vector<std::string_view> names;
     for (const register_name& r : register_table) names.emplace_back(r.name, static_cast<size_t>(r.length));
@@ -933,30 +934,6 @@ bool cpu_fit_operand(statement_operand* s, uint32_t wanted, operand_fit* fit) {
     }
     if (!s->read) cpu_read_operand(s);
     return s->readable && match_operand(s->reading, wanted, s->written, fit);
-}
-
-void cpu_take_operands(statement_operand* written, const operand_fit* fits, int count, operand* ops) {
-    for (int i = 0; i < count; i++) {
-        statement_operand& s = written[i];
-        const operand_fit& fit = fits[i];
-        operand& op = ops[i];
-        // Every field of op is written. A condition takes no reading: one
-        // made at another form is released here.
-        op.type = static_cast<int>(fit.type);
-        if (fit.by_condition) {
-            op.value.reset();
-            op.reg = 0;
-            op.condition = s.condition;
-            op.reg2 = -1;
-            s.reading.value.reset();
-            continue;
-        }
-        op.value = std::move(s.reading.value);
-        op.reg = fit.reg;
-        op.condition = s.reading.condition;
-        op.reg2 = s.reading.reg2;
-        if (fit.zero_displacement) op.value = number_zero();
-    }
 }
 
 int cpu_find_base(symbol** base, expr* node, section* sec, target_addr pc) {

@@ -134,10 +134,34 @@ void cpu_prepare_operand(statement_operand* s, const char* text, int length);
 uint64_t cpu_fitting_classes(uint32_t wanted);
 void cpu_read_operand(statement_operand* s);
 bool cpu_fit_operand(statement_operand* s, uint32_t wanted, operand_fit* fit);
+// A tree for the number 0: the displacement of (ix) written without one.
+expr_ptr number_zero();
 // Moves each of the count readings (or conditions) into ops as its fit
 // says, writing every field of the operands; the readings keep no tree
-// afterwards.
-void cpu_take_operands(statement_operand* written, const operand_fit* fits, int count, operand* ops);
+// afterwards. Every statement takes its operands, here rather than in a
+// call.
+inline void cpu_take_operands(statement_operand* written, const operand_fit* fits, int count, operand* ops) {
+    for (int i = 0; i < count; i++) {
+        statement_operand& s = written[i];
+        const operand_fit& fit = fits[i];
+        operand& op = ops[i];
+        op.type = static_cast<int>(fit.type);
+        if (fit.by_condition) {
+            // A condition takes no reading: one made at another form goes.
+            op.value.reset();
+            op.reg = 0;
+            op.condition = s.condition;
+            op.reg2 = -1;
+            s.reading.value.reset();
+            continue;
+        }
+        op.value = std::move(s.reading.value);
+        op.reg = fit.reg;
+        op.condition = s.reading.condition;
+        op.reg2 = s.reading.reg2;
+        if (fit.zero_displacement) op.value = number_zero();
+    }
+}
 // The prefix words of the statement's line; every statement takes them.
 inline void cpu_init_instruction_ext(instruction_ext* ext) {
     if (ext) *ext = pending_prefixes;
