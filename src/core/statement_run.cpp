@@ -441,7 +441,12 @@ bool extend_run_with_bytes(atom* run, source* src, int32_t line, std::span<const
 void fill_run_statement(atom* run, const run_statement& statement, std::span<const uint8_t> bytes,
                         const reloc_list& relocs) {
     if (bytes.size() != statement.size) internal_error(__LINE__, "statement_run");
-    if (!bytes.empty()) std::memcpy(run->run->bytes + statement.offset, bytes.data(), bytes.size());
+    uint8_t* to = run->run->bytes + statement.offset;
+    if (bytes.size() <= SHORT_BYTES) {
+        copy_short(to, bytes.data(), bytes.size());
+    } else {
+        std::memcpy(to, bytes.data(), bytes.size());
+    }
     if (relocs.empty()) return;
     reloc_list& kept = store.relocs[run->run];
     for (reloc r : relocs) {
