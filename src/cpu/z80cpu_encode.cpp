@@ -848,7 +848,6 @@ struct operand_walk {
     int index_prefix = 0;   // DD or FD for the last operand that names ix or iy
     bool index_half = false;  // an 8-bit half of ix or iy
     bool alternate = false;   // an alternate register where the form takes one through altd
-    bool numbers = true;      // every value a plain number
     const operand* displaced = nullptr;  // the first with a displacement
     const operand* immediates[MAX_SLOTS];  // in operand order
     int immediate_count = 0;
@@ -866,7 +865,6 @@ struct operand_walk {
             // The prefix follows the register written, exchanged by -swapixiy.
             w->index_prefix = ((op->reg & REG_IX) != 0) != swap_ixiy ? PREFIX_IX : PREFIX_IY;
         }
-        if (op->value && op->value->kind != NODE_NUMBER) w->numbers = false;
         if ((type & OPND_DISP) && !w->displaced) w->displaced = op;
         if (const int width = immediate_width(op->type)) {
             w->immediates[w->immediate_count++] = op;
@@ -1013,13 +1011,15 @@ void cpu_encode_sized(instruction* inst, int32_t size, section* sec, target_addr
 
 bool cpu_encode_fixed(const instruction* inst, data_block* block) {
     if (inst->index < 0) return false;
+    for (const operand* op : inst->op) {
+        if (op && op->value && op->value->kind != NODE_NUMBER) return false;
+    }
     // Most statements: a plain form that sizing leaves as it is (no other
     // entry, no altd added), sized and encoded from one walk.
     const form_row& row = row_of(inst->index);
     if (plain_statement(inst, row) && !(row.flags & (FORM_RESOLVE | FORM_NOT_FIXED))) {
         operand_walk w;
         walk_operands(inst, row, &w);
-        if (!w.numbers) return false;
         if (!w.alternate) {
             const int32_t size = walked_size(row, w);
             muted_messages muted;
@@ -1027,9 +1027,6 @@ bool cpu_encode_fixed(const instruction* inst, data_block* block) {
             block->relocs.clear();
             if (encode_plain(inst, row, w, size, nullptr, 0, block)) return !muted.any_raised() && block->relocs.empty();
         }
-    }
-    for (const operand* op : inst->op) {
-        if (op && op->value && op->value->kind != NODE_NUMBER) return false;
     }
     // Sizing may take another form of the mnemonic or add altd; the caller's
     // instruction is sized again when it is kept.
