@@ -904,8 +904,18 @@ uint64_t cpu_fitting_classes(uint32_t wanted) {
     }
 }
 
-void cpu_prepare_operand(statement_operand* s, const char* text, int length) {
-    trim_operand_text(&s->text, &s->copy, text, length);
+void cpu_prepare_operand(statement_operand* s, const char* text, int length, const operand_facts* facts) {
+    if (facts) {
+        // What trim_operand_text finds for such a text: nothing to trim, no
+        // quote, and followed by blanks up to the stop that lets it be read
+        // in place.
+        s->text.text = std::string_view(text, static_cast<size_t>(length));
+        s->text.parsed_end = facts->after;
+        s->text.in_place = true;
+        s->text.parens = facts->enclosed ? operand_text::ENCLOSED : operand_text::NO_PARENS;
+    } else {
+        trim_operand_text(&s->text, &s->copy, text, length);
+    }
     const condition_name* c = find_condition(s->text.text.data(), s->text.text.size());
     s->condition_type = c ? static_cast<uint32_t>(c->type) : 0;
     s->condition = c ? c->number : 0;
@@ -913,7 +923,7 @@ void cpu_prepare_operand(statement_operand* s, const char* text, int length) {
     s->read = false;
     s->readable = false;
     s->written = 0;
-    clear_operand(&s->reading);
+    // The reading is cleared when it is made: nothing looks at it before.
 }
 
 void cpu_read_operand(statement_operand* s) {
