@@ -328,6 +328,8 @@ bool parse_value_until(const char* from, const char* stop, operand* op) {
 // was found, and *ok whether the operand ended there.
 bool read_second_register(const char* plus, const char* stop, operand* op, bool* ok) {
     const char* second = skip_spaces(plus + 1, stop);
+    // Mostly a displacement follows: no register name starts otherwise.
+    if (second == stop || !is_letter(*second)) return false;
     const char* second_end = register_word_end(second, stop, true);
     const register_name* reg = find_register(second, static_cast<size_t>(second_end - second));
     if (!reg) return false;
