@@ -94,6 +94,17 @@ const std::array<bool, 256> operand_specials = [] {
     return table;
 }();
 
+bool is_operand_special(char c) { return operand_specials[static_cast<unsigned char>(c)]; }
+
+// The first special character at or after p. Two characters a step: the
+// first is no NUL when the second is read.
+const char* next_operand_special(const char* p) {
+    for (;; p += 2) {
+        if (is_operand_special(p[0])) return p;
+        if (is_operand_special(p[1])) return p + 1;
+    }
+}
+
 }  // namespace
 
 const char* find_operand_end(const char* position) {
@@ -136,7 +147,7 @@ int split_plain_operands(const char* field, const char** texts, int* lengths, in
     // at its last character when one pair encloses it all.
     const char* first_close = nullptr;
     for (;; ++p) {
-        while (!operand_specials[static_cast<unsigned char>(*p)]) ++p;
+        p = next_operand_special(p);
         const char c = *p;
         if (c == '(') {
             ++depth;
