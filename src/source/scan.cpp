@@ -111,7 +111,7 @@ const char* find_operand_end(const char* position) {
     int depth = 0;
     const char* p = position;
     for (;;) {
-        while (!operand_specials[static_cast<unsigned char>(*p)]) ++p;
+        p = next_operand_special(p);
         char c = *p;
         if (at_line_end(p)) {
             if (depth != 0) report(syntax_msg::missing_closing_parenthesis);
