@@ -121,8 +121,9 @@ void parse_statement(char* text) {
     if (macro_names.may_contain(word) && execute_macro(mnemonic, mnemonic_length, operands)) return;
     if (may_name_structure(word) && struct_instance(mnemonic, mnemonic_length, operands)) return;
 
-    const char* texts[MAX_OPERANDS] = {};
-    int lengths[MAX_OPERANDS] = {};
+    // Filled up to count, and read no further.
+    const char* texts[MAX_OPERANDS];
+    int lengths[MAX_OPERANDS];
     operand_facts facts[MAX_OPERANDS];
     // The facts of the one-scan split, not of the split by find_operand_end.
     const operand_facts* known_facts = facts;
