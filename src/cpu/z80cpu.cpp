@@ -237,16 +237,19 @@ const condition_name* find_condition(const char* name, size_t length) {
 enum : uint8_t { STOPS_PLAIN_WORD = 1, STOPS_WORD_IN_PARENS = 2 };
 constexpr std::array<uint8_t, 256> register_word_stops = [] {
     std::array<uint8_t, 256> stops{};
-    for (char c : {' ', '\t', '+', '-'}) stops[static_cast<unsigned char>(c)] = STOPS_PLAIN_WORD | STOPS_WORD_IN_PARENS;
+    for (char c : {' ', '\t', '+', '-', '\0'}) stops[static_cast<unsigned char>(c)] = STOPS_PLAIN_WORD | STOPS_WORD_IN_PARENS;
     stops[')'] = STOPS_WORD_IN_PARENS;
     return stops;
 }();
 
+// The scan counts characters only, and may look past end, which it cuts
+// the word at afterwards: never past the line's NUL, which stops it, and at
+// most one character past the longest name.
 const char* register_word_end(const char* p, const char* end, bool in_parens) {
     const uint8_t stop = in_parens ? STOPS_WORD_IN_PARENS : STOPS_PLAIN_WORD;
-    const char* limit = end - p > static_cast<ptrdiff_t>(MAX_REGISTER_LENGTH) ? p + MAX_REGISTER_LENGTH + 1 : end;
-    while (p < limit && !(register_word_stops[static_cast<unsigned char>(*p)] & stop)) ++p;
-    return p;
+    size_t n = 0;
+    while (n <= MAX_REGISTER_LENGTH && !(register_word_stops[static_cast<unsigned char>(p[n])] & stop)) ++n;
+    return p + n < end ? p + n : end;
 }
 
 // Skips a character constant or string starting at p; the position of its
