@@ -490,9 +490,12 @@ bool same_fit(const operand_fit& a, const operand_fit& b) {
 // tried every form before it.
 class form_search {
 public:
-    form_search(const form_index& index, int operand_count, const char* const* operands, const int* operand_lengths)
+    form_search(const form_index& index, int operand_count, const char* const* operands, const int* operand_lengths,
+                const operand_facts* facts)
         : index_(index), count_(operand_count), had_pc_symbol_(current_pc_symbol != nullptr) {
-        for (int i = 0; i < count_; i++) cpu_prepare_operand(&written_[i], operands[i], operand_lengths[i]);
+        for (int i = 0; i < count_; i++) {
+            cpu_prepare_operand(&written_[i], operands[i], operand_lengths[i], facts ? &facts[i] : nullptr);
+        }
         mark_symbol_list();
     }
 
@@ -916,7 +919,7 @@ namespace {
 
 
 instruction* choose_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
-                                const int* operand_lengths) {
+                                const int* operand_lengths, const operand_facts* facts = nullptr) {
     uint32_t first = 0;
     const uint32_t text_length = static_cast<uint32_t>(length);
     if (!known_mnemonics.find(mnemonic, text_length, &first)) {
@@ -930,7 +933,7 @@ instruction* choose_instruction(const char* mnemonic, int length, int operand_co
     if (operand_count < 0 || operand_count > 3) internal_error(__LINE__, "atom");
     const form_index& index = forms();
     const int end = first < static_cast<uint32_t>(mnemonic_table_size) ? index.run_ends[first] : 0;
-    form_search search(index, operand_count, operands, operand_lengths);
+    form_search search(index, operand_count, operands, operand_lengths, facts);
     if (instruction* inst = search.run(static_cast<int>(first), end)) return inst;
     report(general_msg::illegal_operand_types);
     return nullptr;
@@ -1032,8 +1035,8 @@ struct statement_reading {
 };
 
 statement_reading read_statement(const char* mnemonic, int length, int operand_count, const char* const* operands,
-                                 const int* operand_lengths) {
-    instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
+                                 const int* operand_lengths, const operand_facts* facts = nullptr) {
+    instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths, facts);
     if (!statement) return {};
     const data_block* encoded = encoded_when_read(statement);
     if (!encoded) return {statement, false, {}};
@@ -1140,8 +1143,10 @@ atom* new_statement_atom(const char* mnemonic, int length, int operand_count, co
 }
 
 std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, int length, int operand_count,
-                                                         const char* const* operands, const int* operand_lengths) {
-    const statement_reading read = read_statement(mnemonic, length, operand_count, operands, operand_lengths);
+                                                         const char* const* operands, const int* operand_lengths,
+                                                         const operand_facts* facts) {
+    const statement_reading read =
+        read_statement(mnemonic, length, operand_count, operands, operand_lengths, facts);
     if (!read.encoded && !read.inst) return std::nullopt;
     if (read.encoded) {
         append_encoded(read.bytes);
