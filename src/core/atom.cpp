@@ -264,13 +264,13 @@ constexpr uint64_t no_shape = ~uint64_t{0};
 
 uint64_t reading_shape(const statement_operand& w) {
     const operand& r = w.reading;
-    // reg in 0..0xffff and reg2 in -1..0x3ffd, each tested once as unsigned
-    // (below 0 wraps to the top). No shape is then all ones.
-    const uint32_t reg = static_cast<uint32_t>(r.reg);
-    const uint32_t reg2 = static_cast<uint32_t>(r.reg2) + 1;
-    if ((reg >> 16) != 0 || reg2 > 0x3ffe) return no_shape;
-    return uint64_t{w.written} | uint64_t{reg} << 32 | uint64_t{reg2} << 48 | uint64_t{r.value != nullptr} << 62 |
-           uint64_t{w.readable} << 63;
+    // reg in 0..0xffff and reg2 in -1..0x3ffd: reg and reg2 + 2 as unsigned
+    // (below 0 wraps to the top) in 16 and 14 bits, tested together. No
+    // shape is then all ones.
+    const uint64_t reg = static_cast<uint32_t>(r.reg);
+    const uint64_t reg2 = static_cast<uint32_t>(static_cast<uint32_t>(r.reg2) + 1);
+    if ((reg >> 16 | (reg2 + 1) >> 14) != 0) return no_shape;
+    return uint64_t{w.written} | reg << 32 | reg2 << 48 | uint64_t{r.value != nullptr} << 62 | uint64_t{w.readable} << 63;
 }
 
 // The courses of earlier form searches. The search tries the forms in table
