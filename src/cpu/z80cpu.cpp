@@ -858,12 +858,9 @@ const char* cpu_parse_special(char* text) {
     return text;
 }
 
-operand* cpu_new_operand() {
-    operand* op = make_record<operand>();
-    op->type = -1;
-    op->reg = 0;
-    return op;
-}
+// An operand's defaults are those of one not yet matched (type -1, no
+// register).
+operand* cpu_new_operand() { return make_record<operand>(); }
 
 int cpu_parse_operand(const char* text, int length, operand* op, uint32_t required) {
     if (!op) return 0;
