@@ -239,20 +239,22 @@ const form_index& forms() {
     return index;
 }
 
-// The statement's chosen form and operands, until they are kept in records
-// (keep_instruction) or encoded at once (new_statement_atom).
-struct chosen_statement {
-    instruction inst;
-    operand ops[3];
-};
-chosen_statement chosen;
+// A statement's operands, kept from one statement to the next for the
+// capacity of their texts. Once the form is chosen, each reading, fitted
+// to its slot where it stands, is an operand of the chosen statement until
+// the statement is kept in records (keep_instruction) or encoded at once
+// (new_statement_atom), which takes or releases its tree.
+statement_operand statement_operands[3];
+
+// The chosen statement: its form, and its operands in statement_operands.
+instruction chosen_statement;
 
 // For each operand count, the chosen statement's operand pointers.
 const instruction chosen_operands[4] = {
     {{nullptr, nullptr, nullptr}, -1, {}},
-    {{&chosen.ops[0], nullptr, nullptr}, -1, {}},
-    {{&chosen.ops[0], &chosen.ops[1], nullptr}, -1, {}},
-    {{&chosen.ops[0], &chosen.ops[1], &chosen.ops[2]}, -1, {}},
+    {{&statement_operands[0].reading, nullptr, nullptr}, -1, {}},
+    {{&statement_operands[0].reading, &statement_operands[1].reading, nullptr}, -1, {}},
+    {{&statement_operands[0].reading, &statement_operands[1].reading, &statement_operands[2].reading}, -1, {}},
 };
 
 // What the form search looks at in a reading, in one word: whether it is an
@@ -618,13 +620,13 @@ private:
             }
         }
         // Every field written: the operands past the count are none.
-        instruction& inst = chosen.inst;
+        instruction& inst = chosen_statement;
         inst = chosen_operands[count_];
         inst.index = index;
         cpu_init_instruction_ext(&inst.ext);
-        // Taking an operand leaves its reading without a tree, so no reading
-        // is left to release.
-        cpu_take_operands(written_, fits, count_, chosen.ops);
+        // The readings become the operands; a condition's reading made at
+        // another form is released there.
+        cpu_fit_readings(written_, fits, count_);
         return &inst;
     }
 
@@ -688,8 +690,7 @@ private:
         for (int i = 0; i < count_; i++) written_[i].reading.value.reset();
     }
 
-    // Kept between statements for the capacity of their texts.
-    static inline statement_operand written_[3];
+    static constexpr auto& written_ = statement_operands;
     const form_index& index_;
     int count_;
     // Written before they are read (a fit by its try, a reading by

@@ -141,32 +141,28 @@ void cpu_read_operand(statement_operand* s);
 bool cpu_fit_operand(statement_operand* s, uint32_t wanted, operand_fit* fit);
 // A tree for the number 0: the displacement of (ix) written without one.
 expr_ptr number_zero();
-// Moves each of the count readings (or conditions) into ops as its fit
-// says, writing every field of the operands; the readings keep no tree
-// afterwards. Every statement takes its operands, here rather than in a
-// call.
-inline void cpu_take_operands(statement_operand* written, const operand_fit* fits, int count, operand* ops) {
+// Makes each of the count readings the accepted form's operand where it
+// stands, as its fit says: the form's type word and register, and a
+// displacement 0 for one not written; a condition takes the condition in
+// place of any reading made at another form. Every statement fits its
+// operands, here rather than in a call.
+inline void cpu_fit_readings(statement_operand* written, const operand_fit* fits, int count) {
     for (int i = 0; i < count; i++) {
-        statement_operand& s = written[i];
         const operand_fit& fit = fits[i];
-        operand& op = ops[i];
+        operand& op = written[i].reading;
         op.type = static_cast<int>(fit.type);
         if (fit.by_condition) {
-            // A condition takes no reading: one made at another form goes.
             op.value.reset();
             op.reg = 0;
-            op.condition = s.condition;
+            op.condition = written[i].condition;
             op.reg2 = -1;
-            s.reading.value.reset();
             continue;
         }
-        op.value = std::move(s.reading.value);
         op.reg = fit.reg;
-        op.condition = s.reading.condition;
-        op.reg2 = s.reading.reg2;
         if (fit.zero_displacement) op.value = number_zero();
     }
 }
+
 // The prefix words of the statement's line; every statement takes them.
 inline void cpu_init_instruction_ext(instruction_ext* ext) {
     if (ext) *ext = pending_prefixes;
