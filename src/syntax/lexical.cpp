@@ -7,6 +7,7 @@
 #include "core/chars.h"
 #include "core/options.h"
 #include "source/parse.h"
+#include "symbols/name_words.h"
 #include "symbols/symbol.h"
 #include "syntax/syntax.h"
 
@@ -89,7 +90,19 @@ const char* word_end(const char* position) {
     return identifier_end(position);
 }
 
-name_reading syntax_read_name(const char* text, std::string* local) {
+namespace {
+
+// The local name writers of the two forms of syntax_read_name.
+void write_local(std::string* local, std::string_view scope, const char* name, size_t name_length) {
+    make_local_name(local, scope.data(), scope.size(), name, name_length);
+}
+
+void write_local(local_name_buffer* local, std::string_view scope, const char* name, size_t name_length) {
+    local->assign(scope, name, name_length);
+}
+
+template <typename Local>
+name_reading read_name(const char* text, Local* local) {
     const char c = text[0];
     const bool starts_name = c == '.' || c == '_' || is_letter(c);
     if (!starts_name && !is_digit(c)) return {};
@@ -98,20 +111,43 @@ name_reading syntax_read_name(const char* text, std::string* local) {
     if (c != '.' && !is_digit(c) && w[0] == '.' && is_name_char(w[1])) {
         // scope.name: the scope is the word itself
         const char* after = identifier_tail(w + 1);
-        make_local_name(local, text, size_t(w - text), w + 1, size_t(after - (w + 1)));
+        write_local(local, std::string_view(text, size_t(w - text)), w + 1, size_t(after - (w + 1)));
         return {name_kind::local_label, after};
     }
     if (c == '.' && w - text >= 2) {
-        make_local_name(local, last_global_label.data(), last_global_label.size(), text + 1, size_t(w - (text + 1)));
+        write_local(local, last_global_label, text + 1, size_t(w - (text + 1)));
         return {name_kind::local_label, w};
     }
     if (w[0] == '$') {
-        make_local_name(local, last_global_label.data(), last_global_label.size(), text, size_t(w + 1 - text));
+        write_local(local, last_global_label, text, size_t(w + 1 - text));
         return {name_kind::local_label, w + 1};
     }
     // A word of digits is no identifier (a number, perhaps).
     if (!starts_name) return {name_kind::none, w};
     return {name_kind::identifier, w};
+}
+
+}  // namespace
+
+name_reading syntax_read_name(const char* text, std::string* local) { return read_name(text, local); }
+
+name_reading syntax_read_name(const char* text, local_name_buffer* local) { return read_name(text, local); }
+
+void local_name_buffer::assign(std::string_view scope, const char* name, size_t name_length) {
+    // As make_local_name, which an empty scope leaves to the last global
+    // label: the callers here pass that label themselves.
+    size_ = scope.size() + name_length + 2;
+    char* p = room_;
+    if (size_ > ROOM) {
+        long_.resize(size_);
+        p = long_.data();
+    }
+    data_ = p;
+    *p++ = ' ';
+    name_words::copy_name(p, scope.data(), scope.size());
+    p += scope.size();
+    *p++ = ' ';
+    name_words::copy_name(p, name, name_length);
 }
 
 bool syntax_parse_local_label(const char** cursor, std::string* name) {
