@@ -18,6 +18,7 @@
 #include "expr/expr_internal.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
+#include "syntax/name_reading.h"
 #include "syntax/syntax.h"
 
 namespace quom {
@@ -225,7 +226,7 @@ parsed symbol_node(symbol* s) {
     return leaf(std::move(node));
 }
 
-parsed symbol_reference(std::string_view name) {
+[[gnu::always_inline]] inline parsed symbol_reference(std::string_view name) {
     // Finds the symbol, or makes an import of a new name: one table search,
     // which at a million lines is the larger part of reading an operand.
     symbol* s = reference_import(name);
@@ -610,7 +611,9 @@ parsed parse_levels(int lowest) { return climb(prefixed(), lowest, TIGHTEST_LEVE
 // few of them added and subtracted. These are read below without the
 // descent through the levels, with the effects the general parse has, in
 // the same order; whatever else comes is handed to it in the state it
-// would have reached.
+// would have reached. The readers of these forms are compiled into
+// parse_entry (always_inline): as calls of their own, their frames were
+// about a fifth of the cost of reading a lone name.
 
 // The local label names the common forms read (primary keeps a string of
 // its own).
@@ -663,13 +666,13 @@ bool plain_number(const name_reading& word, uint32_t* value, const char** end) {
 
 // A name, or a number that fits 32 bits, as primary reads it; false, with
 // nothing read or changed, for any other primary.
-bool simple_primary(parsed* out) {
+[[gnu::always_inline]] inline bool simple_primary(parsed* out) {
     const char c = *cursor;
     name_reading word;
     // A letter, digit, "_" or ".": a name, a local label or digits.
     if (c == '.' || is_name_char(c)) {
         if (c == current_pc_char) return false;
-        word = syntax_read_name(cursor, &local_name);
+        word = name_scan::read_name(cursor, &local_name);
     }
     if (word.kind == name_kind::none) {
         // Once a wide literal has been read, number_literal reads every
@@ -700,7 +703,7 @@ target_addr wrapped_sum(int kind, target_addr l, target_addr r) {
 }
 
 // prefixed, for a simple primary with "+" or "-" or no prefix operator.
-bool simple_term(parsed* out) {
+[[gnu::always_inline]] inline bool simple_term(parsed* out) {
     const char* start = cursor;
     const char sign = *cursor;
     if (sign == '+' || sign == '-') {
@@ -737,7 +740,7 @@ static_assert([] {
 // parse_levels(LOOSEST_LEVEL) for a text that starts with a simple term;
 // false, with nothing read, for any other. Nearly every expression is
 // such a term alone: a name or a number, perhaps signed.
-bool parse_sum(parsed* out) {
+[[gnu::always_inline]] inline bool parse_sum(parsed* out) {
     parsed tree;
     if (!simple_term(&tree)) return false;
     int highest = TIGHTEST_LEVEL;
@@ -788,10 +791,11 @@ expr_ptr parse_entry(const char** text, bool tmp_mode) {
     if (!parse_sum(&result)) result = parse_levels(LOOSEST_LEVEL);
     expr_ptr tree = parse_refused ? make_number_expr(-1) : std::move(result.tree);
     // simplify_expr, which for a leaf is fold_expr_node: a number has
-    // nothing to fold, and a symbol folds only when it is an equate.
+    // nothing to fold, and a symbol folds only when it is an equate (a
+    // symbol read alone is mostly a label).
     if (tree->left || tree->right) {
         simplify_expr(tree.get());
-    } else if (tree->kind == NODE_SYMBOL) {
+    } else if (tree->kind == NODE_SYMBOL && tree->sym != nullptr && tree->sym->type == EXPR) {
         fold_expr_node(tree.get());
     }
     *text = cursor;

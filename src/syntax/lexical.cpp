@@ -9,6 +9,7 @@
 #include "source/parse.h"
 #include "symbols/name_words.h"
 #include "symbols/symbol.h"
+#include "syntax/name_reading.h"
 #include "syntax/syntax.h"
 
 namespace quom {
@@ -23,17 +24,7 @@ const char* skip_white(const char* p) {
     return p;
 }
 
-// Every name in the source is walked here; four characters a step halve
-// the loop's own work. A character is only read after one that continues
-// the name, so the walk never passes the line's end.
-const char* identifier_tail(const char* p) {
-    for (;; p += 4) {
-        if (!is_name_char(p[0])) return p;
-        if (!is_name_char(p[1])) return p + 1;
-        if (!is_name_char(p[2])) return p + 2;
-        if (!is_name_char(p[3])) return p + 3;
-    }
-}
+using name_scan::identifier_tail;
 
 // For each hex digit the smallest of the radixes 2, 8, 10 and 16 that holds
 // it; 0 for any other character. Every number literal is walked with it.
@@ -90,48 +81,9 @@ const char* word_end(const char* position) {
     return identifier_end(position);
 }
 
-namespace {
+name_reading syntax_read_name(const char* text, std::string* local) { return name_scan::read_name(text, local); }
 
-// The local name writers of the two forms of syntax_read_name.
-void write_local(std::string* local, std::string_view scope, const char* name, size_t name_length) {
-    make_local_name(local, scope.data(), scope.size(), name, name_length);
-}
-
-void write_local(local_name_buffer* local, std::string_view scope, const char* name, size_t name_length) {
-    local->assign(scope, name, name_length);
-}
-
-template <typename Local>
-name_reading read_name(const char* text, Local* local) {
-    const char c = text[0];
-    const bool starts_name = c == '.' || c == '_' || is_letter(c);
-    if (!starts_name && !is_digit(c)) return {};
-    // The word as word_end reads it: a name or a run of digits and letters.
-    const char* w = identifier_tail(text + 1);
-    if (c != '.' && !is_digit(c) && w[0] == '.' && is_name_char(w[1])) {
-        // scope.name: the scope is the word itself
-        const char* after = identifier_tail(w + 1);
-        write_local(local, std::string_view(text, size_t(w - text)), w + 1, size_t(after - (w + 1)));
-        return {name_kind::local_label, after};
-    }
-    if (c == '.' && w - text >= 2) {
-        write_local(local, last_global_label, text + 1, size_t(w - (text + 1)));
-        return {name_kind::local_label, w};
-    }
-    if (w[0] == '$') {
-        write_local(local, last_global_label, text, size_t(w + 1 - text));
-        return {name_kind::local_label, w + 1};
-    }
-    // A word of digits is no identifier (a number, perhaps).
-    if (!starts_name) return {name_kind::none, w};
-    return {name_kind::identifier, w};
-}
-
-}  // namespace
-
-name_reading syntax_read_name(const char* text, std::string* local) { return read_name(text, local); }
-
-name_reading syntax_read_name(const char* text, local_name_buffer* local) { return read_name(text, local); }
+name_reading syntax_read_name(const char* text, local_name_buffer* local) { return name_scan::read_name(text, local); }
 
 void local_name_buffer::assign(std::string_view scope, const char* name, size_t name_length) {
     // As make_local_name, which an empty scope leaves to the last global

@@ -181,7 +181,9 @@ TEST(SyntaxLexical, LocalLabelForms) {
     const auto check_buffer = [&buffer](const char* text, const char* name) {
         const name_reading word = syntax_read_name(text, &buffer);
         EXPECT_EQ(word.kind == name_kind::local_label, name != nullptr) << text;
-        if (name != nullptr) EXPECT_EQ(buffer.view(), name) << text;
+        if (name != nullptr) {
+            EXPECT_EQ(buffer.view(), name) << text;
+        }
     };
     for (const auto& c : cases) {
         last_global_label = c.scope;
