@@ -619,29 +619,11 @@ parsed parse_levels(int lowest) { return climb(prefixed(), lowest, TIGHTEST_LEVE
 // its own).
 local_name_buffer local_name;
 
-// A number literal at the cursor that number_literal reads in 32 bits
-// without a fraction (digits that are no local label, or a radix prefix):
-// its value and where it ends, before its blanks. word is what
-// syntax_read_name made of the text.
-bool plain_number(const name_reading& word, uint32_t* value, const char** end) {
+// plain_number for a word other than plain decimal digits.
+bool other_number(const name_reading& word, uint32_t* value, const char** end) {
     const char* p = cursor;
     const char* digits_end;
     if (word.end != nullptr) {
-        // Decimal digits alone, not led by a 0 (octal or a prefix) unless
-        // the 0 is alone, too few to overflow and followed by neither a
-        // fraction nor the "#" of a radix: no suffix, prefix or wider
-        // reading can apply, so the digits are the value. Most literals
-        // are such.
-        if ((*p != '0' || word.end - p == 1) && word.end - p <= 9 && *word.end != '.' && *word.end != '#') {
-            uint32_t v = 0;
-            for (; p < word.end && is_digit(*p); ++p) v = v * 10 + static_cast<uint32_t>(*p - '0');
-            if (p == word.end) {
-                *value = v;
-                *end = p;
-                return true;
-            }
-            p = cursor;
-        }
         // The hex forms most sources write, the word taken whole: hex
         // digits after "0x", or before a last "h". Either is what
         // syntax_read_number_base finds for such a word: its suffix rule
@@ -662,6 +644,29 @@ bool plain_number(const name_reading& word, uint32_t* value, const char** end) {
     if (read_plain_literal(base, value, &digits_end) != literal_fit::plain) return false;
     *end = after_literal(base, digits_end);
     return true;
+}
+
+// A number literal at the cursor that number_literal reads in 32 bits
+// without a fraction (digits that are no local label, or a radix prefix):
+// its value and where it ends, before its blanks. word is what
+// syntax_read_name made of the text.
+[[gnu::always_inline]] inline bool plain_number(const name_reading& word, uint32_t* value, const char** end) {
+    // Decimal digits alone, not led by a 0 (octal or a prefix) unless the 0
+    // is alone, too few to overflow and followed by neither a fraction nor
+    // the "#" of a radix: no suffix, prefix or wider reading can apply, so
+    // the digits are the value. Most literals are such.
+    const char* p = cursor;
+    if (word.end != nullptr && (*p != '0' || word.end - p == 1) && word.end - p <= 9 && *word.end != '.' &&
+        *word.end != '#') {
+        uint32_t v = 0;
+        for (; p < word.end && is_digit(*p); ++p) v = v * 10 + static_cast<uint32_t>(*p - '0');
+        if (p == word.end) {
+            *value = v;
+            *end = p;
+            return true;
+        }
+    }
+    return other_number(word, value, end);
 }
 
 // A name, or a number that fits 32 bits, as primary reads it; false, with

@@ -323,10 +323,10 @@ void make_local_name(std::string* result, const char* prefix, size_t prefix_leng
     result->resize(pre.size() + name_length + 2);
     char* p = result->data();
     *p++ = ' ';
-    std::memcpy(p, pre.data(), pre.size());
+    name_words::copy_name(p, pre.data(), pre.size());
     p += pre.size();
     *p++ = ' ';
-    std::memcpy(p, name, name_length);
+    name_words::copy_name(p, name, name_length);
 }
 
 std::string make_local_name(const char* prefix, size_t prefix_length, const char* name, size_t name_length) {
