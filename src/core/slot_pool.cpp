@@ -28,22 +28,4 @@ void slot_pool::add_chunk() {
     QUOM_POISON(base, CHUNK_BYTES);
 }
 
-void* slot_pool::allocate() {
-    if (!free_) add_chunk();
-    free_slot* slot = free_;
-    QUOM_UNPOISON(slot, slot_size_);
-    free_ = slot->next;
-    live_++;
-    return slot;
-}
-
-void slot_pool::release(void* p) noexcept {
-    if (!p) return;
-    auto* slot = static_cast<free_slot*>(p);
-    slot->next = free_;
-    free_ = slot;
-    live_--;
-    QUOM_POISON(slot, slot_size_);
-}
-
 }  // namespace quom

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/chunk_arena.h"
+#include "core/poison.h"
 
 namespace quom {
 
@@ -30,8 +31,23 @@ public:
     slot_pool(const slot_pool&) = delete;
     slot_pool& operator=(const slot_pool&) = delete;
 
-    void* allocate();
-    void release(void* slot) noexcept;
+    // Inline: a node is made or dropped for nearly every operand read.
+    void* allocate() {
+        if (!free_) add_chunk();
+        free_slot* slot = free_;
+        QUOM_UNPOISON(slot, slot_size_);
+        free_ = slot->next;
+        live_++;
+        return slot;
+    }
+    void release(void* p) noexcept {
+        if (!p) return;
+        auto* slot = static_cast<free_slot*>(p);
+        slot->next = free_;
+        free_ = slot;
+        live_--;
+        QUOM_POISON(slot, slot_size_);
+    }
 
     size_t slot_size() const { return slot_size_; }
     // Slots handed out and not yet released.

@@ -18,6 +18,7 @@
 #include "expr/expr_internal.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
+#include "syntax/name_reading.h"
 #include "syntax/syntax.h"
 
 namespace quom {
@@ -225,17 +226,23 @@ parsed symbol_node(symbol* s) {
     return leaf(std::move(node));
 }
 
-parsed symbol_reference(std::string_view name) {
+[[gnu::always_inline]] inline parsed symbol_reference(std::string_view name) {
     // Finds the symbol, or makes an import of a new name: one table search,
     // which at a million lines is the larger part of reading an operand.
     symbol* s = reference_import(name);
-    if (s->type == EXPR) {
-        int height;
-        expr_ptr copy = copy_expr_measured(s->tree.get(), &height);
-        if (height > MAX_EXPR_HEIGHT) return refuse();
-        return parsed{std::move(copy), height};
+    if (s->type != EXPR) return symbol_node(s);
+    const expr* value = s->tree.get();
+    if (value != nullptr && !value->left && !value->right) {
+        // Most equates are one number: the copy is one node, as
+        // copy_expr_measured makes it.
+        auto node = std::make_unique<expr>();
+        copy_leaf_value(node.get(), value);
+        return leaf(std::move(node));
     }
-    return symbol_node(s);
+    int height;
+    expr_ptr copy = copy_expr_measured(value, &height);
+    if (height > MAX_EXPR_HEIGHT) return refuse();
+    return parsed{std::move(copy), height};
 }
 
 parsed character_constant() {
@@ -604,19 +611,53 @@ parsed parse_levels(int lowest) { return climb(prefixed(), lowest, TIGHTEST_LEVE
 // few of them added and subtracted. These are read below without the
 // descent through the levels, with the effects the general parse has, in
 // the same order; whatever else comes is handed to it in the state it
-// would have reached.
+// would have reached. The readers of these forms are compiled into
+// parse_entry (always_inline): as calls of their own, their frames were
+// about a fifth of the cost of reading a lone name.
+
+// The local label names the common forms read (primary keeps a string of
+// its own).
+local_name_buffer local_name;
+
+// plain_number for a word other than plain decimal digits.
+bool other_number(const name_reading& word, uint32_t* value, const char** end) {
+    const char* p = cursor;
+    const char* digits_end;
+    if (word.end != nullptr) {
+        // The hex forms most sources write, the word taken whole: hex
+        // digits after "0x", or before a last "h". Either is what
+        // syntax_read_number_base finds for such a word: its suffix rule
+        // stops at the first character that is no hex digit, the x or the
+        // h, and takes an h there as the radix 16; before an x it finds no
+        // suffix, and the prefix rule takes "0x".
+        const bool prefixed = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+        const number_base hex = prefixed ? number_base{p + 2, 16, false} : number_base{p, 16, true};
+        const char* const hex_end = prefixed ? word.end : word.end - 1;
+        if (read_plain_literal(hex, value, &digits_end) == literal_fit::plain && digits_end == hex_end &&
+            digits_end != hex.digits && (prefixed || *digits_end == 'h' || *digits_end == 'H')) {
+            *end = word.end;
+            return true;
+        }
+    }
+    const number_base base = syntax_read_number_base(cursor);
+    if (base.radix == 0) return false;
+    if (read_plain_literal(base, value, &digits_end) != literal_fit::plain) return false;
+    *end = after_literal(base, digits_end);
+    return true;
+}
 
 // A number literal at the cursor that number_literal reads in 32 bits
 // without a fraction (digits that are no local label, or a radix prefix):
 // its value and where it ends, before its blanks. word is what
 // syntax_read_name made of the text.
-bool plain_number(const name_reading& word, uint32_t* value, const char** end) {
-    // Decimal digits alone, not led by a 0 (octal or a prefix), too few to
-    // overflow and followed by neither a fraction nor the "#" of a radix:
-    // no suffix, prefix or wider reading can apply, so the digits are the
-    // value. Most literals are such.
+[[gnu::always_inline]] inline bool plain_number(const name_reading& word, uint32_t* value, const char** end) {
+    // Decimal digits alone, not led by a 0 (octal or a prefix) unless the 0
+    // is alone, too few to overflow and followed by neither a fraction nor
+    // the "#" of a radix: no suffix, prefix or wider reading can apply, so
+    // the digits are the value. Most literals are such.
     const char* p = cursor;
-    if (word.end != nullptr && *p != '0' && word.end - p <= 9 && *word.end != '.' && *word.end != '#') {
+    if (word.end != nullptr && (*p != '0' || word.end - p == 1) && word.end - p <= 9 && *word.end != '.' &&
+        *word.end != '#') {
         uint32_t v = 0;
         for (; p < word.end && is_digit(*p); ++p) v = v * 10 + static_cast<uint32_t>(*p - '0');
         if (p == word.end) {
@@ -625,23 +666,18 @@ bool plain_number(const name_reading& word, uint32_t* value, const char** end) {
             return true;
         }
     }
-    const number_base base = syntax_read_number_base(cursor);
-    if (base.radix == 0) return false;
-    const char* digits_end;
-    if (read_plain_literal(base, value, &digits_end) != literal_fit::plain) return false;
-    *end = after_literal(base, digits_end);
-    return true;
+    return other_number(word, value, end);
 }
 
 // A name, or a number that fits 32 bits, as primary reads it; false, with
 // nothing read or changed, for any other primary.
-bool simple_primary(parsed* out) {
+[[gnu::always_inline]] inline bool simple_primary(parsed* out) {
     const char c = *cursor;
-    const bool starts_name = c == '.' || c == '_' || is_letter(c);
     name_reading word;
-    if (starts_name || is_digit(c)) {
+    // A letter, digit, "_" or ".": a name, a local label or digits.
+    if (c == '.' || is_name_char(c)) {
         if (c == current_pc_char) return false;
-        word = syntax_read_name(cursor, &name);
+        word = name_scan::read_name(cursor, &local_name);
     }
     if (word.kind == name_kind::none) {
         // Once a wide literal has been read, number_literal reads every
@@ -656,15 +692,23 @@ bool simple_primary(parsed* out) {
     }
     ++expression_names_read;
     const std::string_view text = word.kind == name_kind::local_label
-                                      ? std::string_view(name)
+                                      ? local_name.view()
                                       : std::string_view(cursor, static_cast<size_t>(word.end - cursor));
     cursor = past_blanks(word.end);
     *out = symbol_reference(text);
     return true;
 }
 
+bool is_number_leaf(const expr* node) { return node->kind == NODE_NUMBER && !node->left && !node->right; }
+
+target_addr wrapped_sum(int kind, target_addr l, target_addr r) {
+    const auto ul = static_cast<uint32_t>(l);
+    const auto ur = static_cast<uint32_t>(r);
+    return static_cast<target_addr>(kind == OP_ADD ? ul + ur : ul - ur);
+}
+
 // prefixed, for a simple primary with "+" or "-" or no prefix operator.
-bool simple_term(parsed* out) {
+[[gnu::always_inline]] inline bool simple_term(parsed* out) {
     const char* start = cursor;
     const char sign = *cursor;
     if (sign == '+' || sign == '-') {
@@ -675,7 +719,15 @@ bool simple_term(parsed* out) {
         cursor = start;
         return false;
     }
-    if (sign == '-' && !parse_refused) *out = unary(OP_NEG, std::move(*out));
+    if (sign == '-' && !parse_refused) {
+        if (is_number_leaf(out->tree.get())) {
+            // What unary makes of a number: its node folded to the negated
+            // value, of height 1.
+            out->tree->number = wrapped_sum(OP_SUB, 0, out->tree->number);
+        } else {
+            *out = unary(OP_NEG, std::move(*out));
+        }
+    }
     return true;
 }
 
@@ -691,8 +743,9 @@ static_assert([] {
 }(), "the sums below read \"+\" and \"-\" as the table spells them");
 
 // parse_levels(LOOSEST_LEVEL) for a text that starts with a simple term;
-// false, with nothing read, for any other.
-bool parse_sum(parsed* out) {
+// false, with nothing read, for any other. Nearly every expression is
+// such a term alone: a name or a number, perhaps signed.
+[[gnu::always_inline]] inline bool parse_sum(parsed* out) {
     parsed tree;
     if (!simple_term(&tree)) return false;
     int highest = TIGHTEST_LEVEL;
@@ -719,68 +772,18 @@ bool parse_sum(parsed* out) {
             tree = std::move(right);
             break;
         }
-        tree = combine(kind, std::move(tree), std::move(right));
+        if (is_number_leaf(tree.tree.get()) && is_number_leaf(right.tree.get())) {
+            // What combine makes of two numbers: the sum folded into one
+            // node of height 1.
+            tree.tree->number = wrapped_sum(kind, tree.tree->number, right.tree->number);
+            tree.height = 1;
+        } else {
+            tree = combine(kind, std::move(tree), std::move(right));
+        }
         highest = SUM_LEVEL;
     }
     *out = std::move(tree);
     return true;
-}
-
-// Nearly every expression is one name or one number with no operator after
-// it. Such a text is read here without the descent through the levels,
-// with the effects the general parse has, in the same order: null, with
-// nothing read or changed, for any other text.
-expr_ptr lone_primary() {
-    const char c = *cursor;
-    const bool starts_name = c == '.' || c == '_' || is_letter(c);
-    name_reading word;
-    if (starts_name || is_digit(c)) {
-        if (c == current_pc_char) return nullptr;
-        word = syntax_read_name(cursor, &name);
-    }
-    if (word.kind == name_kind::none) {
-        uint32_t value;
-        const char* end;
-        if (!plain_number(word, &value, &end)) return nullptr;
-        const char* after = past_blanks(end);
-        if (operator_levels[static_cast<unsigned char>(*after)] != 0) return nullptr;
-        cursor = after;
-        return make_number_expr(static_cast<target_addr>(value));
-    }
-    const char* after = past_blanks(word.end);
-    if (operator_levels[static_cast<unsigned char>(*after)] != 0) return nullptr;
-    ++expression_names_read;
-    const std::string_view text =
-        word.kind == name_kind::local_label ? std::string_view(name) : std::string_view(cursor, static_cast<size_t>(word.end - cursor));
-    cursor = after;
-    symbol* s = reference_import(text);
-    if (s->type != EXPR) {
-        // Not an equate, so simplifying would fold nothing.
-        auto node = std::make_unique<expr>();
-        node->kind = NODE_SYMBOL;
-        node->sym = s;
-        return node;
-    }
-    int height;
-    expr_ptr copy = copy_expr_measured(s->tree.get(), &height);
-    if (height > MAX_EXPR_HEIGHT) {
-        refuse();
-        copy = make_number_expr(-1);
-    } else if (copy->left || copy->right || copy->kind == NODE_SYMBOL) {
-        simplify_expr(copy.get());
-    }
-    return copy;
-}
-
-// Every text that lone_primary does not take.
-expr_ptr parse_general() {
-    parsed result;
-    if (!parse_sum(&result)) result = parse_levels(LOOSEST_LEVEL);
-    expr_ptr tree = parse_refused ? make_number_expr(-1) : std::move(result.tree);
-    // A leaf other than a symbol has nothing to fold: most expressions are
-    // one number.
-    if (tree->left || tree->right || tree->kind == NODE_SYMBOL) simplify_expr(tree.get());
-    return tree;
 }
 
 expr_ptr parse_entry(const char** text, bool tmp_mode) {
@@ -789,8 +792,17 @@ expr_ptr parse_entry(const char** text, bool tmp_mode) {
     paren_depth = 0;
     parse_refused = false;
     cursor = *text;
-    expr_ptr tree = lone_primary();
-    if (!tree) tree = parse_general();
+    parsed result;
+    if (!parse_sum(&result)) result = parse_levels(LOOSEST_LEVEL);
+    expr_ptr tree = parse_refused ? make_number_expr(-1) : std::move(result.tree);
+    // simplify_expr, which for a leaf is fold_expr_node: a number has
+    // nothing to fold, and a symbol folds only when it is an equate (a
+    // symbol read alone is mostly a label).
+    if (tree->left || tree->right) {
+        simplify_expr(tree.get());
+    } else if (tree->kind == NODE_SYMBOL && tree->sym != nullptr && tree->sym->type == EXPR) {
+        fold_expr_node(tree.get());
+    }
     *text = cursor;
     return tree;
 }

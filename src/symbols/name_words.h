@@ -3,6 +3,7 @@
 // each byte, never reading past the name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -29,6 +30,44 @@ inline uint64_t load_tail(const char* p, uint32_t n) {
     if (n == 0) return 0;
     const auto byte = [p](uint32_t i) { return static_cast<uint64_t>(static_cast<uint8_t>(p[i])) << (8 * i); };
     return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
+// The bytes from i to the end of a name of length bytes (fewer than 8) in
+// the low end of a word, the rest zero: load_tail's word. A name of 8 bytes
+// or more has them at the top of its last 8 bytes, one load instead of two
+// or three.
+inline uint64_t load_rest(const char* text, uint32_t i, uint32_t length) {
+    const uint32_t n = length - i;
+    if (length < 8) return load_tail(text + i, n);
+    if (n == 0) return 0;
+    return load_word(text + length - 8) >> (8 * (8 - n));
+}
+
+inline void store_word(char* p, uint64_t w) { std::memcpy(p, &w, sizeof w); }
+
+// Copies the n bytes at from to to (which do not overlap) a word at a
+// time, overlapping the last word with those before it: for the few dozen
+// bytes of a name, where a call of memcpy with a length known only now
+// costs more than the copy. Neither side is touched past n bytes.
+inline void copy_name(char* to, const char* from, size_t n) {
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8) store_word(to + i, load_word(from + i));
+        store_word(to + n - 8, load_word(from + n - 8));
+    } else if (n >= 4) {
+        uint32_t first;
+        uint32_t last;
+        std::memcpy(&first, from, 4);
+        std::memcpy(&last, from + n - 4, 4);
+        std::memcpy(to, &first, 4);
+        std::memcpy(to + n - 4, &last, 4);
+    } else if (n > 0) {
+        const char first = from[0];
+        const char middle = from[n / 2];
+        const char last = from[n - 1];
+        to[0] = first;
+        to[n / 2] = middle;
+        to[n - 1] = last;
+    }
 }
 
 // Each ASCII capital in a word to lower case, the other bytes unchanged.
@@ -63,8 +102,23 @@ uint64_t word_hash(const char* text, uint32_t length) {
         const uint64_t w = load_word(text + i);
         h = mix(h, Fold ? fold_word(w) : w);
     }
-    const uint64_t w = load_tail(text + i, length - i);
+    const uint64_t w = load_rest(text, i, length);
     return mix(h, Fold ? fold_word(w) : w);
+}
+
+// Whether the length bytes at a and b are the same (but for the case of
+// ASCII letters when Fold), a word at a time: the name tables compare a
+// key with the name of the record a slot leads to, and the names are a few
+// dozen bytes at most. Neither text is read past its length.
+template <bool Fold>
+bool same_words(const char* a, const char* b, uint32_t length) {
+    const auto folded = [](uint64_t w) { return Fold ? fold_word(w) : w; };
+    if (length < 8) return folded(load_tail(a, length)) == folded(load_tail(b, length));
+    for (uint32_t i = 0; i + 8 < length; i += 8) {
+        if (folded(load_word(a + i)) != folded(load_word(b + i))) return false;
+    }
+    // The last 8 bytes, which may overlap the words compared already.
+    return folded(load_word(a + length - 8)) == folded(load_word(b + length - 8));
 }
 
 }  // namespace quom::name_words

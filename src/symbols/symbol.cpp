@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "core/quom.h"
 #include "source/parse.h"
+#include "symbols/name_words.h"
 #include "symbols/symtab.h"
 
 namespace quom {
@@ -124,9 +125,17 @@ void free_symbol_record(symbol* s) {
     free_symbols = s;
 }
 
-// The table's search for a name, which create_symbol completes on a miss.
+// The key of a symbol table entry: its record's name.
+const char* symbol_key(uintptr_t data) { return reinterpret_cast<const symbol*>(data)->name.c_str(); }
+
+// The table's search for a name, which create_symbol completes on a miss:
+// hash_search_counted with the key function known, so that the probe and
+// the comparison are compiled into each caller.
 hash_search search_symbol(std::string_view name) {
-    return hash_search_counted(symbol_table, name.data(), static_cast<uint32_t>(name.size()));
+    const char* text = name.data();
+    const auto length = static_cast<uint32_t>(name.size());
+    if (options.nocase) return hash_search_keyed<true>(symbol_table, table_hash<true>(text, length), text, length, symbol_key);
+    return hash_search_keyed<false>(symbol_table, table_hash<false>(text, length), text, length, symbol_key);
 }
 
 // A fresh record with its name, at the head of the list and in the table,
@@ -184,7 +193,7 @@ void reset_symbol_state() {
 }
 
 int symbol_init() {
-    symbol_table = new_hashtable(SYMBOL_TABLE_SLOTS, [](uintptr_t data) { return reinterpret_cast<const symbol*>(data)->name.c_str(); });
+    symbol_table = new_hashtable(SYMBOL_TABLE_SLOTS, symbol_key);
     return 1;
 }
 
@@ -200,9 +209,33 @@ symbol* lookup_symbol(const char* name) {
 }
 
 symbol* reference_import(std::string_view name) {
-    const hash_search search = search_symbol(name);
-    if (search.found) return reinterpret_cast<symbol*>(search.data);
-    return create_symbol(name, IMP, search);
+    if (options.nocase) {
+        const hash_search search = search_symbol(name);
+        if (search.found) return reinterpret_cast<symbol*>(search.data);
+        return create_symbol(name, IMP, search);
+    }
+    // search_symbol's probe written out for the name of nearly every
+    // operand: a symbol found is returned from the loop, and only a miss
+    // makes the search record that create_symbol completes.
+    const char* text = name.data();
+    const auto length = static_cast<uint32_t>(name.size());
+    const uint32_t h = table_hash<false>(text, length);
+    const hashslot* slots = symbol_table->slots.data();
+    const auto mask = static_cast<uint32_t>(symbol_table->slots.size() - 1);
+    for (uint32_t i = hash_home_slot(symbol_table, h);; i = (i + 1) & mask) {
+        const hashslot& slot = slots[i];
+        if (slot.length == FREE_SLOT) {
+            hash_search miss;
+            miss.hash = h;
+            miss.length = length;
+            miss.free_slot = i;
+            return create_symbol(name, IMP, miss);
+        }
+        if (slot.hash == h && slot.length == length) {
+            symbol* s = reinterpret_cast<symbol*>(slot.data);
+            if (name_words::same_words<false>(s->name.c_str(), text, length)) return s;
+        }
+    }
 }
 
 symbol* define_equate(const char* name, expr_ptr tree) {
@@ -290,10 +323,10 @@ void make_local_name(std::string* result, const char* prefix, size_t prefix_leng
     result->resize(pre.size() + name_length + 2);
     char* p = result->data();
     *p++ = ' ';
-    std::memcpy(p, pre.data(), pre.size());
+    name_words::copy_name(p, pre.data(), pre.size());
     p += pre.size();
     *p++ = ' ';
-    std::memcpy(p, name, name_length);
+    name_words::copy_name(p, name, name_length);
 }
 
 std::string make_local_name(const char* prefix, size_t prefix_length, const char* name, size_t name_length) {

@@ -31,13 +31,10 @@ uint32_t string_hash(const char* text, uint32_t length) {
     return h;
 }
 
-// The tables index by a hash of their own that takes a name a machine word
-// at a time: local label names (" scope name") run to twenty bytes and
-// more, and the string hash's step a byte was most of a lookup's work.
-template <bool Fold>
-uint32_t table_hash(const char* text, uint32_t length) {
-    return static_cast<uint32_t>(word_hash<Fold>(text, length) >> 32);
-}
+// The tables index by table_hash (symtab.h), a hash of their own that takes
+// a name a machine word at a time: local label names (" scope name") run to
+// twenty bytes and more, and the string hash's step a byte was most of a
+// lookup's work.
 
 struct measured {
     uint32_t hash;
@@ -53,27 +50,12 @@ measured measure(const char* text) {
 
 template <bool Fold>
 bool same_key(const hashtable* table, const hashslot& slot, const char* text, uint32_t length) {
-    if (slot.length != length) return false;
-    const char* key = table->key_of(slot.data);
-    if constexpr (!Fold) {
-        return std::memcmp(key, text, length) == 0;
-    } else {
-        for (uint32_t i = 0; i < length; i++) {
-            if (fold(static_cast<uint8_t>(key[i])) != fold(static_cast<uint8_t>(text[i]))) return false;
-        }
-        return true;
-    }
+    return slot.length == length && same_words<Fold>(table->key_of(slot.data), text, length);
 }
 
 uint32_t slot_mask(const hashtable* table) { return static_cast<uint32_t>(table->slots.size() - 1); }
 
-// The slot where the search for a hash starts. The low bits of the string
-// hash differ too little between names that end alike (" main .loop",
-// " init .loop"); multiplying spreads every bit of it over the top bits,
-// which pick the slot.
-uint32_t home_slot(const hashtable* table, uint32_t h) {
-    return static_cast<uint32_t>((static_cast<uint64_t>(h * 2654435769u) * table->slots.size()) >> 32);
-}
+uint32_t home_slot(const hashtable* table, uint32_t h) { return hash_home_slot(table, h); }
 
 // The first entry along the probe from the hash's home that matches: the
 // newest of equal keys. Every run of used slots ends at a free one, since
@@ -89,26 +71,9 @@ const hashslot* find_entry(const hashtable* table, uint32_t h, const char* text,
     }
 }
 
-// As find_entry, but on a miss also says which free slot ended the probe.
 template <bool Fold>
 hash_search search_entry(const hashtable* table, uint32_t h, const char* text, uint32_t length) {
-    const hashslot* slots = table->slots.data();
-    const uint32_t mask = slot_mask(table);
-    hash_search result;
-    result.hash = h;
-    result.length = length;
-    for (uint32_t i = home_slot(table, h);; i = (i + 1) & mask) {
-        const hashslot& slot = slots[i];
-        if (slot.length == FREE_SLOT) {
-            result.free_slot = i;
-            return result;
-        }
-        if (slot.hash == h && same_key<Fold>(table, slot, text, length)) {
-            result.data = slot.data;
-            result.found = true;
-            return result;
-        }
-    }
+    return hash_search_keyed<Fold>(table, h, text, length, table->key_of);
 }
 
 int found(const hashslot* slot, uintptr_t* data) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/chunk_arena.h"
+#include "symbols/name_words.h"
 
 namespace quom {
 
@@ -68,6 +69,46 @@ hash_search hash_search_counted(hashtable* table, const char* text, uint32_t len
 // Adds data under the key of a search that found nothing, the table
 // unchanged since; the key must be key_of(data).
 void hash_add_searched(hashtable* table, const hash_search& search, uintptr_t data);
+
+// The search itself, for a caller that knows how its table's data leads to
+// the key: key_of (a function of the data, as the table's own) is called
+// directly, so that it and the comparison are inlined into the caller's
+// loop. The symbol table is searched for every name an operand reads.
+// Fold as options.nocase.
+template <bool Fold>
+uint32_t table_hash(const char* text, uint32_t length) {
+    return static_cast<uint32_t>(name_words::word_hash<Fold>(text, length) >> 32);
+}
+// The slot where the search for a hash starts. The low bits of the string
+// hash differ too little between names that end alike (" main .loop",
+// " init .loop"); multiplying spreads every bit of it over the top bits,
+// which pick the slot.
+inline uint32_t hash_home_slot(const hashtable* table, uint32_t h) {
+    return static_cast<uint32_t>((static_cast<uint64_t>(h * 2654435769u) * table->slots.size()) >> 32);
+}
+template <bool Fold, typename KeyOf>
+hash_search hash_search_keyed(const hashtable* table, uint32_t h, const char* text, uint32_t length, KeyOf key_of) {
+    const hashslot* slots = table->slots.data();
+    const uint32_t mask = static_cast<uint32_t>(table->slots.size() - 1);
+    hash_search result;
+    result.hash = h;
+    result.length = length;
+    // Every run of used slots ends at a free one, since at most five eighths
+    // of the slots are used; the first match along the probe is the newest
+    // of equal keys.
+    for (uint32_t i = hash_home_slot(table, h);; i = (i + 1) & mask) {
+        const hashslot& slot = slots[i];
+        if (slot.length == FREE_SLOT) {
+            result.free_slot = i;
+            return result;
+        }
+        if (slot.hash == h && slot.length == length && name_words::same_words<Fold>(key_of(slot.data), text, length)) {
+            result.data = slot.data;
+            result.found = true;
+            return result;
+        }
+    }
+}
 // The string hash (h * 33 + byte from 5381), on which the -debug collision
 // count rests; the tables index by hash_name.
 uint32_t hash_string(const char* text);

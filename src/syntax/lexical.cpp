@@ -7,7 +7,9 @@
 #include "core/chars.h"
 #include "core/options.h"
 #include "source/parse.h"
+#include "symbols/name_words.h"
 #include "symbols/symbol.h"
+#include "syntax/name_reading.h"
 #include "syntax/syntax.h"
 
 namespace quom {
@@ -22,17 +24,7 @@ const char* skip_white(const char* p) {
     return p;
 }
 
-// Every name in the source is walked here; four characters a step halve
-// the loop's own work. A character is only read after one that continues
-// the name, so the walk never passes the line's end.
-const char* identifier_tail(const char* p) {
-    for (;; p += 4) {
-        if (!is_name_char(p[0])) return p;
-        if (!is_name_char(p[1])) return p + 1;
-        if (!is_name_char(p[2])) return p + 2;
-        if (!is_name_char(p[3])) return p + 3;
-    }
-}
+using name_scan::identifier_tail;
 
 // For each hex digit the smallest of the radixes 2, 8, 10 and 16 that holds
 // it; 0 for any other character. Every number literal is walked with it.
@@ -89,29 +81,25 @@ const char* word_end(const char* position) {
     return identifier_end(position);
 }
 
-name_reading syntax_read_name(const char* text, std::string* local) {
-    const char c = text[0];
-    const bool starts_name = c == '.' || c == '_' || is_letter(c);
-    if (!starts_name && !is_digit(c)) return {};
-    // The word as word_end reads it: a name or a run of digits and letters.
-    const char* w = identifier_tail(text + 1);
-    if (c != '.' && !is_digit(c) && w[0] == '.' && is_name_char(w[1])) {
-        // scope.name: the scope is the word itself
-        const char* after = identifier_tail(w + 1);
-        make_local_name(local, text, size_t(w - text), w + 1, size_t(after - (w + 1)));
-        return {name_kind::local_label, after};
+name_reading syntax_read_name(const char* text, std::string* local) { return name_scan::read_name(text, local); }
+
+name_reading syntax_read_name(const char* text, local_name_buffer* local) { return name_scan::read_name(text, local); }
+
+void local_name_buffer::assign(std::string_view scope, const char* name, size_t name_length) {
+    // As make_local_name, which an empty scope leaves to the last global
+    // label: the callers here pass that label themselves.
+    size_ = scope.size() + name_length + 2;
+    char* p = room_;
+    if (size_ > ROOM) {
+        long_.resize(size_);
+        p = long_.data();
     }
-    if (c == '.' && w - text >= 2) {
-        make_local_name(local, last_global_label.data(), last_global_label.size(), text + 1, size_t(w - (text + 1)));
-        return {name_kind::local_label, w};
-    }
-    if (w[0] == '$') {
-        make_local_name(local, last_global_label.data(), last_global_label.size(), text, size_t(w + 1 - text));
-        return {name_kind::local_label, w + 1};
-    }
-    // A word of digits is no identifier (a number, perhaps).
-    if (!starts_name) return {name_kind::none, w};
-    return {name_kind::identifier, w};
+    data_ = p;
+    *p++ = ' ';
+    name_words::copy_name(p, scope.data(), scope.size());
+    p += scope.size();
+    *p++ = ' ';
+    name_words::copy_name(p, name, name_length);
 }
 
 bool syntax_parse_local_label(const char** cursor, std::string* name) {

@@ -48,6 +48,27 @@ struct name_reading {
     const char* end = nullptr;
 };
 name_reading syntax_read_name(const char* text, std::string* local);
+// The table name of a local label as syntax_read_name makes it, in the
+// buffer's own room when it fits (as nearly every one does), else in a
+// string it keeps: the expression parser reads a name for most operands.
+class local_name_buffer {
+public:
+    local_name_buffer() = default;
+    local_name_buffer(const local_name_buffer&) = delete;
+    local_name_buffer& operator=(const local_name_buffer&) = delete;
+
+    // " scope name"
+    void assign(std::string_view scope, const char* name, size_t name_length);
+    std::string_view view() const { return {data_, size_}; }
+
+private:
+    static constexpr size_t ROOM = 96;
+    char room_[ROOM];
+    std::string long_;
+    const char* data_ = room_;
+    size_t size_ = 0;
+};
+name_reading syntax_read_name(const char* text, local_name_buffer* local);
 // Radix (0 when no number starts here) and the position of the first digit.
 const char* syntax_number_base(const char* text, int* radix);
 // The same, and whether the radix comes from a suffix letter

@@ -805,6 +805,18 @@ TEST_F(ExprTest, CommonFormsReadAsAnyOther) {
     expr_ptr tall = make_number_expr(1);
     for (int i = 0; i < 1001; i++) tall = make_expr(OP_ADD, std::move(tall), parse("start").tree);
     define_equate("tall", std::move(tall));
+    // Equates of each kind: a negative number, a wide one, a fraction, a
+    // symbol, an equate of an equate, one made before the name it uses is
+    // defined, and one set again.
+    define_equate("e_neg", parse("-3").tree);
+    define_equate("e_wide", parse("4294967296").tree);
+    define_equate("e_frac", parse("1.5").tree);
+    define_equate("e_sym", parse("start").tree);
+    define_equate("e_same", parse("e_value").tree);
+    define_equate("e_fwd", parse("e_after+1").tree);
+    define_equate("e_after", make_number_expr(20));
+    define_equate("e_set", parse("1").tree);
+    define_equate("e_set", parse("e_set+1").tree);
 
     const form_case cases[] = {
         {"start", "start:1", "", 1, false},
@@ -904,6 +916,63 @@ TEST_F(ExprTest, CommonFormsReadAsAnyOther) {
         {"1+2+3+4+5+6+7+8+9", "45", "", 0, false},
         {"start.loc+1", "(0  start loc:1 1)", "", 1, false},
         {".loc-1", "(1  start loc:1 1)", "", 1, false},
+        // hex spellings next to what only starts like them
+        {"0FFH", "255", "", 0, false},
+        {"0X1f", "31", "", 0, false},
+        {"0x", "0", "", 0, false},
+        {"0xh", "0", "h", 0, false},
+        {"0x1Fh", "31", "h", 0, false},
+        {"0x1F.5", "31", ".5", 0, false},
+        {"12hx", "18", "x", 0, false},
+        {"1Fh.", "31", ".", 0, false},
+        {"0b1h", "177", "", 0, false},
+        {"0Bh", "11", "", 0, false},
+        {"0FFFFFFFFh", "-1", "", 0, false},
+        {"000000000FFh", "255", "", 0, false},
+        {"100000000h", "huge:0:4294967296", "", 0, false},
+        {"0x100000000", "huge:0:4294967296", "", 0, false},
+        {"0x0FFFFFFFF", "-1", "", 0, false},
+        {"-0FFh", "-255", "", 0, false},
+        {"0FFh+1", "256", "", 0, false},
+        {"1+0x7F", "128", "", 0, false},
+        {"0x7F-$7F", "0", "", 0, false},
+        {"start+0FFh", "(0 start:1 255)", "", 1, false},
+        {"1h", "1", "", 0, false},
+        {"9h9", "9", "9", 0, false},
+        // a lone 0 next to the octal and fraction readings it starts
+        {"0", "0", "", 0, false},
+        {"0 ,", "0", ",", 0, false},
+        {"00", "0", "", 0, false},
+        {"012", "10", "", 0, false},
+        {"0.5", "huge:0:0", ".5", 0, false},
+        {"0.", "0", ".", 0, false},
+        {"0#", "0", "#", 0, false},
+        {"-0", "0", "", 0, false},
+        // equates of each kind, alone, signed and in sums
+        {"e_neg", "-3", "", 1, false},
+        {"-e_neg", "3", "", 1, false},
+        {"e_neg+1", "-2", "", 1, false},
+        {"2-e_neg", "5", "", 1, false},
+        {"-e_value", "-5", "", 1, false},
+        {"e_value-e_value", "0", "", 2, false},
+        {"-e_later+1", "-4", "", 1, false},
+        {"e_wide", "huge:0:4294967296", "", 1, false},
+        {"e_wide+1", "huge:0:4294967297", "", 1, false},
+        {"-e_wide", "huge:-1:18446744069414584320", "", 1, false},
+        {"e_frac", "float:1.500000", "", 1, false},
+        {"e_frac+1", "float:2.500000", "", 1, false},
+        {"e_sym", "start:1", "", 1, false},
+        {"e_sym+1", "(0 start:1 1)", "", 1, false},
+        {"-e_sym", "(5 start:1 -)", "", 1, false},
+        {"e_same", "5", "", 1, false},
+        {"e_fwd", "21", "", 1, false},
+        {"e_fwd+1", "22", "", 1, false},
+        {"-e_fwd", "-21", "", 1, false},
+        {"1+e_fwd", "22", "", 1, false},
+        {"e_set", "2", "", 1, false},
+        {"e_set-1", "1", "", 1, false},
+        {"e_label-start", "(1 (0 start:1 2) start:1)", "", 2, false},
+        {"start+e_value+e_neg", "(0 (0 start:1 5) -3)", "", 3, false},
     };
     const auto check = [](const form_case& c) {
         const unsigned long names_before = expression_names_read;
@@ -921,6 +990,11 @@ TEST_F(ExprTest, CommonFormsReadAsAnyOther) {
         {"Start+1", "(0 start:1 1)", "", 1, false},
         {".LOC", " start loc:1", "", 1, false},
         {"E_VALUE", "5", "", 1, false},
+        {"-E_Value", "-5", "", 1, false},
+        {"e_VALUE+E_value", "10", "", 2, false},
+        {"E_FWD+1", "22", "", 1, false},
+        {"Start.Loc", " start loc:1", "", 1, false},
+        {"SCOPE.NAME+1", "(0  scope name:1 1)", "", 1, false},
     };
     for (const form_case& c : nocase) check(c);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -380,4 +381,33 @@ TEST_F(SymbolTest, NamesAroundTheInlineBoundAreFound) {
         EXPECT_EQ(lookup_symbol(("r" + name).c_str()), nullptr);
     }
     for (const std::string& name : names) EXPECT_NE(lookup_symbol(name.c_str()), nullptr) << name;
+}
+
+// Names that share the table's hash and length are told apart by their
+// text: each reference finds its own symbol or makes one, with and
+// without case, however the pair's records were made.
+TEST_F(SymbolTest, NamesOfOneHashAreToldApart) {
+    std::map<uint32_t, std::string> seen;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (uint32_t i = 0; i < (1u << 18) && pairs.size() < 3; i++) {
+        const std::string name = "l" + std::to_string(1000000 + i) + "_x";
+        const uint32_t h = hash_name(name.data(), uint32_t(name.size()), true);
+        auto [at, added] = seen.emplace(h, name);
+        if (!added) pairs.emplace_back(at->second, name);
+    }
+    ASSERT_EQ(pairs.size(), 3u);
+    for (bool nocase : {false, true}) {
+        options.nocase = nocase;
+        symbol_init();
+        symbol_list = nullptr;
+        for (const auto& [first, second] : pairs) {
+            symbol* a = reference_import(first);
+            EXPECT_EQ(reference_import(first), a) << first;
+            symbol* b = define_label(sec, second.c_str());
+            EXPECT_NE(a, b) << second;
+            EXPECT_EQ(reference_import(second), b) << second;
+            EXPECT_EQ(reference_import(first), a) << first;
+            EXPECT_EQ(std::string(reference_import(second)->name), second);
+        }
+    }
 }

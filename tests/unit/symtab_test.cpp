@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/quom.h"
+#include "symbols/name_words.h"
 #include "symbols/symtab.h"
 #include "message_fixture.h"
 
@@ -412,4 +413,34 @@ TEST_F(SymtabTest, ReserveGrowsOnceAndKeepsEntries) {
     // Reserving less than the table holds changes nothing.
     hash_reserve(t, 10);
     EXPECT_EQ(t->slots.size(), reserved);
+}
+
+// The word-at-a-time helpers of name_words.h against byte loops, for every
+// length up to a few words and every position of a difference: a name
+// compares equal only to itself (in any case when folding), the rest of a
+// word is its last bytes, and a copy writes exactly its bytes.
+TEST(NameWords, WordHelpersAgreeWithByteLoops) {
+    const std::string text = "Ab_9zZ.q0123456789aBcDeFgHiJkLmNoPqRsTuVw@[`{";
+    for (uint32_t length = 0; length <= 40; length++) {
+        const char* a = text.data();
+        std::string lower(text, 0, length);
+        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(name_words::same_words<false>(a, text.data(), length)) << length;
+        EXPECT_TRUE(name_words::same_words<true>(a, lower.data(), length)) << length;
+        EXPECT_EQ(name_words::same_words<false>(a, lower.data(), length), std::memcmp(a, lower.data(), length) == 0) << length;
+        for (uint32_t i = 0; i < length; i++) {
+            std::string changed(text, 0, length);
+            changed[i] = changed[i] == '#' ? '$' : '#';
+            EXPECT_FALSE(name_words::same_words<false>(a, changed.data(), length)) << length << " at " << i;
+            EXPECT_FALSE(name_words::same_words<true>(a, changed.data(), length)) << length << " at " << i;
+        }
+        for (uint32_t i = length >= 7 ? length - 7 : 0; i <= length; i++) {
+            uint64_t expected = 0;
+            for (uint32_t k = i; k < length; k++) expected |= uint64_t(uint8_t(a[k])) << (8 * (k - i));
+            EXPECT_EQ(name_words::load_rest(a, i, length), expected) << length << " from " << i;
+        }
+        std::string to(length + 16, '-');
+        name_words::copy_name(to.data() + 8, a, length);
+        EXPECT_EQ(to, std::string(8, '-') + std::string(text, 0, length) + std::string(8, '-')) << length;
+    }
 }

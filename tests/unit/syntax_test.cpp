@@ -174,6 +174,17 @@ TEST(SyntaxLexical, LocalLabelForms) {
         {"main", "$1", nullptr, "$1"},
         {"main", "", nullptr, ""},
     };
+    // The buffer of the expression parser makes the same names, in its own
+    // room or beyond it (a scope longer than the room), one after another.
+    local_name_buffer buffer;
+    const std::string long_scope(150, 's');
+    const auto check_buffer = [&buffer](const char* text, const char* name) {
+        const name_reading word = syntax_read_name(text, &buffer);
+        EXPECT_EQ(word.kind == name_kind::local_label, name != nullptr) << text;
+        if (name != nullptr) {
+            EXPECT_EQ(buffer.view(), name) << text;
+        }
+    };
     for (const auto& c : cases) {
         last_global_label = c.scope;
         const char* cursor = c.text;
@@ -182,7 +193,16 @@ TEST(SyntaxLexical, LocalLabelForms) {
         EXPECT_EQ(found, c.name != nullptr) << c.text;
         EXPECT_EQ(name, c.name ? c.name : "unchanged") << c.text;
         EXPECT_STREQ(cursor, c.rest) << c.text;
+        check_buffer(c.text, c.name);
+        last_global_label = long_scope;
+        check_buffer(".far", (" " + long_scope + " far").c_str());
     }
+    const std::string long_local = long_scope + ".x";
+    check_buffer(long_local.c_str(), (" " + long_scope + " x").c_str());
+    last_global_label = std::string(93, 'm');  // the whole room, and one more
+    check_buffer(".a", (" " + last_global_label + " a").c_str());
+    check_buffer(".ab", (" " + last_global_label + " ab").c_str());
+    check_buffer("1$", (" " + last_global_label + " 1$").c_str());
     last_global_label = saved_scope;
 }
 
