@@ -1019,18 +1019,18 @@ std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, i
     return std::nullopt;
 }
 
-bool append_known_statement(std::string_view text, uint64_t hash) {
+bool append_known_statement(const encoding_cache::key& text) {
     // Half of the lookups are of texts never kept: the tags tell most of
     // them before the context is worked out.
-    if (options.debug || !statement_encodings.may_hold(hash)) return false;
-    const encoding_cache::lookup known = statement_encodings.find(text, hash, encoding_context());
+    if (options.debug || !statement_encodings.may_hold(text.hash)) return false;
+    const encoding_cache::lookup known = statement_encodings.find(text, encoding_context());
     if (!known.found) return false;
     append_encoded(known.bytes);
     return true;
 }
 
-void remember_statement(std::string_view text, uint64_t hash, std::span<const uint8_t> bytes) {
-    statement_encodings.add(text, hash, encoding_context(), bytes);
+void remember_statement(const encoding_cache::key& text, std::span<const uint8_t> bytes) {
+    statement_encodings.add(text, encoding_context(), bytes);
 }
 
 }  // namespace quom
