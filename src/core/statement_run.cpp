@@ -68,27 +68,39 @@ private:
 };
 
 // A statement's record: one byte with its byte count in the low four bits,
-// whether an instruction follows in bit 4, and in the high three how
-// its place follows from the previous statement's (for the first, the run
-// atom's): most statements of a run come from the same source a few lines
-// further on, and after a macro or repeat block the next one comes from the
-// source that called it. Then the source, the line and the instruction, as
-// the byte says.
+// whether an instruction follows in bit 4, and in the high three how its
+// place follows from the previous statement's (for the first, the run
+// atom's). Most statements of a run come from the same source a line or
+// two further on. In a macro program nearly half change source: a call's
+// first statement is in a source made for the call, shortly after the one
+// made for the call before; back from a call, the next statement is on the
+// caller's line after the call, or a little further; a repeat block starts
+// again a few lines back. Each of those takes a byte or three. After the
+// byte, what the place needs, then the instruction, as the byte says.
 constexpr unsigned SIZE_MASK = 0x0f;
 constexpr unsigned HAS_INSTRUCTION = 0x10;
 constexpr unsigned PLACE_SHIFT = 5;
-constexpr unsigned LINE_STEPS = 5;      // 0..4: same source, line + step
-constexpr unsigned LINE_FOLLOWS = 5;    // same source, the line follows
-constexpr unsigned PARENT_FOLLOWS = 6;  // the previous source's parent, the line follows
-constexpr unsigned SOURCE_FOLLOWS = 7;  // the source, then the line follow
-// The longest record: the byte, a source pointer, a line of five 7-bit
-// groups, an instruction.
-constexpr size_t MAX_PLACE_RECORD = 1 + sizeof(source*) + 5 + sizeof(instruction);
+constexpr unsigned LINE_STEPS = 4;        // 0..3: same source, line + step
+constexpr unsigned LINE_MOVES = 4;        // same source, the line's move follows
+constexpr unsigned CALLER_NEXT_LINE = 5;  // the source's parent, on the line after the one it left
+// An ancestor of the source, a few levels up: the levels follow, then the
+// line's distance from the one the ancestor left.
+constexpr unsigned ANCESTOR_FOLLOWS = 6;
+// Another source: its distance from the last source named so in the run (the
+// run atom's, at first), in steps of its alignment, then its line.
+constexpr unsigned SOURCE_FOLLOWS = 7;
+// The ancestors looked at before another source is named instead (the
+// levels take a byte).
+constexpr unsigned ANCESTOR_LEVELS = 8;
+// The longest record: the byte, a source's distance (ten 7-bit groups), a
+// line (five), an instruction.
+constexpr size_t MAX_PLACE_RECORD = 1 + 10 + 5 + sizeof(instruction);
 
 static_assert(RUN_STATEMENT_BYTES <= SIZE_MASK, "a statement's byte count takes four bits");
 
-size_t put_line(uint8_t* out, int32_t line) {
-    uint32_t value = static_cast<uint32_t>(line);
+// Numbers in groups of seven bits, the lowest first; a signed one zigzagged
+// so that a small one either way takes one byte.
+size_t put_number(uint8_t* out, uint64_t value) {
     size_t n = 0;
     while (value >= 0x80) {
         out[n++] = static_cast<uint8_t>(value | 0x80);
@@ -98,42 +110,130 @@ size_t put_line(uint8_t* out, int32_t line) {
     return n;
 }
 
-int32_t get_line(const uint8_t** in) {
-    uint32_t value = 0;
+uint64_t get_number(const uint8_t** in) {
+    uint64_t value = 0;
     for (int shift = 0;; shift += 7) {
         const uint8_t byte = *(*in)++;
-        value |= static_cast<uint32_t>(byte & 0x7f) << shift;
-        if (!(byte & 0x80)) return static_cast<int32_t>(value);
+        value |= static_cast<uint64_t>(byte & 0x7f) << shift;
+        if (!(byte & 0x80)) return value;
     }
 }
 
-// The record of a statement read at src and line, after one read at
-// previous_src and previous_line; returns its length.
-size_t place_record(uint8_t* out, source* previous_src, int32_t previous_line, source* src, int32_t line,
-                    uint32_t size, const instruction* inst) {
-    unsigned header = size | (inst ? HAS_INSTRUCTION : 0);
+uint64_t zigzag(int64_t value) { return (static_cast<uint64_t>(value) << 1) ^ static_cast<uint64_t>(value >> 63); }
+int64_t unzigzag(uint64_t value) { return static_cast<int64_t>(value >> 1) ^ -static_cast<int64_t>(value & 1); }
+
+// How far one line is from another, modulo 2^32 as lines wrap.
+int32_t line_move(int32_t from, int32_t to) { return wrap_sub(to, from); }
+
+// Where the statements of a run are, as the records are written and read:
+// the previous statement's source and line, and the last source a record
+// named.
+struct place {
+    source* src = nullptr;
+    int32_t line = 0;
+    source* named = nullptr;
+};
+
+// The distance between two sources, in steps of their alignment (both are
+// aligned, so the distance is a whole number of steps).
+int64_t source_distance(const source* from, const source* to) {
+    constexpr auto step = static_cast<intptr_t>(alignof(source));
+    return (reinterpret_cast<intptr_t>(to) - reinterpret_cast<intptr_t>(from)) / step;
+}
+source* source_at(const source* from, int64_t distance) {
+    constexpr auto step = static_cast<intptr_t>(alignof(source));
+    return reinterpret_cast<source*>(reinterpret_cast<intptr_t>(from) + static_cast<intptr_t>(distance) * step);
+}
+
+// The place part of a statement's record (after `out[0]`, which it
+// completes), for a statement read at src and line; returns the record's
+// length so far and moves `at` on.
+size_t place_record(uint8_t* out, place* at, source* src, int32_t line) {
+    const int32_t move = line_move(at->line, line);
     size_t n = 1;
-    const int64_t step = static_cast<int64_t>(line) - previous_line;
-    if (src == previous_src && step >= 0 && step < LINE_STEPS) {
-        header |= static_cast<unsigned>(step) << PLACE_SHIFT;
-    } else if (src == previous_src) {
-        header |= LINE_FOLLOWS << PLACE_SHIFT;
-        n += put_line(out + n, line);
-    } else if (previous_src && src == previous_src->parent) {
-        header |= PARENT_FOLLOWS << PLACE_SHIFT;
-        n += put_line(out + n, line);
+    unsigned kind;
+    if (src == at->src) {
+        if (static_cast<uint32_t>(move) < LINE_STEPS) {
+            kind = static_cast<unsigned>(move);
+        } else {
+            kind = LINE_MOVES;
+            n += put_number(out + n, zigzag(move));
+        }
     } else {
-        header |= SOURCE_FOLLOWS << PLACE_SHIFT;
-        std::memcpy(out + n, &src, sizeof src);
-        n += sizeof src;
-        n += put_line(out + n, line);
+        // An ancestor a few levels up, most often the parent: child is the
+        // source below it.
+        const source* child = at->src;
+        unsigned levels = 1;
+        while (child && child->parent != src && levels < ANCESTOR_LEVELS) {
+            child = child->parent;
+            levels++;
+        }
+        if (child && child->parent == src) {
+            const int32_t from_left = line_move(child->parent_line, line);
+            if (levels == 1 && from_left == 1) {
+                kind = CALLER_NEXT_LINE;
+            } else {
+                kind = ANCESTOR_FOLLOWS;
+                out[n++] = static_cast<uint8_t>(levels);
+                n += put_number(out + n, zigzag(from_left));
+            }
+        } else {
+            kind = SOURCE_FOLLOWS;
+            n += put_number(out + n, zigzag(source_distance(at->named, src)));
+            n += put_number(out + n, static_cast<uint32_t>(line));
+            at->named = src;
+        }
+    }
+    out[0] = static_cast<uint8_t>(out[0] | kind << PLACE_SHIFT);
+    at->src = src;
+    at->line = line;
+    return n;
+}
+
+// The record's byte and place for a statement of `size` bytes read at src
+// and line, with whether an instruction follows: most statements come a
+// line or so after the last one of the same source, and take the one byte.
+[[gnu::always_inline]] inline size_t statement_record(uint8_t* out, place* at, source* src, int32_t line,
+                                                      uint32_t size, bool instruction_follows) {
+    const unsigned header = size | (instruction_follows ? HAS_INSTRUCTION : 0);
+    const int32_t move = line_move(at->line, line);
+    if (src == at->src && static_cast<uint32_t>(move) < LINE_STEPS) {
+        out[0] = static_cast<uint8_t>(header | static_cast<unsigned>(move) << PLACE_SHIFT);
+        at->line = line;
+        return 1;
     }
     out[0] = static_cast<uint8_t>(header);
-    if (inst) {
-        std::memcpy(out + n, inst, sizeof *inst);
-        n += sizeof *inst;
+    return place_record(out, at, src, line);
+}
+
+// The place of the next statement from its record's byte, reading what
+// follows it at *in. The kinds from CALLER_NEXT_LINE on name another source
+// than the previous statement's.
+[[gnu::always_inline]] inline void read_place(unsigned header, const uint8_t** in, place* at) {
+    switch (const unsigned kind = header >> PLACE_SHIFT) {
+    case LINE_MOVES:
+        at->line = wrap_add(at->line, static_cast<int32_t>(unzigzag(get_number(in))));
+        break;
+    case CALLER_NEXT_LINE:
+        at->line = wrap_add(at->src->parent_line, 1);
+        at->src = at->src->parent;
+        break;
+    case ANCESTOR_FOLLOWS: {
+        const source* child = at->src;
+        for (unsigned levels = *(*in)++; levels > 1; levels--) child = child->parent;
+        at->src = child->parent;
+        at->line = wrap_add(child->parent_line, static_cast<int32_t>(unzigzag(get_number(in))));
+        break;
     }
-    return n;
+    case SOURCE_FOLLOWS:
+        at->named = source_at(at->named, unzigzag(get_number(in)));
+        at->src = at->named;
+        at->line = static_cast<int32_t>(get_number(in));
+        break;
+    default:  // 0 to LINE_STEPS - 1
+        at->line = wrap_add(at->line, static_cast<int32_t>(kind));
+        break;
+    }
 }
 
 // Copies n <= SHORT_BYTES bytes: a statement's bytes are too few for a call
@@ -162,12 +262,11 @@ struct run_store {
     // Few runs have relocations (references to relocatable sections and
     // imports, in the final pass): they are kept aside.
     std::unordered_map<const statement_run*, reloc_list> relocs;
-    // The newest run, which alone can grow, its atom and its last
-    // statement's place.
+    // The newest run, which alone can grow, its atom and the place its
+    // records have come to.
     const statement_run* newest = nullptr;
     atom* newest_atom = nullptr;
-    source* last_src = nullptr;
-    int32_t last_line = 0;
+    place last;
 };
 run_store store;
 
@@ -183,8 +282,13 @@ bool append_statement(statement_run* run, source* src, int32_t line, const uint8
     // (nearly always), else aside and taken when it fits.
     uint8_t record[MAX_PLACE_RECORD];
     const bool in_place = store.places.room() >= MAX_PLACE_RECORD;
-    const size_t length = place_record(in_place ? store.places.end() : record, store.last_src, store.last_line, src,
-                                       line, size, inst);
+    uint8_t* out = in_place ? store.places.end() : record;
+    place at = store.last;
+    size_t length = statement_record(out, &at, src, line, size, inst != nullptr);
+    if (inst) {
+        std::memcpy(out + length, inst, sizeof *inst);
+        length += sizeof *inst;
+    }
     if (in_place) {
         store.places.advance(length);
     } else if (store.places.room() >= length) {
@@ -192,18 +296,17 @@ bool append_statement(statement_run* run, source* src, int32_t line, const uint8
     } else {
         return false;
     }
+    store.last = at;
     // A few bytes: a loop costs less than a call of memcpy.
-    uint8_t* out = store.bytes.end();
+    uint8_t* to = store.bytes.end();
     if (inst) {
-        for (uint32_t i = 0; i < size; i++) out[i] = 0;
+        for (uint32_t i = 0; i < size; i++) to[i] = 0;
     } else {
-        for (uint32_t i = 0; i < size; i++) out[i] = bytes[i];
+        for (uint32_t i = 0; i < size; i++) to[i] = bytes[i];
     }
     store.bytes.advance(size);
     run->size += size;
     run->places_size += static_cast<uint32_t>(length);
-    store.last_src = src;
-    store.last_line = line;
     return true;
 }
 
@@ -215,23 +318,16 @@ bool append_piece(statement_run* run, source* src, int32_t line, const run_piece
 }  // namespace
 
 run_statements::run_statements(const atom* run)
-    : run_(*run->run), position_(run->run->places), src_(run->src), line_(run->line) {}
+    : run_(*run->run), position_(run->run->places), src_(run->src), named_(run->src), line_(run->line) {}
 
 bool run_statements::next(run_statement* statement) {
     if (position_ == run_.places + run_.places_size) return false;
     const unsigned header = *position_++;
-    const unsigned place = header >> PLACE_SHIFT;
-    if (place == SOURCE_FOLLOWS) {
-        std::memcpy(&src_, position_, sizeof src_);
-        position_ += sizeof src_;
-    } else if (place == PARENT_FOLLOWS) {
-        src_ = src_->parent;
-    }
-    if (place >= LINE_FOLLOWS) {
-        line_ = get_line(&position_);
-    } else {
-        line_ = wrap_add(line_, static_cast<int32_t>(place));
-    }
+    place at{src_, line_, named_};
+    read_place(header, &position_, &at);
+    src_ = at.src;
+    line_ = at.line;
+    named_ = at.named;
     statement->kept = (header & HAS_INSTRUCTION) != 0;
     if (statement->kept) {
         std::memcpy(&statement->inst, position_, sizeof statement->inst);
@@ -248,50 +344,46 @@ bool run_statements::next(run_statement* statement) {
 bool run_statements::next_kept(run_statement* statement, void (*enter)(source* src, int32_t line)) {
     const uint8_t* const end = run_.places + run_.places_size;
     const uint8_t* p = position_;
-    source* src = src_;
-    int32_t line = line_;
+    place at{src_, line_, named_};
     uint32_t offset = offset_;
-    bool passed = false;  // a statement of src passed over since its place was last entered
+    bool passed = false;  // a statement of at.src passed over since its place was last entered
     while (p != end) {
         const unsigned header = *p++;
-        const unsigned place = header >> PLACE_SHIFT;
-        if (place >= LINE_FOLLOWS) {
-            if (place != LINE_FOLLOWS && passed) {
-                enter(src, line);
+        const unsigned kind = header >> PLACE_SHIFT;
+        if (kind < LINE_STEPS) {
+            at.line = wrap_add(at.line, static_cast<int32_t>(kind));
+        } else {
+            // The kinds from CALLER_NEXT_LINE on name another source.
+            if (kind >= CALLER_NEXT_LINE && passed) {
+                enter(at.src, at.line);
                 passed = false;
             }
-            if (place == SOURCE_FOLLOWS) {
-                std::memcpy(&src, p, sizeof src);
-                p += sizeof src;
-            } else if (place == PARENT_FOLLOWS) {
-                src = src->parent;
-            }
-            line = get_line(&p);
-        } else {
-            line = wrap_add(line, static_cast<int32_t>(place));
+            read_place(header, &p, &at);
         }
         const uint32_t size = header & SIZE_MASK;
         if (header & HAS_INSTRUCTION) {
             statement->kept = true;
             std::memcpy(&statement->inst, p, sizeof statement->inst);
             p += sizeof statement->inst;
-            statement->src = src;
-            statement->line = line;
+            statement->src = at.src;
+            statement->line = at.line;
             statement->offset = offset;
             statement->size = size;
             position_ = p;
-            src_ = src;
-            line_ = line;
+            src_ = at.src;
+            line_ = at.line;
+            named_ = at.named;
             offset_ = offset + size;
             return true;
         }
         offset += size;
         passed = true;
     }
-    if (passed) enter(src, line);
+    if (passed) enter(at.src, at.line);
     position_ = p;
-    src_ = src;
-    line_ = line;
+    src_ = at.src;
+    line_ = at.line;
+    named_ = at.named;
     offset_ = offset;
     return false;
 }
@@ -305,8 +397,7 @@ void start_run(atom* a, source* src, int32_t line, const run_piece& piece) {
     store.newest = run;
     store.newest_atom = a;
     // The first statement's place is the atom's own.
-    store.last_src = src;
-    store.last_line = line;
+    store.last = {src, line, src};
     if (!append_piece(run, src, line, piece)) internal_error(__LINE__, "statement_run");
     a->kind = ATOM_RUN;
     a->run = run;
@@ -342,30 +433,32 @@ bool extend_run(atom* run, source* src, int32_t line, const run_piece& piece) {
 bool extend_run_with_bytes(atom* run, source* src, int32_t line, std::span<const uint8_t> bytes) {
     if (run != store.newest_atom) return false;
     const size_t size = bytes.size();
-    // Most statements come a few lines after the last one of the same
-    // source, and an encoded statement has at most eight bytes: when the
-    // chunks have room, its record is the one byte. The rest take the
-    // general path.
-    const int64_t step = static_cast<int64_t>(line) - store.last_line;
-    if (src != store.last_src || step < 0 || step >= LINE_STEPS || size > SHORT_BYTES ||
-        store.bytes.room() < size || store.places.room() < 1) {
+    // An encoded statement has at most eight bytes; when the chunks have
+    // room for them and the longest record, the record is written in place.
+    // The rest take the general path.
+    if (size > SHORT_BYTES || store.bytes.room() < size || store.places.room() < MAX_PLACE_RECORD) {
         return append_statement(run->run, src, line, bytes.data(), static_cast<uint32_t>(size), nullptr);
     }
-    *store.places.end() = static_cast<uint8_t>(size | static_cast<unsigned>(step) << PLACE_SHIFT);
-    store.places.advance(1);
+    const size_t length =
+        statement_record(store.places.end(), &store.last, src, line, static_cast<uint32_t>(size), false);
+    store.places.advance(length);
     copy_short(store.bytes.end(), bytes.data(), size);
     store.bytes.advance(size);
     statement_run* r = run->run;
     r->size += static_cast<uint32_t>(size);
-    r->places_size += 1;
-    store.last_line = line;
+    r->places_size += static_cast<uint32_t>(length);
     return true;
 }
 
 void fill_run_statement(atom* run, const run_statement& statement, std::span<const uint8_t> bytes,
                         const reloc_list& relocs) {
     if (bytes.size() != statement.size) internal_error(__LINE__, "statement_run");
-    if (!bytes.empty()) std::memcpy(run->run->bytes + statement.offset, bytes.data(), bytes.size());
+    uint8_t* to = run->run->bytes + statement.offset;
+    if (bytes.size() <= SHORT_BYTES) {
+        copy_short(to, bytes.data(), bytes.size());
+    } else {
+        std::memcpy(to, bytes.data(), bytes.size());
+    }
     if (relocs.empty()) return;
     reloc_list& kept = store.relocs[run->run];
     for (reloc r : relocs) {
@@ -387,8 +480,7 @@ void reset_run_store() {
     store.relocs.clear();
     store.newest = nullptr;
     store.newest_atom = nullptr;
-    store.last_src = nullptr;
-    store.last_line = 0;
+    store.last = {};
 }
 
 }  // namespace quom

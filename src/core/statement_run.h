@@ -85,6 +85,7 @@ private:
     const statement_run& run_;
     const uint8_t* position_;
     source* src_;
+    source* named_;  // the last source a record named
     int32_t line_;
     uint32_t offset_ = 0;
 };

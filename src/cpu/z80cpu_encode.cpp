@@ -10,6 +10,7 @@
 #include "core/atom.h"
 #include "core/error.h"
 #include "cpu/z80cpu.h"
+#include "cpu/z80cpu_forms.h"
 #include "expr/expr.h"
 #include "symbols/reloc.h"
 #include "symbols/symbol.h"
@@ -191,17 +192,21 @@ bool constant_value(const expr* tree, target_addr* value, section* sec, target_a
 }
 
 // Writes bytes into a block whose size was fixed beforehand; running past it
-// would mean that sizing and encoding disagree.
+// would mean that sizing and encoding disagree. The block's bytes are not
+// resized while it writes, so their place and count are taken once.
 struct emitter {
-    data_block* block;
+    explicit emitter(data_block* b) : block(b), bytes(b->bytes.data()), size(b->bytes.size()) {}
+    data_block* block;  // for the relocations
+    uint8_t* bytes;
+    size_t size;
     size_t pos = 0;
     void put(uint8_t byte) {
-        if (pos >= block->bytes.size()) internal_error(__LINE__, MODULE);
-        block->bytes[pos++] = byte;
+        if (pos >= size) internal_error(__LINE__, MODULE);
+        bytes[pos++] = byte;
     }
     void put_le(uint32_t value, int n) {
-        if (pos + static_cast<size_t>(n) > block->bytes.size()) internal_error(__LINE__, MODULE);
-        pos += static_cast<size_t>(put_bytes_le(block->bytes.data() + pos, value, n));
+        if (n > 4 || pos + static_cast<size_t>(n) > size) internal_error(__LINE__, MODULE);
+        for (int i = 0; i < n; i++) bytes[pos++] = static_cast<uint8_t>(value >> (8 * i));
     }
     uint32_t bit_offset() const { return static_cast<uint32_t>(8 * pos); }
 };
@@ -684,7 +689,8 @@ folding fold_out_c_zero(const mnemonic_entry& e, const operand* op2, section* se
     return {};
 }
 
-folding fold_operands(const instruction* inst, const mnemonic_entry& e, section* sec, target_addr pc) {
+[[gnu::always_inline]] inline folding fold_operands(const instruction* inst, const mnemonic_entry& e, section* sec,
+                                                   target_addr pc) {
     const operand* op1 = inst->op[0];
     const operand* op2 = inst->op[1];
     switch (e.encoding_class) {
@@ -770,34 +776,129 @@ void emit_body(const operand_summary& fields, const mnemonic_entry& e, int modif
     if (fields.displaced && !emit_displacement(fields.displaced, out, sec, pc)) return;
     for (int i = before_displacement; i < opcode_bytes; i++) out.put(opcode[i]);
     for (int i = fields.immediate_count - 1; i >= 0; i--) emit_immediate(fields.immediates[i], e, out, size, sec, pc);
-    if (out.pos != out.block->bytes.size()) internal_error(__LINE__, MODULE);
+    if (out.pos != out.size) internal_error(__LINE__, MODULE);
+}
+
+// ---- the facts of each form on the selected processor
+
+// Every row is worked out again when the processor or -swapixiy changes:
+// 445 small rows, once per run in practice.
+struct target_rows {
+    unsigned settings = ~0u;  // none yet
+    std::array<form_row, mnemonic_table_size> rows;
+};
+target_rows selected_rows;
+
+unsigned target_settings() { return unsigned{cpu_type} | unsigned{swap_ixiy} << 8; }
+
+form_row derive_row(const mnemonic_entry& e) {
+    form_row row;
+    const bool runs_here = (e.cpu_mask & cpu_type) != 0;
+    const bool column_target = runs_here && (cpu_type & CPU_RABBIT_OR_GB) != 0;
+    if ((swap_ixiy && has_index_only_slot(e)) || (column_target && target_column(e) == COLUMN_NEXT)) {
+        row.flags |= FORM_RESOLVE;
+    }
+    const bool conditional_call = is_rabbit() && is_conditional_call(e);
+    if (emulated_by_call(e)) {
+        row.sizing = form_sizing::as_call;
+    } else if (conditional_call) {
+        row.sizing = form_sizing::as_conditional_call;
+    }
+    // check_processor passes silently only for a form that runs as it is; a
+    // Rabbit's conditional call is refused or becomes a jump over a call
+    // (fold_condition).
+    if (!runs_here || row.sizing != form_sizing::by_operands) row.flags |= FORM_CHECKED;
+    if (e.encoding_class == ENC_CLASS_RELATIVE || row.sizing != form_sizing::by_operands) row.flags |= FORM_NOT_FIXED;
+    // What check_index_registers reports on this processor.
+    if (cpu_type & CPU_NO_INDEX) row.flags |= FORM_INDEX_CHECKED;
+    if ((cpu_type & (CPU_RABBIT_OR_Z180 | CPU_NO_INDEX)) || (cpu_type == CPU_Z80 && is_cb_form(e))) {
+        row.flags |= FORM_HALF_CHECKED;
+    }
+    if (e.encoding_class == ENC_CLASS_LDP) {
+        row.index_prefix = index_prefix_rule::ldp;
+    } else if (e.encoding_class == ENC_CLASS_POINTER || e.encoding_class == ENC_CLASS_INDEX_IN_OPCODE ||
+               has_index_only_slot(e)) {
+        row.index_prefix = index_prefix_rule::in_opcode;
+    }
+    row.opcode_length = static_cast<uint8_t>(opcode_length(e.opcode));
+    for (int slot = 0; slot < MAX_SLOTS; slot++) {
+        if (entry_word(e, slot) & OPND_ALT_OK) row.alternate_slots |= static_cast<uint8_t>(1u << slot);
+    }
+    return row;
+}
+
+[[gnu::cold, gnu::noinline]] void derive_rows(unsigned settings) {
+    for (int i = 0; i < mnemonic_table_size; i++) selected_rows.rows[i] = derive_row(mnemonic_table[i]);
+    selected_rows.settings = settings;
+}
+
+inline const form_row& row_of(int index) {
+    if (index < 0 || index >= mnemonic_table_size) internal_error(__LINE__, MODULE);
+    const unsigned settings = target_settings();
+    if (selected_rows.settings != settings) derive_rows(settings);
+    return selected_rows.rows[static_cast<size_t>(index)];
+}
+
+// ---- the common case, from the rows
+
+// What one walk over a statement's operands tells its size and its bytes:
+// summarize_operands's findings, and what sizing needs.
+struct operand_walk {
+    uint32_t types = 0;     // every type word, or-ed
+    int index_prefix = 0;   // DD or FD for the last operand that names ix or iy
+    bool index_half = false;  // an 8-bit half of ix or iy
+    bool alternate = false;   // an alternate register where the form takes one through altd
+    const operand* displaced = nullptr;  // the first with a displacement
+    const operand* immediates[MAX_SLOTS];  // in operand order
+    int immediate_count = 0;
+    int immediate_bytes = 0;
+};
+
+[[gnu::always_inline]] inline void walk_operands(const instruction* inst, const form_row& row, operand_walk* w) {
+    for (int slot = 0; slot < MAX_SLOTS; slot++) {
+        const operand* op = inst->op[slot];
+        if (!op) continue;
+        const auto type = static_cast<uint32_t>(op->type);
+        w->types |= type;
+        if (type == (OPND_R | OPND_INDEX)) w->index_half = true;
+        if (op->reg & (REG_IX | REG_IY)) {
+            // The prefix follows the register written, exchanged by -swapixiy.
+            w->index_prefix = ((op->reg & REG_IX) != 0) != swap_ixiy ? PREFIX_IX : PREFIX_IY;
+        }
+        if ((type & OPND_DISP) && !w->displaced) w->displaced = op;
+        if (const int width = immediate_width(op->type)) {
+            w->immediates[w->immediate_count++] = op;
+            w->immediate_bytes += width;
+        }
+        if ((row.alternate_slots >> slot & 1) && (type & OPND_ALT)) w->alternate = true;
+    }
+}
+
+// The size without prefix words: an index prefix and a displacement count
+// once, every immediate counts (the far jumps and calls have two).
+int32_t walked_size(const form_row& row, const operand_walk& w) {
+    const bool index = (w.types & OPND_INDEX) && row.index_prefix != index_prefix_rule::ldp;
+    return row.opcode_length + index + ((w.types & OPND_DISP) != 0) + w.immediate_bytes;
 }
 
 }  // namespace
 
+const form_row& form_row_of(int index) { return row_of(index); }
+
 int32_t cpu_instruction_size(instruction* inst, section*, target_addr) {
     if (inst->index < 0) return 0;
-    resolve_for_target(inst);
-    const mnemonic_entry& e = entry_of(inst);
-    if (emulated_by_call(e)) return 3;
-    if (is_rabbit() && is_conditional_call(e)) return condition_of(inst, e) < 4 ? 5 : 6;
-
-    // An index prefix and a displacement count once; every immediate counts
-    // (the far jumps and calls have two).
-    bool index = false, displacement = false;
-    int32_t immediates = 0;
-    for (int slot = 0; slot < MAX_SLOTS; slot++) {
-        const operand* op = inst->op[slot];
-        if (!op) continue;
-        int t = op->type;
-        if ((t & OPND_INDEX) && e.encoding_class != ENC_CLASS_LDP) index = true;
-        if (t & OPND_DISP) displacement = true;
-        immediates += immediate_width(t);
-        // A write to an alternate register on a Rabbit goes through ALTD.
-        if ((entry_word(e, slot) & OPND_ALT_OK) && (t & OPND_ALT)) inst->ext.altd = true;
+    const form_row* row = &row_of(inst->index);
+    if (row->flags & FORM_RESOLVE) {
+        resolve_for_target(inst);
+        row = &row_of(inst->index);
     }
-    int32_t size = opcode_length(e.opcode) + index + displacement + immediates;
-    return size + inst->ext.altd + inst->ext.ioi + inst->ext.ioe;
+    if (row->sizing == form_sizing::as_call) return 3;
+    if (row->sizing == form_sizing::as_conditional_call) return condition_of(inst, entry_of(inst)) < 4 ? 5 : 6;
+    operand_walk w;
+    walk_operands(inst, *row, &w);
+    // A write to an alternate register on a Rabbit goes through ALTD.
+    if (w.alternate) inst->ext.altd = true;
+    return walked_size(*row, w) + inst->ext.altd + inst->ext.ioi + inst->ext.ioe;
 }
 
 namespace {
@@ -805,10 +906,7 @@ namespace {
 // Every check runs before anything is written, so that a statement reports
 // all its faults; a refused statement keeps its size, in zero bytes. The
 // size is cpu_instruction_size's for inst, which has settled the form.
-void encode_sized(instruction* inst, int32_t size, section* sec, target_addr pc, data_block* block) {
-    block->bytes.assign(static_cast<size_t>(size), 0);
-    block->relocs.clear();
-    if (inst->index < 0) return;
+void encode_checked(instruction* inst, int32_t size, section* sec, target_addr pc, data_block* block) {
     const mnemonic_entry& e = entry_of(inst);
     emitter out{block};
 
@@ -829,7 +927,79 @@ void encode_sized(instruction* inst, int32_t size, section* sec, target_addr pc,
     emit_body(operands, e, folded.modifier, size, out, sec, pc);
 }
 
+// Whether the statement may take encode_plain: its form runs on the
+// processor as it is, and it has no prefix words.
+bool plain_statement(const instruction* inst, const form_row& row) {
+    static_assert(sizeof(instruction_ext) == 3);
+    uint32_t words = 0;  // the three prefix words at once
+    std::memcpy(&words, &inst->ext, sizeof inst->ext);
+    return !(row.flags & FORM_CHECKED) && words == 0;
+}
+
+// encode_checked for a plain statement (plain_statement) whose operands w
+// has walked, into block's `size` zero bytes: the processor and prefix-word
+// checks cannot speak, and when no index register is one the processor
+// reports, what is left are the operands' own checks, in the same order, and
+// the bytes. False, with nothing done, when an index register needs the
+// checks.
+[[gnu::always_inline]] inline bool encode_plain(const instruction* inst, const form_row& row, const operand_walk& w,
+                                                int32_t size, section* sec, target_addr pc, data_block* block) {
+    // check_index_registers: its messages on this processor.
+    if (((w.types & OPND_INDEX) && (row.flags & FORM_INDEX_CHECKED)) ||
+        (w.index_half && (row.flags & FORM_HALF_CHECKED))) {
+        return false;
+    }
+    const int index_prefix = w.index_prefix;
+    const mnemonic_entry& e = mnemonic_table[static_cast<size_t>(inst->index)];
+    const folding folded = fold_operands(inst, e, sec, pc);
+    if (!folded.ok) return true;
+    if (folded.emulate_call) internal_error(__LINE__, MODULE);  // only a checked form emulates
+
+    // The bytes of emit_index_prefix and emit_body. The opcode's byte count
+    // is what the size leaves.
+    emitter out{block};
+    if (row.index_prefix == index_prefix_rule::ldp) {
+        out.put(static_cast<uint8_t>(index_prefix ? index_prefix : PREFIX_ED));
+    } else if (index_prefix && row.index_prefix == index_prefix_rule::before_opcode) {
+        out.put(static_cast<uint8_t>(index_prefix));
+    }
+    const int opcode_bytes = size - static_cast<int>(out.pos) - (w.displaced ? 1 : 0) - w.immediate_bytes;
+    if (opcode_bytes < 1 || opcode_bytes > 4) internal_error(__LINE__, MODULE);
+    const auto last = static_cast<uint8_t>(e.opcode + static_cast<uint32_t>(folded.modifier));
+    const int before_displacement = w.displaced && is_cb_form(e) ? opcode_bytes - 1 : opcode_bytes;
+    for (int i = 0; i < before_displacement; i++) {
+        out.put(i == opcode_bytes - 1 ? last : static_cast<uint8_t>(e.opcode >> (8 * (opcode_bytes - 1 - i))));
+    }
+    if (w.displaced) {
+        if (!emit_displacement(w.displaced, out, sec, pc)) return true;
+        if (before_displacement < opcode_bytes) out.put(last);
+    }
+    for (int i = w.immediate_count - 1; i >= 0; i--) emit_immediate(w.immediates[i], e, out, size, sec, pc);
+    if (out.pos != out.size) internal_error(__LINE__, MODULE);
+    return true;
+}
+
+void encode_sized(instruction* inst, int32_t size, section* sec, target_addr pc, data_block* block) {
+    block->bytes.assign(static_cast<size_t>(size), 0);
+    block->relocs.clear();
+    if (inst->index < 0) return;
+    const form_row& row = row_of(inst->index);
+    if (plain_statement(inst, row)) {
+        operand_walk w;
+        walk_operands(inst, row, &w);
+        if (encode_plain(inst, row, w, size, sec, pc, block)) return;
+    }
+    encode_checked(inst, size, sec, pc, block);
+}
+
 }  // namespace
+
+void cpu_encode_checked(instruction* inst, int32_t size, section* sec, target_addr pc, data_block* block) {
+    block->bytes.assign(static_cast<size_t>(size), 0);
+    block->relocs.clear();
+    if (inst->index < 0) return;
+    encode_checked(inst, size, sec, pc, block);
+}
 
 void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, data_block* block) {
     encode_sized(inst, cpu_instruction_size(inst, sec, pc), sec, pc, block);
@@ -844,6 +1014,20 @@ bool cpu_encode_fixed(const instruction* inst, data_block* block) {
     for (const operand* op : inst->op) {
         if (op && op->value && op->value->kind != NODE_NUMBER) return false;
     }
+    // Most statements: a plain form that sizing leaves as it is (no other
+    // entry, no altd added), sized and encoded from one walk.
+    const form_row& row = row_of(inst->index);
+    if (plain_statement(inst, row) && !(row.flags & (FORM_RESOLVE | FORM_NOT_FIXED))) {
+        operand_walk w;
+        walk_operands(inst, row, &w);
+        if (!w.alternate) {
+            const int32_t size = walked_size(row, w);
+            muted_messages muted;
+            block->bytes.assign(static_cast<size_t>(size), 0);
+            block->relocs.clear();
+            if (encode_plain(inst, row, w, size, nullptr, 0, block)) return !muted.any_raised() && block->relocs.empty();
+        }
+    }
     // Sizing may take another form of the mnemonic or add altd; the caller's
     // instruction is sized again when it is kept.
     instruction trial = *inst;
@@ -851,10 +1035,7 @@ bool cpu_encode_fixed(const instruction* inst, data_block* block) {
     const int32_t size = cpu_instruction_size(&trial, nullptr, 0);
     // Relative jumps and the emulations of missing forms depend on the
     // address (and an emulation call on a symbol).
-    const mnemonic_entry& e = entry_of(&trial);
-    if (e.encoding_class == ENC_CLASS_RELATIVE || emulated_by_call(e) || (is_rabbit() && is_conditional_call(e))) {
-        return false;
-    }
+    if (row_of(trial.index).flags & FORM_NOT_FIXED) return false;
     encode_sized(&trial, size, nullptr, 0, block);
     return !muted.any_raised() && block->relocs.empty();
 }

@@ -1157,3 +1157,149 @@ TEST_F(RunRecords, TheFinalPassTakesTheKeptStatements) {
     EXPECT_EQ(src.line, 9);
     EXPECT_EQ(other.line, 22);
 }
+
+namespace {
+
+// Sources as macro calls and repeat blocks make them: a chain of nested
+// calls under src, siblings made one after another, and one made apart.
+class RunPlaces : public RunRecords {
+protected:
+    void SetUp() override {
+        RunRecords::SetUp();
+        chain.resize(CHAIN);
+        for (size_t i = 0; i < CHAIN; i++) {
+            chain[i].origin = &other_origin;
+            chain[i].parent = i == 0 ? &src : &chain[i - 1];
+            chain[i].parent_line = static_cast<int32_t>(10 * i + 3);
+        }
+        siblings.resize(SIBLINGS);
+        for (source& s : siblings) {
+            s.origin = &other_origin;
+            s.parent = &src;
+            s.parent_line = 7;
+        }
+        apart = std::make_unique<source>();
+        apart->origin = &other_origin;
+        apart->parent = &chain[2];
+        apart->parent_line = 1000000;
+    }
+    // The places the final pass must enter, and the kept statements it
+    // takes, as next_kept promises them: before a statement of another
+    // source, the last one passed over; after the last statement, the last
+    // one passed over.
+    void expected_walk(std::vector<std::pair<source*, int32_t>>* enter,
+                       std::vector<std::pair<source*, int32_t>>* kept) const {
+        bool passed = false;
+        const Seen* previous = nullptr;
+        for (const Seen& s : expected) {
+            if (previous && previous->src != s.src && passed) {
+                enter->emplace_back(previous->src, previous->line);
+                passed = false;
+            }
+            if (s.kept) {
+                kept->emplace_back(s.src, s.line);
+                passed = false;
+            } else {
+                passed = true;
+            }
+            previous = &s;
+        }
+        if (passed) enter->emplace_back(previous->src, previous->line);
+    }
+    static constexpr size_t CHAIN = 12;
+    static constexpr size_t SIBLINGS = 300;
+    std::vector<source> chain;
+    std::vector<source> siblings;
+    std::unique_ptr<source> apart;
+};
+
+}  // namespace
+
+// Every way a statement's place follows the one before reads back, through
+// the walk of every statement and through the final pass's walk of the kept
+// ones: the same line, a few lines on, a move either way (a repeat block
+// starting again) and across the wrap of the line numbers; into a call,
+// back to the caller on the line after the call or elsewhere, back up
+// several levels of nesting, up more levels than a record names (then the
+// source is named), and to sources made before, after and far from the last
+// one named.
+TEST_F(RunPlaces, EveryChangeOfPlaceReadsBack) {
+    section* s = create_section("s", "acrwx", 1);
+    set_current_section(s);
+    const Kind* kinds[] = {&nop, &load, &wide, &jump};
+    int k = 0;
+    auto at = [&](source* from, int line) { add(from, line, *kinds[k++ % 4]); };
+    at(&src, 1);
+    at(&src, 1);
+    at(&src, 4);                // three on
+    at(&src, 8);                // four on: a move
+    at(&src, 2);                // back
+    at(&src, INT32_MAX);        // far on
+    at(&src, INT32_MIN + 2);    // on across the wrap
+    at(&src, 5);
+    at(&chain[0], 1);           // into a call
+    at(&src, chain[0].parent_line + 1);  // back on the line after the call
+    at(&chain[0], 2);
+    at(&src, chain[0].parent_line);      // back on the call's own line
+    at(&chain[0], 3);
+    at(&src, chain[0].parent_line - 2);  // back, and before the call
+    at(&chain[0], 4);
+    at(&src, INT32_MAX);                 // far from the call
+    for (size_t depth = 1; depth < CHAIN; depth++) at(&chain[depth], static_cast<int>(depth));  // nested calls
+    for (size_t up = 1; up < CHAIN; up++) {
+        // Up `up` levels from the deepest call, and down again.
+        source* to = up == CHAIN ? &src : &chain[CHAIN - 1 - up];
+        at(to, chain[CHAIN - up].parent_line + static_cast<int>(up % 3));
+        at(&chain[CHAIN - 1], 50);
+    }
+    at(&src, chain[0].parent_line + 1);  // back from the deepest call to the file, twelve levels
+    for (size_t i = 0; i < SIBLINGS; i += 7) {  // calls one after another, from the file
+        at(&siblings[i], 1);
+        at(&siblings[i], 2);
+        at(&src, siblings[i].parent_line + 1);
+    }
+    at(&siblings[SIBLINGS - 1], 3);
+    at(&siblings[0], 3);        // a sibling made long before
+    at(apart.get(), 77);        // a source made apart
+    at(&siblings[1], 4);
+    at(apart.get(), 78);
+    at(&chain[2], apart->parent_line + 1);  // back to its caller
+    at(&chain[1], chain[2].parent_line);    // and up
+    EXPECT_EQ(error_count, 0);
+    ASSERT_EQ(s->first, s->last);
+    const atom* run = s->first;
+    EXPECT_EQ(statements_of(run), expected);
+
+    std::vector<std::pair<source*, int32_t>> enter, kept;
+    expected_walk(&enter, &kept);
+    entered.clear();
+    std::vector<std::pair<source*, int32_t>> taken;
+    run_statements statements(run);
+    for (run_statement st; statements.next_kept(&st, record_entry);) taken.emplace_back(st.src, st.line);
+    EXPECT_EQ(taken, kept);
+    EXPECT_EQ(entered, enter);
+}
+
+// The records of the places a macro program meets most take a byte or two
+// beside each statement's: a call's first statement in the source made for
+// it just after the last call's, and back in the caller on the line after
+// the call.
+TEST_F(RunPlaces, ACallAndTheReturnFromItTakeAFewBytes) {
+    section* s = create_section("s", "acrwx", 1);
+    set_current_section(s);
+    int line = 1;
+    for (source& call : siblings) {
+        call.parent_line = line;
+        add(&call, 2, load);
+        add(&call, 3, load);
+        line += 1;
+        add(&src, line, load);
+    }
+    ASSERT_EQ(s->first, s->last);
+    const statement_run* run = s->first->run;
+    EXPECT_EQ(statements_of(s->first), expected);
+    // Each call: a byte for each statement, two more for the source and one
+    // for its first line.
+    EXPECT_LE(run->places_size, SIBLINGS * 6);
+    EXPECT_GE(run->places_size, SIBLINGS * 3);
+}

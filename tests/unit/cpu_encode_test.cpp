@@ -2,6 +2,7 @@
 // as the operand parser leaves them, so the encoder is tested on its own.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/error.h"
 #include "core/quom.h"
 #include "cpu/z80cpu.h"
+#include "cpu/z80cpu_forms.h"
 #include "expr/expr.h"
 #include "symbols/reloc.h"
 #include "symbols/symbol.h"
@@ -768,6 +770,357 @@ TEST_F(CpuEncode, SizingAndEncodingAgreeForEveryFormOnEveryProcessor) {
             }
         }
     }
+}
+
+
+// ---- the rows of each form, and the encoder's path for plain statements
+
+// The operands a slot of the word may hold, beyond its sample: registers and
+// values that take other turns in the encoder (an index register or a half
+// of one, a displacement or an immediate out of range, a value that needs a
+// relocation or names an import, an alternate register, each kind of
+// condition).
+std::vector<const operand*> slot_variants(const mnemonic_entry& e, uint32_t word, symbol* label, symbol* import) {
+    std::vector<const operand*> variants{sample_operand(e, word)};
+    const uint32_t cls = word & 0x3f;
+    const bool index = word & 0x80;
+    auto with_value = [&](const operand* o, expr_ptr value) {
+        operand* copy = op(o->reg, o->type, std::move(value), o->condition);
+        copy->reg2 = o->reg2;
+        return copy;
+    };
+    const operand* base = variants.front();
+    if (base->value) {
+        for (target_addr v : {-1, 128, 256, -129, 0xff44, 0x1ffff}) {
+            variants.push_back(with_value(base, number(v)));
+        }
+        variants.push_back(with_value(base, symbol_ref(label)));
+        variants.push_back(with_value(base, symbol_ref(import)));
+    }
+    if (cls == 4 && index) {
+        for (operand* o : {ix_mem(5), iy_mem(-3), ix_mem(200), ix_mem(-129), half(0x24), half(0x45), hl_mem()}) {
+            variants.push_back(o);
+        }
+        variants.push_back(with_value(ix_mem(0), symbol_ref(label)));
+    }
+    if (cls == 4 && !index) variants.push_back(hl_mem());
+    if (cls == 7 && index) {
+        for (const char* name : {"ix", "iy"}) {
+            operand* o = pair(name);
+            o->type |= static_cast<int>(word & 0x240);
+            if (word & 0x200) o->value = number(3);
+            variants.push_back(o);
+        }
+    }
+    if (word & 0x2000) {  // an alternate register, written with or without altd
+        operand* o = with_value(base, base->value ? copy_expr(base->value.get()) : nullptr);
+        o->reg |= 0x80;
+        o->type |= 0x100;
+        variants.push_back(o);
+    }
+    if (cls == 18 || cls == 19) {
+        for (int c = 0; c < 8; c++) variants.push_back(cond(c, static_cast<int>(cls)));
+    }
+    return variants;
+}
+
+operand fresh_copy(const operand* o) {
+    operand copy;
+    copy.value = o->value ? copy_expr(o->value.get()) : nullptr;
+    copy.reg = o->reg;
+    copy.type = o->type;
+    copy.condition = o->condition;
+    copy.reg2 = o->reg2;
+    return copy;
+}
+
+// What one encoding made: the statement after it, its bytes, relocations and
+// messages.
+struct encoding {
+    int32_t size = 0;
+    int index = 0;
+    instruction_ext ext;
+    bytes data;
+    std::vector<std::string> relocs;
+    std::string messages;
+    bool stopped = false;
+    bool operator==(const encoding& o) const {
+        return size == o.size && index == o.index && ext.altd == o.ext.altd && ext.ioi == o.ext.ioi &&
+               ext.ioe == o.ext.ioe && data == o.data && relocs == o.relocs && messages == o.messages &&
+               stopped == o.stopped;
+    }
+};
+
+std::string describe(const reloc& r) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s type %d bits %u at %u mask %x addend %d", r.sym ? r.sym->name.c_str() : "-",
+                  r.type, r.size, r.bit_offset, static_cast<unsigned>(r.mask), static_cast<int>(r.addend));
+    return text;
+}
+
+// A statement of one form with its operands made afresh for each encoding
+// (the base search may rewrite a tree it is given).
+struct statement_case {
+    int index;
+    const operand* ops[3];
+    instruction_ext ext;
+    bool numbers_only;
+};
+
+// The size of a statement of the entry e as the processor has it, and
+// whether sizing adds altd: the prefix words, the opcode, one index prefix
+// (an ldp form puts it in place of its opcode's first byte), one
+// displacement and every immediate; or the calls that stand in.
+int32_t expected_size(const mnemonic_entry& e, const statement_case& c, const target& t, bool* altd) {
+    int8_t column = 0;
+    if (t.type == CPU_R2000) column = e.rabbit2000;
+    if (t.type == CPU_R3000) column = e.rabbit3000;
+    if (t.type == CPU_R4000) column = e.rabbit4000;
+    if (t.type == CPU_GBZ80) column = e.gameboy;
+    *altd = c.ext.altd;
+    if ((e.cpu_mask & t.type) && (t.type & CPU_RABBIT_OR_GB) && column == COLUMN_EMULATE) return 3;
+    if ((t.type & CPU_RABBIT) && e.encoding_class == ENC_CLASS_CONDITION && e.opcode == 0xc4) {
+        return c.ops[0]->condition < 4 ? 5 : 6;
+    }
+    int32_t size = e.opcode > 0xffffff ? 4 : e.opcode > 0xffff ? 3 : e.opcode > 0xff ? 2 : 1;
+    bool index = false, displacement = false;
+    const uint32_t words[3] = {e.operand1, e.operand2, e.operand3};
+    for (int slot = 0; slot < 3; slot++) {
+        if (!c.ops[slot]) continue;
+        const int type = c.ops[slot]->type;
+        if ((type & OPND_INDEX) && e.encoding_class != ENC_CLASS_LDP) index = true;
+        if (type & OPND_DISP) displacement = true;
+        if (type == OPND_N || type == OPND_HIGH_PAGE) size += 1;
+        if (type == OPND_NN || type == (OPND_NN | OPND_PAREN)) size += 2;
+        if (type == OPND_N24) size += 3;
+        if (type == OPND_N32) size += 4;
+        if ((words[slot] & OPND_ALT_OK) && (type & OPND_ALT)) *altd = true;
+    }
+    return size + index + displacement + *altd + c.ext.ioi + c.ext.ioe;
+}
+
+// The messages each encoding raises are told apart by a mark written to the
+// captured standard error before it.
+constexpr char MARK = '\x01';
+
+template <class Encode>
+void run_case(const statement_case& c, std::vector<encoding>* out, Encode encode) {
+    operand ops[3];
+    instruction inst;
+    inst.index = c.index;
+    inst.ext = c.ext;
+    for (int slot = 0; slot < 3; slot++) {
+        if (!c.ops[slot]) continue;
+        ops[slot] = fresh_copy(c.ops[slot]);
+        inst.op[slot] = &ops[slot];
+    }
+    std::fputc(MARK, stderr);
+    encoding result;
+    data_block block;
+    try {
+        encode(&inst, &block, &result);
+    } catch (const run_stopped&) {
+        result.stopped = true;
+    }
+    result.index = inst.index;
+    result.ext = inst.ext;
+    result.data = block.bytes;
+    for (const reloc& r : block.relocs) result.relocs.push_back(describe(r));
+    out->push_back(std::move(result));
+}
+
+std::vector<std::string> split_marks(const std::string& text) {
+    std::vector<std::string> parts;
+    for (char ch : text) {
+        if (ch == MARK) {
+            parts.emplace_back();
+        } else if (!parts.empty()) {
+            parts.back() += ch;
+        }
+    }
+    return parts;
+}
+
+// The row of every form on every processor tells what the old per-statement
+// checks worked out: the opcode's length, the slots that take an alternate
+// register, where the index prefix goes, how the form is sized, which checks
+// may speak, whether sizing may move it.
+TEST_F(CpuEncode, EveryFormsRowAgreesWithItsEntryOnEveryProcessor) {
+    const target targets[] = {I8080, Z80, R2K, R3K, R4K, Z180, GB};
+    for (const target& t : targets) {
+        for (bool swap : {false, true}) {
+            use(t);
+            swap_ixiy = swap;
+            const bool rabbit = t.type & CPU_RABBIT;
+            for (int i = 0; i < mnemonic_table_size; i++) {
+                const mnemonic_entry& e = mnemonic_table[i];
+                SCOPED_TRACE(testing::Message() << e.name << " #" << i << " on " << t.name << (swap ? " swapped" : ""));
+                const form_row& row = form_row_of(i);
+                const uint32_t words[3] = {e.operand1, e.operand2, e.operand3};
+                const int length = e.opcode > 0xffffff ? 4 : e.opcode > 0xffff ? 3 : e.opcode > 0xff ? 2 : 1;
+                EXPECT_EQ(row.opcode_length, length);
+                int alternate = 0;
+                bool index_only = false;
+                for (int slot = 0; slot < 3; slot++) {
+                    if (words[slot] & OPND_ALT_OK) alternate |= 1 << slot;
+                    const uint32_t cls = words[slot] & OPND_CLASS;
+                    if (cls == OPND_IX || cls == OPND_IY) index_only = true;
+                }
+                EXPECT_EQ(row.alternate_slots, alternate);
+                const index_prefix_rule rule =
+                    e.encoding_class == ENC_CLASS_LDP ? index_prefix_rule::ldp
+                    : e.encoding_class == ENC_CLASS_POINTER || e.encoding_class == ENC_CLASS_INDEX_IN_OPCODE || index_only
+                        ? index_prefix_rule::in_opcode
+                        : index_prefix_rule::before_opcode;
+                EXPECT_EQ(row.index_prefix, rule);
+                const bool runs = e.cpu_mask & t.type;
+                int8_t column = 0;
+                if (t.type == CPU_R2000) column = e.rabbit2000;
+                if (t.type == CPU_R3000) column = e.rabbit3000;
+                if (t.type == CPU_R4000) column = e.rabbit4000;
+                if (t.type == CPU_GBZ80) column = e.gameboy;
+                const bool emulated = runs && (t.type & CPU_RABBIT_OR_GB) && column == COLUMN_EMULATE;
+                const bool conditional_call =
+                    rabbit && e.encoding_class == ENC_CLASS_CONDITION && e.opcode == 0xc4;
+                EXPECT_EQ(row.sizing, emulated           ? form_sizing::as_call
+                                      : conditional_call ? form_sizing::as_conditional_call
+                                                         : form_sizing::by_operands);
+                EXPECT_EQ((row.flags & FORM_RESOLVE) != 0,
+                          (swap && index_only) || (runs && (t.type & CPU_RABBIT_OR_GB) && column == COLUMN_NEXT));
+                EXPECT_EQ((row.flags & FORM_CHECKED) != 0, !runs || emulated || conditional_call);
+                EXPECT_EQ((row.flags & FORM_NOT_FIXED) != 0,
+                          e.encoding_class == ENC_CLASS_RELATIVE || emulated || conditional_call);
+                const bool cb = e.opcode >= 0xcb00 && e.opcode <= 0xcbff;
+                EXPECT_EQ((row.flags & FORM_INDEX_CHECKED) != 0, t.type == CPU_8080 || t.type == CPU_GBZ80);
+                EXPECT_EQ((row.flags & FORM_HALF_CHECKED) != 0, t.type != CPU_Z80 || cb);
+            }
+        }
+    }
+}
+
+// The encoder takes a short path for a statement of a form that runs on the
+// processor as it is, without prefix words; every other takes each check.
+// Both must make the same bytes, relocations and messages, and leave the
+// statement alike: every form on every processor, with and without
+// -swapixiy and -rcmemu, each prefix word, and the operands of slot_variants
+// one slot at a time. A statement of numbers is encoded when read
+// (cpu_encode_fixed) exactly when the checked path makes it without a
+// message or a relocation and its form depends on no address.
+TEST_F(CpuEncode, ThePlainPathEncodesAsEveryCheckDoes) {
+    const target targets[] = {I8080, Z80, R2K, R3K, R4K, Z180, GB};
+    symbol* label = make_label("lab", &code_section, 0x1234);
+    symbol* import = make_import("imp");
+    const instruction_ext exts[] = {{}, {true, false, false}, {false, true, false}, {false, false, true},
+                                    {false, true, true}};
+    int compared = 0, fixed = 0, plain = 0;
+    // Hundreds of thousands of messages and marks: buffered while captured.
+    struct buffered_stderr {
+        buffered_stderr() { std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16); }
+        ~buffered_stderr() { std::setvbuf(stderr, nullptr, _IONBF, 0); }
+    } buffered;
+    for (int i = 0; i < mnemonic_table_size; i++) {
+        const mnemonic_entry& e = mnemonic_table[i];
+        const uint32_t words[3] = {e.operand1, e.operand2, e.operand3};
+        std::vector<const operand*> variants[3];
+        for (int slot = 0; slot < 3; slot++) {
+            if (words[slot]) variants[slot] = slot_variants(e, words[slot], label, import);
+        }
+        // The samples, then each variant of one slot with the others' samples.
+        std::vector<statement_case> cases;
+        auto add = [&](int changed, const operand* variant) {
+            statement_case c{i, {}, {}, true};
+            for (int slot = 0; slot < 3; slot++) {
+                if (variants[slot].empty()) continue;
+                c.ops[slot] = slot == changed ? variant : variants[slot].front();
+                const expr* value = c.ops[slot]->value.get();
+                if (value && value->kind != NODE_NUMBER) c.numbers_only = false;
+            }
+            cases.push_back(c);
+        };
+        add(-1, nullptr);
+        for (int slot = 0; slot < 3; slot++) {
+            for (size_t v = 1; v < variants[slot].size(); v++) add(slot, variants[slot][v]);
+        }
+        // Every processor and setting, the messages captured once.
+        struct setting {
+            target t;
+            int variant;
+        };
+        std::vector<setting> settings;
+        std::vector<statement_case> runs;
+        std::vector<encoding> short_way, checked, when_read;
+        testing::internal::CaptureStderr();
+        for (const target& t : targets) {
+            for (int variant = 0; variant < 4; variant++) {
+                use(t);
+                swap_ixiy = variant & 1;
+                emulate_missing = variant & 2;
+                for (const instruction_ext& ext : exts) {
+                    // On the others one prefix word tells as much as two.
+                    if (!(t.type & CPU_RABBIT) && (ext.ioi || ext.ioe)) continue;
+                    for (statement_case c : cases) {
+                        c.ext = ext;
+                        runs.push_back(c);
+                        settings.push_back({t, variant});
+                        run_case(c, &short_way, [](instruction* inst, data_block* block, encoding* r) {
+                            r->size = cpu_instruction_size(inst, &absolute_section, 0x100);
+                            cpu_encode_sized(inst, r->size, &absolute_section, 0x100, block);
+                        });
+                        run_case(c, &checked, [](instruction* inst, data_block* block, encoding* r) {
+                            r->size = cpu_instruction_size(inst, &absolute_section, 0x100);
+                            cpu_encode_checked(inst, r->size, &absolute_section, 0x100, block);
+                        });
+                        run_case(c, &when_read, [](instruction* inst, data_block* block, encoding* r) {
+                            r->size = cpu_encode_fixed(inst, block) ? 1 : 0;
+                        });
+                        if (!(form_row_of(c.index).flags & FORM_CHECKED) && !ext.altd && !ext.ioi && !ext.ioe) plain++;
+                    }
+                }
+            }
+        }
+        swap_ixiy = false;
+        emulate_missing = false;
+        std::fflush(stderr);
+        const std::vector<std::string> messages = split_marks(testing::internal::GetCapturedStderr());
+        ASSERT_EQ(messages.size(), 3 * runs.size());
+        for (size_t k = 0; k < runs.size(); k++) {
+            short_way[k].messages = messages[3 * k];
+            checked[k].messages = messages[3 * k + 1];
+            EXPECT_EQ(messages[3 * k + 2], "");  // muted
+            const encoding& c = checked[k];
+            const target& t = settings[k].t;
+            SCOPED_TRACE(testing::Message() << e.name << " #" << i << " on " << t.name << " variant "
+                                            << settings[k].variant << " case " << k << ": " << c.messages);
+            EXPECT_TRUE(short_way[k] == c);
+            bool altd = false;
+            EXPECT_EQ(c.size, expected_size(mnemonic_table[static_cast<size_t>(c.index)], runs[k], t, &altd));
+            EXPECT_EQ(c.ext.altd, altd);
+            // A statement encoded when read must not depend on its address:
+            // the form sizing settles on decides.
+            const mnemonic_entry& settled = mnemonic_table[static_cast<size_t>(c.index)];
+            int8_t column = 0;
+            if (t.type == CPU_R2000) column = settled.rabbit2000;
+            if (t.type == CPU_R3000) column = settled.rabbit3000;
+            if (t.type == CPU_R4000) column = settled.rabbit4000;
+            if (t.type == CPU_GBZ80) column = settled.gameboy;
+            const bool address_bound =
+                settled.encoding_class == ENC_CLASS_RELATIVE ||
+                ((settled.cpu_mask & t.type) && (t.type & CPU_RABBIT_OR_GB) && column == COLUMN_EMULATE) ||
+                ((t.type & CPU_RABBIT) && settled.encoding_class == ENC_CLASS_CONDITION && settled.opcode == 0xc4);
+            const bool encodes_when_read =
+                runs[k].numbers_only && !address_bound && c.messages.empty() && c.relocs.empty() && !c.stopped;
+            ASSERT_EQ(when_read[k].size == 1, encodes_when_read);
+            if (encodes_when_read) {
+                EXPECT_EQ(when_read[k].data, c.data);
+                fixed++;
+            }
+            compared++;
+        }
+    }
+    // Both ways and every outcome were met often.
+    EXPECT_GT(compared, 200000);
+    EXPECT_GT(plain, compared / 10);
+    EXPECT_GT(fixed, compared / 20);
 }
 
 }  // namespace
