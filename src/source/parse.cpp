@@ -181,6 +181,11 @@ constexpr std::array<uint8_t, 256> line_stop_table = [] {
 // answers for the lines that follow it.
 constexpr size_t CR_SEARCH_STRETCH = 4096;
 
+// The lines the line reader copies as a block of this size: most lines of
+// most programs.
+constexpr size_t SHORT_LINE = 32;
+static_assert(1 + SHORT_LINE <= LINE_BUFFER_SIZE);
+
 // The first line end (LF or CR) in [p, end), or end. A source's text holds
 // no NUL (new_source cuts a text at the first; bodies lie inside texts), so
 // outside macro and repeat bodies this is where the line reader stops
@@ -803,12 +808,19 @@ char* read_plain_line(source* s) {
     const size_t length = static_cast<size_t>(stop - p);
     char* line = r.line_buffer.data() + 1;
     r.line_buffer[0] = '\0';
-    if (length > static_cast<size_t>(LINE_LIMIT)) {
-        // Reading a character at the limit is fatal: what fits is copied first.
-        std::memcpy(line, p, static_cast<size_t>(LINE_LIMIT));
-        report(general_msg::line_buffer_overflow);
+    if (length <= SHORT_LINE && static_cast<size_t>(end - p) >= SHORT_LINE) {
+        // Most lines are short: where the text has the bytes, a block of the
+        // size of the longest of them is copied (a few moves instead of a
+        // call); what follows the line lands after its end in the buffer.
+        std::memcpy(line, p, SHORT_LINE);
+    } else {
+        if (length > static_cast<size_t>(LINE_LIMIT)) {
+            // Reading a character at the limit is fatal: what fits is copied first.
+            std::memcpy(line, p, static_cast<size_t>(LINE_LIMIT));
+            report(general_msg::line_buffer_overflow);
+        }
+        std::memcpy(line, p, length);
     }
-    std::memcpy(line, p, length);
     line[length] = '\0';
     if (stop < end) {
         if (*stop == '\r' && stop + 1 < end && stop[1] == '\n') ++stop;
