@@ -1020,11 +1020,9 @@ std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, i
 }
 
 bool append_known_statement(const encoding_cache::key& text) {
-    // Half of the lookups are of texts never kept: the tags tell most of
-    // them before the context is worked out.
-    if (options.debug || !statement_encodings.may_hold(text.hash)) return false;
-    const encoding_cache::lookup known = statement_encodings.find(text, encoding_context());
-    if (!known.found) return false;
+    if (options.debug) return false;
+    const encoding_cache::lookup known = statement_encodings.find_kept(text);
+    if (!known.found || statement_encodings.context() != encoding_context()) return false;
     append_encoded(known.bytes);
     return true;
 }

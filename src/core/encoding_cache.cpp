@@ -47,21 +47,6 @@ encoding_cache::key encoding_cache::key_of(std::string_view text) {
     return key_of_words(words[0], words[1], words[2], n);
 }
 
-encoding_cache::lookup encoding_cache::find(const key& k, uint64_t context) const {
-    if (sets_.empty() || context != context_ || k.length == 0) return {};
-    const size_t set = set_of(k.hash);
-    const uint16_t tag = tag_of(k.hash);
-    const std::array<uint16_t, ways>& tags = tags_[set];
-    for (size_t way = 0; way < ways; way++) {
-        if (tags[way] != tag) continue;
-        const entry& e = sets_[set].slots[way];
-        if (!holds(e, k)) continue;
-        recent_[set] = static_cast<uint8_t>(way);
-        return {true, std::span<const uint8_t>(e.bytes.data(), e.key[2] >> SIZE_SHIFT)};
-    }
-    return {};
-}
-
 void encoding_cache::add(const key& k, uint64_t context, std::span<const uint8_t> bytes) {
     if (k.length == 0 || bytes.size() > max_bytes) return;
     if (context != context_) {

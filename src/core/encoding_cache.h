@@ -79,7 +79,29 @@ public:
         bool found = false;
         std::span<const uint8_t> bytes;
     };
-    lookup find(const key& k, uint64_t context) const;
+    lookup find(const key& k, uint64_t context) const {
+        return context == context_ ? find_kept(k) : lookup{};
+    }
+    // The bytes kept for the key, of whatever context: found from the tags
+    // first, so that a text never kept (half of the lookups: those that
+    // name symbols) is mostly turned away before its context is worked out
+    // and compared with context().
+    lookup find_kept(const key& k) const {
+        if (tags_.empty() || k.length == 0) return {};
+        const size_t set = set_of(k.hash);
+        const std::array<uint16_t, ways>& tags = tags_[set];
+        const uint16_t tag = tag_of(k.hash);
+        for (size_t way = 0; way < ways; way++) {
+            if (tags[way] != tag) continue;
+            const entry& e = sets_[set].slots[way];
+            if (!holds(e, k)) continue;
+            recent_[set] = static_cast<uint8_t>(way);
+            return {true, std::span<const uint8_t>(e.bytes.data(), e.key[2] >> SIZE_SHIFT)};
+        }
+        return {};
+    }
+    // The context of the entries kept.
+    uint64_t context() const { return context_; }
     // Whether a key of this hash may be kept, from the tags alone: false
     // is sure, and needs neither the key nor the context.
     bool may_hold(uint64_t hash) const {
