@@ -25,6 +25,10 @@ constexpr int LINE_BUFFER_SIZE = 4096;
 // LINE_BUFFER_SIZE - 1): scanners that read a word at a time may read them,
 // up to this many bytes past the NUL, without a test of the line's end.
 constexpr int LINE_PADDING = 32;
+// Bytes readable after the text of a file (zero): the line reader copies
+// short pieces of a text as blocks of a fixed size, which may run on past
+// the piece.
+constexpr int TEXT_PADDING = 32;
 // Files included inside each other, the main source counting as the first:
 // deep enough for any real program, shallow enough that a file including
 // itself stops long before memory runs out.
@@ -83,6 +87,11 @@ struct source_origin {
     // ends, NUL and backslashes, then the size): the number of the table
     // kept by the line reader, 0 until the text is first read so.
     mutable uint32_t stops = 0;
+    // Where the storage that holds the text ends for the line reader: the
+    // end of the file's text that holds it and its TEXT_PADDING, or the
+    // text's own end when no file holds it. Found the first time the text
+    // is read.
+    mutable const char* readable_end = nullptr;
 };
 
 // The origin of a source made without one: no name, no text.
