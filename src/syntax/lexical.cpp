@@ -53,6 +53,22 @@ constexpr std::array<uint8_t, 256> digit_radix = [] {
     return radix;
 }();
 
+// How a word starts, for every word an expression reads: a name (a letter,
+// an underscore or a dot) or a run of digits and letters.
+enum : uint8_t { NO_WORD, NAME_START, DIGIT_START };
+constexpr std::array<uint8_t, 256> word_starts = [] {
+    std::array<uint8_t, 256> starts{};
+    for (int c = 0; c < 256; c++) {
+        const char ch = static_cast<char>(c);
+        if (ch == '.' || ch == '_' || is_letter(ch)) {
+            starts[c] = NAME_START;
+        } else if (is_digit(ch)) {
+            starts[c] = DIGIT_START;
+        }
+    }
+    return starts;
+}();
+
 constexpr block_word plain_macro_end[] = {{4, "endm"}, {6, "endmac"}, {8, "endmacro"}, {0, nullptr}};
 constexpr block_word dotted_macro_end[] = {{5, ".endm"}, {7, ".endmac"}, {9, ".endmacro"}, {0, nullptr}};
 constexpr block_word plain_repeat_start[] = {{4, "rept"}, {6, "repeat"}, {0, nullptr}};
@@ -91,11 +107,12 @@ const char* word_end(const char* position) {
 
 name_reading syntax_read_name(const char* text, std::string* local) {
     const char c = text[0];
-    const bool starts_name = c == '.' || c == '_' || is_letter(c);
-    if (!starts_name && !is_digit(c)) return {};
+    const uint8_t start = word_starts[static_cast<unsigned char>(c)];
+    if (start == NO_WORD) return {};
+    const bool starts_name = start == NAME_START;
     // The word as word_end reads it: a name or a run of digits and letters.
     const char* w = identifier_tail(text + 1);
-    if (c != '.' && !is_digit(c) && w[0] == '.' && is_name_char(w[1])) {
+    if (w[0] == '.' && starts_name && c != '.' && is_name_char(w[1])) {
         // scope.name: the scope is the word itself
         const char* after = identifier_tail(w + 1);
         make_local_name(local, text, size_t(w - text), w + 1, size_t(after - (w + 1)));
