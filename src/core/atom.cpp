@@ -383,9 +383,12 @@ bool same_fit(const operand_fit& a, const operand_fit& b) {
 // tried every form before it.
 class form_search {
 public:
-    form_search(int operand_count, const char* const* operands, const int* operand_lengths)
+    form_search(int operand_count, const char* const* operands, const int* operand_lengths,
+                const operand_facts* facts)
         : index_(forms()), count_(operand_count), had_pc_symbol_(current_pc_symbol != nullptr) {
-        for (int i = 0; i < count_; i++) cpu_prepare_operand(&written_[i], operands[i], operand_lengths[i]);
+        for (int i = 0; i < count_; i++) {
+            cpu_prepare_operand(&written_[i], operands[i], operand_lengths[i], facts ? &facts[i] : nullptr);
+        }
         mark_symbol_list();
     }
 
@@ -801,7 +804,7 @@ namespace {
 
 
 instruction* choose_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
-                                const int* operand_lengths) {
+                                const int* operand_lengths, const operand_facts* facts = nullptr) {
     uint32_t first = 0;
     if (!mnemonic_keywords.find(std::string_view(mnemonic, static_cast<size_t>(length)), &first)) {
         std::string name(mnemonic, static_cast<size_t>(length));
@@ -810,7 +813,7 @@ instruction* choose_instruction(const char* mnemonic, int length, int operand_co
     }
     if (operand_count < 0 || operand_count > 3) internal_error(__LINE__, "atom");
     const int end = first < static_cast<uint32_t>(mnemonic_table_size) ? mnemonic_run_ends()[first] : 0;
-    form_search search(operand_count, operands, operand_lengths);
+    form_search search(operand_count, operands, operand_lengths, facts);
     if (instruction* inst = search.run(static_cast<int>(first), end)) return inst;
     report(general_msg::illegal_operand_types);
     return nullptr;
@@ -888,8 +891,8 @@ struct statement_reading {
 };
 
 statement_reading read_statement(const char* mnemonic, int length, int operand_count, const char* const* operands,
-                                 const int* operand_lengths) {
-    instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths);
+                                 const int* operand_lengths, const operand_facts* facts = nullptr) {
+    instruction* statement = choose_instruction(mnemonic, length, operand_count, operands, operand_lengths, facts);
     if (!statement) return {};
     const data_block* encoded = encoded_when_read(statement);
     if (!encoded) return {statement, false, {}};
@@ -993,8 +996,10 @@ atom* new_statement_atom(const char* mnemonic, int length, int operand_count, co
 }
 
 std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, int length, int operand_count,
-                                                         const char* const* operands, const int* operand_lengths) {
-    const statement_reading read = read_statement(mnemonic, length, operand_count, operands, operand_lengths);
+                                                         const char* const* operands, const int* operand_lengths,
+                                                         const operand_facts* facts) {
+    const statement_reading read =
+        read_statement(mnemonic, length, operand_count, operands, operand_lengths, facts);
     if (!read.encoded && !read.inst) return std::nullopt;
     if (read.encoded) {
         append_encoded(read.bytes);

@@ -12,6 +12,7 @@
 #include "core/byte_buffer.h"
 #include "core/encoding_cache.h"
 #include "core/instruction.h"
+#include "core/operand_facts.h"
 #include "core/statement_run.h"
 #include "core/supp.h"
 #include "expr/expr.h"
@@ -184,9 +185,12 @@ atom* new_statement_atom(const char* mnemonic, int length, int operand_count,
 // message. Consecutive statements whose bytes are known when they are read
 // join into one ATOM_RUN, unless a listing is made (it shows each statement's
 // atoms) or the section is uninitialised (each such statement is reported).
-// Answers those bytes, or nothing when the statement was kept.
+// Answers those bytes, or nothing when the statement was kept. The facts,
+// when given, are split_plain_operands's of the operands, which spare their
+// reader a walk over them.
 std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, int length, int operand_count,
-                                                         const char* const* operands, const int* operand_lengths);
+                                                         const char* const* operands, const int* operand_lengths,
+                                                         const operand_facts* facts = nullptr);
 
 // Statements met again. A statement of registers and numbers is encoded the
 // same way wherever and whenever its text stands, under the same processor

@@ -237,16 +237,19 @@ const condition_name* find_condition(const char* name, size_t length) {
 enum : uint8_t { STOPS_PLAIN_WORD = 1, STOPS_WORD_IN_PARENS = 2 };
 constexpr std::array<uint8_t, 256> register_word_stops = [] {
     std::array<uint8_t, 256> stops{};
-    for (char c : {' ', '\t', '+', '-'}) stops[static_cast<unsigned char>(c)] = STOPS_PLAIN_WORD | STOPS_WORD_IN_PARENS;
+    for (char c : {' ', '\t', '+', '-', '\0'}) stops[static_cast<unsigned char>(c)] = STOPS_PLAIN_WORD | STOPS_WORD_IN_PARENS;
     stops[')'] = STOPS_WORD_IN_PARENS;
     return stops;
 }();
 
+// The scan counts characters only, and may look past end, which it cuts
+// the word at afterwards: never past the line's NUL, which stops it, and at
+// most one character past the longest name.
 const char* register_word_end(const char* p, const char* end, bool in_parens) {
     const uint8_t stop = in_parens ? STOPS_WORD_IN_PARENS : STOPS_PLAIN_WORD;
-    const char* limit = end - p > static_cast<ptrdiff_t>(MAX_REGISTER_LENGTH) ? p + MAX_REGISTER_LENGTH + 1 : end;
-    while (p < limit && !(register_word_stops[static_cast<unsigned char>(*p)] & stop)) ++p;
-    return p;
+    size_t n = 0;
+    while (n <= MAX_REGISTER_LENGTH && !(register_word_stops[static_cast<unsigned char>(p[n])] & stop)) ++n;
+    return p + n < end ? p + n : end;
 }
 
 // Skips a character constant or string starting at p; the position of its
@@ -328,6 +331,8 @@ bool parse_value_until(const char* from, const char* stop, operand* op) {
 // was found, and *ok whether the operand ended there.
 bool read_second_register(const char* plus, const char* stop, operand* op, bool* ok) {
     const char* second = skip_spaces(plus + 1, stop);
+    // Mostly a displacement follows: no register name starts otherwise.
+    if (second == stop || !is_letter(*second)) return false;
     const char* second_end = register_word_end(second, stop, true);
     const register_name* reg = find_register(second, static_cast<size_t>(second_end - second));
     if (!reg) return false;
@@ -904,8 +909,18 @@ uint64_t cpu_fitting_classes(uint32_t wanted) {
     }
 }
 
-void cpu_prepare_operand(statement_operand* s, const char* text, int length) {
-    trim_operand_text(&s->text, &s->copy, text, length);
+void cpu_prepare_operand(statement_operand* s, const char* text, int length, const operand_facts* facts) {
+    if (facts) {
+        // What trim_operand_text finds for such a text: nothing to trim, no
+        // quote, and followed by blanks up to the stop that lets it be read
+        // in place.
+        s->text.text = std::string_view(text, static_cast<size_t>(length));
+        s->text.parsed_end = facts->after;
+        s->text.in_place = true;
+        s->text.parens = facts->enclosed ? operand_text::ENCLOSED : operand_text::NO_PARENS;
+    } else {
+        trim_operand_text(&s->text, &s->copy, text, length);
+    }
     const condition_name* c = find_condition(s->text.text.data(), s->text.text.size());
     s->condition_type = c ? static_cast<uint32_t>(c->type) : 0;
     s->condition = c ? c->number : 0;
@@ -913,7 +928,7 @@ void cpu_prepare_operand(statement_operand* s, const char* text, int length) {
     s->read = false;
     s->readable = false;
     s->written = 0;
-    clear_operand(&s->reading);
+    // The reading is cleared when it is made: nothing looks at it before.
 }
 
 void cpu_read_operand(statement_operand* s) {

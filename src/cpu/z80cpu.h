@@ -45,8 +45,11 @@ struct operand_text {
     // it; in a copy, at its end.
     const char* parsed_end = nullptr;
     bool in_place = true;
-    // Its parentheses: none, one pair around the whole text and no quote
-    // (the commonest: (hl), (ix+5)), or any others, which the reader walks.
+    // Its parentheses as far as the reader must know them: none to look at
+    // (none at all, or, known from the one-scan split, balanced ones that
+    // do not enclose the whole text), one pair around the whole text and no
+    // quote (the commonest: (hl), (ix+5)), or any others, which the reader
+    // walks.
     enum parens_kind : uint8_t { NO_PARENS, ENCLOSED, OTHER_PARENS };
     parens_kind parens = NO_PARENS;
 };
@@ -127,8 +130,10 @@ int cpu_parse_operand(const char* text, int length, operand* op, uint32_t requir
 // A statement's operand: prepare it, try it against forms (the first try
 // that needs the reading makes it), and take the accepted form's operand.
 // The text, as for cpu_parse_operand, lies in the statement's line, which
-// must stay unchanged until the statement's form is chosen.
-void cpu_prepare_operand(statement_operand* s, const char* text, int length);
+// must stay unchanged until the statement's form is chosen. The facts, when
+// given, are split_plain_operands's of this text: the text is then taken as
+// it is, without a walk.
+void cpu_prepare_operand(statement_operand* s, const char* text, int length, const operand_facts* facts = nullptr);
 // The classes of written operands (bit n for class n) that can fit the
 // wanted word; a quick refusal before matching.
 uint64_t cpu_fitting_classes(uint32_t wanted);

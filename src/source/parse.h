@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/operand_facts.h"
 #include "core/state.h"
 #include "core/supp.h"
 
@@ -185,8 +186,10 @@ const char* find_operand_end(const char* position);
 // simple (a quote, unbalanced parentheses, an empty operand, more than
 // `most`), which the split by find_operand_end must take, with its
 // messages. A split it gives is the one find_operand_end makes, which then
-// raises no message.
-int split_plain_operands(const char* field, const char** texts, int* lengths, int most);
+// raises no message. With facts, it also gives what it saw of each operand
+// for the operand reader (see core/operand_facts.h).
+int split_plain_operands(const char* field, const char** texts, int* lengths, int most,
+                         operand_facts* facts = nullptr);
 // A copy of the identifier at the cursor, or false (cursor unchanged).
 bool parse_identifier(const char** cursor, std::string* out);
 bool parse_name_or_string(const char** cursor, std::string* out);

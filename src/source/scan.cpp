@@ -94,13 +94,24 @@ const std::array<bool, 256> operand_specials = [] {
     return table;
 }();
 
+bool is_operand_special(char c) { return operand_specials[static_cast<unsigned char>(c)]; }
+
+// The first special character at or after p. Two characters a step: the
+// first is no NUL when the second is read.
+const char* next_operand_special(const char* p) {
+    for (;; p += 2) {
+        if (is_operand_special(p[0])) return p;
+        if (is_operand_special(p[1])) return p + 1;
+    }
+}
+
 }  // namespace
 
 const char* find_operand_end(const char* position) {
     int depth = 0;
     const char* p = position;
     for (;;) {
-        while (!operand_specials[static_cast<unsigned char>(*p)]) ++p;
+        p = next_operand_special(p);
         char c = *p;
         if (at_line_end(p)) {
             if (depth != 0) report(syntax_msg::missing_closing_parenthesis);
@@ -127,13 +138,16 @@ const char* find_operand_end(const char* position) {
     }
 }
 
-int split_plain_operands(const char* field, const char** texts, int* lengths, int most) {
+int split_plain_operands(const char* field, const char** texts, int* lengths, int most, operand_facts* facts) {
     const char* start = field;
     const char* p = field;
     int count = 0;
     int depth = 0;
+    // Where the first parenthesis of this operand outside all others closes:
+    // at its last character when one pair encloses it all.
+    const char* first_close = nullptr;
     for (;; ++p) {
-        while (!operand_specials[static_cast<unsigned char>(*p)]) ++p;
+        p = next_operand_special(p);
         const char c = *p;
         if (c == '(') {
             ++depth;
@@ -141,7 +155,7 @@ int split_plain_operands(const char* field, const char** texts, int* lengths, in
         }
         if (c == ')') {
             if (depth == 0) return -1;
-            --depth;
+            if (--depth == 0 && first_close == nullptr) first_close = p;
             continue;
         }
         if (c == ',' && depth != 0) continue;
@@ -153,8 +167,13 @@ int split_plain_operands(const char* field, const char** texts, int* lengths, in
         if (length == 0 || (!last && count + 1 == most)) return -1;
         texts[count] = start;
         lengths[count] = length;
+        if (facts) {
+            facts[count].after = p;
+            facts[count].enclosed = *start == '(' && first_close == start + length - 1;
+        }
         ++count;
         if (last) return count;
+        first_close = nullptr;
         start = skip_blanks(p + 1);
         p = start - 1;
     }

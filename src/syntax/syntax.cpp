@@ -96,11 +96,16 @@ void parse_statement(char* text) {
     if (macro_names.may_contain(word) && execute_macro(mnemonic, mnemonic_length, operands)) return;
     if (may_name_structure(word) && struct_instance(mnemonic, mnemonic_length, operands)) return;
 
-    const char* texts[MAX_OPERANDS] = {};
-    int lengths[MAX_OPERANDS] = {};
+    // Filled up to count, and read no further.
+    const char* texts[MAX_OPERANDS];
+    int lengths[MAX_OPERANDS];
+    operand_facts facts[MAX_OPERANDS];
+    // The facts of the one-scan split, not of the split by find_operand_end.
+    const operand_facts* known_facts = facts;
     int count = 0;
     const char* q = operands;
-    if (!at_statement_end(q) && (count = split_plain_operands(q, texts, lengths, MAX_OPERANDS)) < 0) {
+    if (!at_statement_end(q) && (count = split_plain_operands(q, texts, lengths, MAX_OPERANDS, facts)) < 0) {
+        known_facts = nullptr;
         count = 0;
         for (;;) {
             const char* end = find_operand_end(q);
@@ -119,7 +124,7 @@ void parse_statement(char* text) {
         check_end_of_line(q);
     }
     const std::optional<std::span<const uint8_t>> bytes =
-        append_statement(mnemonic, mnemonic_length, count, texts, lengths);
+        append_statement(mnemonic, mnemonic_length, count, texts, lengths, known_facts);
     if (bytes && known_as.length != 0 && messages_raised() == messages_before &&
         expression_names_read == names_before) {
         remember_statement(known_as, *bytes);

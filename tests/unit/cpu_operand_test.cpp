@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "core/quom.h"
 #include "cpu/z80cpu.h"
+#include "source/parse.h"
 #include "symbols/symbol.h"
 #include "syntax/syntax.h"
 
@@ -587,6 +588,113 @@ TEST_F(CpuOperand, UnknownWantedClassIsReported) {
         EXPECT_EQ(parse("b", wanted), 0);
         EXPECT_EQ(error_count, before + 1) << wanted;
     }
+}
+
+namespace {
+
+// Whether two readings hold the same tree: kinds, values and symbols.
+bool same_tree(const expr* a, const expr* b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    if (a->kind != b->kind) return false;
+    switch (a->kind) {
+    case NODE_NUMBER: return a->number == b->number;
+    case NODE_SYMBOL: return a->sym == b->sym;
+    case NODE_HUGE: return a->huge.hi == b->huge.hi && a->huge.lo == b->huge.lo;
+    case NODE_FLOAT: return a->fp == b->fp;
+    default: return same_tree(a->left.get(), b->left.get()) && same_tree(a->right.get(), b->right.get());
+    }
+}
+
+// Whether the parenthesis at the text's first character closes at its last,
+// counted here character by character.
+bool encloses_all(std::string_view text) {
+    if (text.empty() || text.front() != '(') return false;
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '(') ++depth;
+        if (text[i] == ')' && --depth == 0) return i + 1 == text.size();
+    }
+    return false;
+}
+
+}  // namespace
+
+// The one-scan split hands the operand reader what it saw of each operand
+// (core/operand_facts.h), and the reader then takes the text without its own
+// walk. Each fact must be what a walk of the text finds, and an operand
+// prepared with the facts must read as one prepared from its text alone:
+// the same text in place, the same condition, the same reading with the same
+// messages, under every processor and dialect. The fields are those the
+// split takes (no quote, balanced parentheses, at most three operands).
+TEST_F(CpuOperand, SplitFactsReadAsTheTextAlone) {
+    const char* const fields[] = {
+        "a", "hl , de", "( hl ),a", "(ix+5),b", "(ix + 5) , b", "(iy-OFS)", "(ix)", "((ix))", "(( ix ))",
+        "(ix+(2*3)),(1+1)*2", "((1+2))", "(1)+(2)", "(1+2)*3", "((a))", "(a)+(b),(c)", "2*(3+4)",
+        "(hl),(ix+1)", "((2))*3", "(((2))*3)", "ix+(2*3)", "(2*3)+ix", "nz,label", "c,(c)", "z", "po",
+        "a\t,\tb\t; c, d", "b ;(", "x;(", "(1,(2,3)),4", "px+hl", "(px+hl)", "(px + hl)", "px+ ", "sp+4",
+        "(sp + 4)", "ix+2*3", "hl ;", "a,b,c", "a\v,\vb", "(hl)\r", "(hli)", "(hld)", "(hl+)", "(hl-)",
+        "( hl- )", "($ff00+c)", "($ff00 + c)", "(0ff00h+c)", "(lbl+c)", "#10", "#lbl", "()", "( )", "(ix+)",
+        "$+3", "-1", "+2", "a b", "b c", "long_symbol_name", "(long_symbol_name+1)", "jkhl", "(bcde)",
+        "gt,lxpc,$+5", "nz , lxpc , 1234h ; three", "lbl ;a comment with a comma, and (",
+    };
+    int operands = 0;
+    for (uint8_t cpu : {CPU_Z80, CPU_8080, CPU_Z180, CPU_R2000, CPU_R4000, CPU_GBZ80}) {
+        cpu_type = cpu;
+        for (bool pindle : {false, true}) {
+            pindle_mode = pindle;
+            for (const char* field : fields) {
+                const char* texts[3] = {};
+                int lengths[3] = {};
+                operand_facts facts[3];
+                const int count = split_plain_operands(field, texts, lengths, 3, facts);
+                ASSERT_GT(count, 0) << field;
+                for (int i = 0; i < count; i++) {
+                    SCOPED_TRACE(testing::Message() << "field \"" << field << "\" operand " << i << " cpu "
+                                                    << int{cpu} << " pindle " << pindle);
+                    operands++;
+                    const std::string_view text(texts[i], static_cast<size_t>(lengths[i]));
+                    const char* after = texts[i] + lengths[i];
+                    while (*after == ' ' || *after == '\t' || *after == '\v' || *after == '\r') ++after;
+                    EXPECT_EQ(facts[i].after, after);
+                    EXPECT_EQ(facts[i].enclosed, encloses_all(text));
+
+                    statement_operand walked;
+                    statement_operand told;
+                    cpu_prepare_operand(&walked, texts[i], lengths[i]);
+                    cpu_prepare_operand(&told, texts[i], lengths[i], &facts[i]);
+                    EXPECT_EQ(told.text.text.data(), walked.text.text.data());
+                    EXPECT_EQ(told.text.text.size(), walked.text.text.size());
+                    EXPECT_EQ(told.text.parsed_end, walked.text.parsed_end);
+                    EXPECT_TRUE(walked.text.in_place);
+                    EXPECT_TRUE(told.text.in_place);
+                    // The walk knows an enclosing pair only when the text
+                    // has no other parenthesis; the facts always know it.
+                    if (walked.text.parens == operand_text::OTHER_PARENS) {
+                        EXPECT_NE(told.text.parens, operand_text::OTHER_PARENS);
+                    } else {
+                        EXPECT_EQ(told.text.parens, walked.text.parens);
+                    }
+                    EXPECT_EQ(told.condition_type, walked.condition_type);
+                    EXPECT_EQ(told.condition, walked.condition);
+                    EXPECT_EQ(told.classes, walked.classes);
+
+                    const unsigned long before = messages_raised();
+                    cpu_read_operand(&walked);
+                    const unsigned long walked_messages = messages_raised() - before;
+                    cpu_read_operand(&told);
+                    EXPECT_EQ(messages_raised() - before - walked_messages, walked_messages);
+                    EXPECT_EQ(told.readable, walked.readable);
+                    EXPECT_EQ(told.written, walked.written);
+                    EXPECT_EQ(told.classes, walked.classes);
+                    EXPECT_EQ(told.reading.reg, walked.reading.reg);
+                    EXPECT_EQ(told.reading.reg2, walked.reading.reg2);
+                    EXPECT_EQ(told.reading.condition, walked.reading.condition);
+                    EXPECT_TRUE(same_tree(told.reading.value.get(), walked.reading.value.get()));
+                }
+            }
+        }
+    }
+    EXPECT_GT(operands, 1000);
 }
 
 // The form search passes over a form when no reading of an operand has a
