@@ -67,8 +67,12 @@ void parse_statement(char* text) {
     if (known_as.length != 0 && append_known_statement(known_as)) return;
     const unsigned long messages_before = messages_raised();
     const unsigned long names_before = expression_names_read;
-    p = skip_white(const_cast<char*>(cpu_parse_special(p)));
-    if (at_statement_end(p)) return;
+    // Most statements start with no prefix word: p stays where it was found
+    // to hold neither white space nor the field's end.
+    if (char* after_prefixes = const_cast<char*>(cpu_parse_special(p)); after_prefixes != p) {
+        p = skip_white(after_prefixes);
+        if (at_statement_end(p)) return;
+    }
 
     if (*p == current_pc_char && p[1] == '=') {
         org_directive(skip_white(p + 2));
