@@ -19,6 +19,7 @@
 #include "source/parse.h"
 #include "symbols/symbol.h"
 #include "symbols/keyword_table.h"
+#include "symbols/name_words.h"
 #include "syntax/syntax.h"
 
 namespace quom {
@@ -183,25 +184,6 @@ int operand_positions(const mnemonic_entry& entry) {
     return entry.operand3 == 0 ? 2 : 3;
 }
 
-// For every table entry, the index after the last entry of the same name:
-// the forms of a mnemonic stand together, and the hash finds the first. A
-// statement tries up to a hundred forms, so the names are compared once
-// here rather than at every form of every statement.
-const std::array<int16_t, mnemonic_table_size>& mnemonic_run_ends() {
-    static const std::array<int16_t, mnemonic_table_size> ends = [] {
-        std::array<int16_t, mnemonic_table_size> e{};
-        int end = mnemonic_table_size;
-        for (int i = mnemonic_table_size - 1; i >= 0; i--) {
-            if (i + 1 < mnemonic_table_size && strcasecmp(mnemonic_table[i].name, mnemonic_table[i + 1].name) != 0) {
-                end = i + 1;
-            }
-            e[i] = static_cast<int16_t>(end);
-        }
-        return e;
-    }();
-    return ends;
-}
-
 // What the form search needs of a table entry, precomputed once a run:
 // the number of operands and, for each slot, the classes of written
 // operands it can take. Most forms of a mnemonic are refused on the class
@@ -221,8 +203,20 @@ struct form_index {
     std::array<std::array<form_set, 64>, 3> slot_takes{};
     // For every number of operands, the entries that have it.
     std::array<form_set, 4> with_positions{};
+    // For every entry, the index after the last entry of the same name:
+    // the forms of a mnemonic stand together, and the hash finds the
+    // first. A statement tries up to a hundred forms, so the names are
+    // compared once here rather than at every form of every statement.
+    std::array<int16_t, mnemonic_table_size> run_ends{};
 
     form_index() {
+        int end = mnemonic_table_size;
+        for (int i = mnemonic_table_size - 1; i >= 0; i--) {
+            if (i + 1 < mnemonic_table_size && strcasecmp(mnemonic_table[i].name, mnemonic_table[i + 1].name) != 0) {
+                end = i + 1;
+            }
+            run_ends[i] = static_cast<int16_t>(end);
+        }
         for (int i = 0; i < mnemonic_table_size; i++) {
             const mnemonic_entry& e = mnemonic_table[i];
             form_slots& f = slots[i];
@@ -232,8 +226,8 @@ struct form_index {
             const uint32_t types[3] = {e.operand1, e.operand2, e.operand3};
             for (int k = 0; k < 3; k++) {
                 f.classes[k] = k < f.positions ? cpu_fitting_classes(types[k]) : 0;
-                for (int c = 0; c < 64; c++) {
-                    if (f.classes[k] >> c & 1) slot_takes[k][c][i / 64] |= bit;
+                for (uint64_t taken = f.classes[k]; taken; taken &= taken - 1) {
+                    slot_takes[k][std::countr_zero(taken)][i / 64] |= bit;
                 }
             }
         }
@@ -245,13 +239,23 @@ const form_index& forms() {
     return index;
 }
 
-// The statement's chosen form and operands, until they are kept in records
-// (keep_instruction) or encoded at once (new_statement_atom).
-struct chosen_statement {
-    instruction inst;
-    operand ops[3];
+// A statement's operands, kept from one statement to the next for the
+// capacity of their texts. Once the form is chosen, each reading, fitted
+// to its slot where it stands, is an operand of the chosen statement until
+// the statement is kept in records (keep_instruction) or encoded at once
+// (new_statement_atom), which takes or releases its tree.
+statement_operand statement_operands[3];
+
+// The chosen statement: its form, and its operands in statement_operands.
+instruction chosen_statement;
+
+// For each operand count, the chosen statement's operand pointers.
+const instruction chosen_operands[4] = {
+    {{nullptr, nullptr, nullptr}, -1, {}},
+    {{&statement_operands[0].reading, nullptr, nullptr}, -1, {}},
+    {{&statement_operands[0].reading, &statement_operands[1].reading, nullptr}, -1, {}},
+    {{&statement_operands[0].reading, &statement_operands[1].reading, &statement_operands[2].reading}, -1, {}},
 };
-chosen_statement chosen;
 
 // What the form search looks at in a reading, in one word: whether it is an
 // operand at all, its type word, its registers and whether it has a value
@@ -262,9 +266,13 @@ constexpr uint64_t no_shape = ~uint64_t{0};
 
 uint64_t reading_shape(const statement_operand& w) {
     const operand& r = w.reading;
-    if (r.reg < 0 || r.reg > 0xffff || r.reg2 < -1 || r.reg2 > 0x3ffd) return no_shape;
-    return uint64_t{w.written} | static_cast<uint64_t>(r.reg) << 32 | static_cast<uint64_t>(r.reg2 + 1) << 48 |
-           uint64_t{r.value != nullptr} << 62 | uint64_t{w.readable} << 63;
+    // reg in 0..0xffff and reg2 in -1..0x3ffd: reg and reg2 + 2 as unsigned
+    // (below 0 wraps to the top) in 16 and 14 bits, tested together. No
+    // shape is then all ones.
+    const uint64_t reg = static_cast<uint32_t>(r.reg);
+    const uint64_t reg2 = static_cast<uint32_t>(static_cast<uint32_t>(r.reg2) + 1);
+    if ((reg >> 16 | (reg2 + 1) >> 14) != 0) return no_shape;
+    return uint64_t{w.written} | reg << 32 | reg2 << 48 | uint64_t{r.value != nullptr} << 62 | uint64_t{w.readable} << 63;
 }
 
 // The courses of earlier form searches. The search tries the forms in table
@@ -278,14 +286,27 @@ uint64_t reading_shape(const statement_operand& w) {
 // knowledge for one state. The steps make a tree: a root for each mnemonic,
 // operand count and set of condition readings, a child for each shape of
 // the reading that the step makes.
+//
+// Every statement walks it, so a walk mostly asks no hash: each step, and
+// each mnemonic's first form, holds the child it led to last, and the
+// table of every (parent, shape) is asked only when that is not the one.
+// Most steps have one child in a program (the readings after "ld a," vary,
+// those after "jp" or "push" hardly).
 class form_memo {
 public:
+    static constexpr int none = -1;
     struct step {
         int operand = -1;  // the operand read next; -1: the form is accepted
         int form = 0;      // the form at which it is read, or the accepted one
-        operand_fit fits[3]{};  // the accepted form's
+        // The child reached last, and the shape that led there.
+        int hint = none;
+        uint64_t hint_shape = 0;
+        // The accepted form's: its fits, and whether the readings made are
+        // those of its operands other than conditions, in operand order
+        // (form_search::readings_in_order).
+        bool in_order = false;
+        operand_fit fits[3]{};
     };
-    static constexpr int none = -1;
 
     // The courses hold for one processor.
     void use_for(uint8_t cpu) {
@@ -296,21 +317,53 @@ public:
 
     void clear() {
         slots_.clear();
+        mask_ = 0;
         steps_.clear();
+        root_hints_.clear();
     }
 
+    // The key of a root: the first form, the operand count and the
+    // condition readings, a byte each. The operands past the count are
+    // stale and masked out (the array always has three).
     static uint64_t root(int first, int count, const statement_operand* written) {
-        uint64_t key = uint64_t{1} << 63 | static_cast<uint64_t>(first) | static_cast<uint64_t>(count) << 16;
-        for (int i = 0; i < count; i++) key |= static_cast<uint64_t>(written[i].condition_type & 0xff) << (24 + 8 * i);
-        return key;
+        static_assert(OPND_CC < 256 && OPND_CC4 < 256, "a condition reading's type word fills a byte");
+        static constexpr uint64_t counted[4] = {0, 0xff, 0xffff, 0xffffff};
+        const uint64_t conditions = uint64_t{written[0].condition_type} | uint64_t{written[1].condition_type} << 8 |
+                                    uint64_t{written[2].condition_type} << 16;
+        return uint64_t{1} << 63 | static_cast<uint64_t>(static_cast<uint32_t>(first)) |
+               static_cast<uint64_t>(count) << 16 | (conditions & counted[count]) << 24;
     }
     static uint64_t after(int id) { return static_cast<uint64_t>(id); }
+
+    // The first step of the root; none when not known.
+    int first_step(int first, uint64_t key) {
+        if (first < 0 || first >= mnemonic_table_size) return find(key, 0);
+        if (root_hints_.empty()) root_hints_.assign(mnemonic_table_size, root_hint{});
+        root_hint& h = root_hints_[static_cast<size_t>(first)];
+        if (h.step != none && h.key == key) return h.step;
+        const int id = find(key, 0);
+        if (id != none) h = {key, id};
+        return id;
+    }
+
+    // The step after the step id once its reading has that shape; none
+    // when not known.
+    int next_step(int id, uint64_t shape) {
+        step& s = steps_[static_cast<size_t>(id)];
+        if (s.hint != none && s.hint_shape == shape) return s.hint;
+        const int child = find(after(id), shape);
+        if (child != none) {
+            s.hint = child;
+            s.hint_shape = shape;
+        }
+        return child;
+    }
 
     // The step from parent (a root, or after() a step) once the reading it
     // made has that shape (0 from a root); none when not known.
     int find(uint64_t parent, uint64_t shape) const {
         if (slots_.empty()) return none;
-        for (size_t i = slot_of(parent, shape);; i = (i + 1) & (slots_.size() - 1)) {
+        for (size_t i = slot_of(parent, shape);; i = (i + 1) & mask_) {
             const slot& s = slots_[i];
             if (s.step == none) return none;
             if (s.parent == parent && s.shape == shape) return s.step;
@@ -323,7 +376,7 @@ public:
         if (steps_.size() >= max_steps) return none;
         if (2 * (steps_.size() + 1) > slots_.size()) grow();
         size_t i = slot_of(parent, shape);
-        while (slots_[i].step != none) i = (i + 1) & (slots_.size() - 1);
+        while (slots_[i].step != none) i = (i + 1) & mask_;
         slots_[i] = {parent, shape, static_cast<int>(steps_.size())};
         steps_.push_back(fresh);
         return slots_[i].step;
@@ -337,31 +390,87 @@ private:
         uint64_t shape = 0;
         int step = none;
     };
+    struct root_hint {
+        uint64_t key = 0;
+        int step = none;
+    };
     // Real programs have a few thousand states; the bound keeps a source
     // that reads every operand differently from growing the memo for ever.
     static constexpr size_t max_steps = size_t{1} << 16;
 
-    size_t slot_of(uint64_t parent, uint64_t shape) const { return slot_for(parent, shape, slots_.size() - 1); }
+    size_t slot_of(uint64_t parent, uint64_t shape) const { return slot_for(parent, shape, mask_); }
 
     void grow() {
         std::vector<slot> old = std::move(slots_);
         slots_.assign(old.empty() ? 256 : 2 * old.size(), slot{});
+        mask_ = slots_.size() - 1;
         for (const slot& s : old) {
             if (s.step == none) continue;
             size_t i = slot_of(s.parent, s.shape);
-            while (slots_[i].step != none) i = (i + 1) & (slots_.size() - 1);
+            while (slots_[i].step != none) i = (i + 1) & mask_;
             slots_[i] = s;
         }
     }
 
     std::vector<slot> slots_;  // open addressing, a power of two long
+    size_t mask_ = 0;          // its size - 1 once it has slots
     std::vector<step> steps_;
+    // For each first form of a mnemonic, the root met last there.
+    std::vector<root_hint> root_hints_;
     uint8_t cpu_ = 0;
 };
 
 form_memo known_courses;
 
-void forget_known_courses() { known_courses.clear(); }
+// The first form of each mnemonic met lately, by its text as written (up
+// to eight characters; most are two to four): most statements find it here
+// without folding their text for the keyword table. The table maps a text
+// to the same entry in every run; the hints are forgotten with the courses
+// all the same. A text the table does not know is never a hint.
+class mnemonic_hints {
+public:
+    bool find(const char* text, uint32_t length, uint32_t* first) const {
+        if (length == 0 || length > 8) return false;
+        const uint64_t word = text_word(text, length);
+        const hint& h = hints_[slot(word, length)];
+        if (h.length != length || h.word != word) return false;
+        *first = h.first;
+        return true;
+    }
+
+    void add(const char* text, uint32_t length, uint32_t first) {
+        if (length == 0 || length > 8) return;
+        const uint64_t word = text_word(text, length);
+        hints_[slot(word, length)] = {word, length, first};
+    }
+
+    void clear() { hints_ = {}; }
+
+private:
+    // The text's bytes, the rest zero: with the length, one word for each
+    // text.
+    static uint64_t text_word(const char* text, uint32_t length) {
+        return length == 8 ? name_words::load_word(text) : name_words::load_tail(text, length);
+    }
+    static size_t slot(uint64_t word, uint32_t length) {
+        return static_cast<size_t>(((word ^ length) * 0x9e3779b97f4a7c15u) >> (64 - slot_bits));
+    }
+
+    struct hint {
+        uint64_t word = 0;
+        uint32_t length = 0;  // 0: none
+        uint32_t first = 0;
+    };
+    static constexpr int slot_bits = 6;
+    std::array<hint, size_t{1} << slot_bits> hints_{};
+};
+
+mnemonic_hints known_mnemonics;
+
+void forget_known_courses() {
+    known_courses.clear();
+    known_mnemonics.clear();
+}
 
 bool same_fit(const operand_fit& a, const operand_fit& b) {
     return a.type == b.type && a.reg == b.reg && a.zero_displacement == b.zero_displacement &&
@@ -383,9 +492,9 @@ bool same_fit(const operand_fit& a, const operand_fit& b) {
 // tried every form before it.
 class form_search {
 public:
-    form_search(int operand_count, const char* const* operands, const int* operand_lengths,
+    form_search(const form_index& index, int operand_count, const char* const* operands, const int* operand_lengths,
                 const operand_facts* facts)
-        : index_(forms()), count_(operand_count), had_pc_symbol_(current_pc_symbol != nullptr) {
+        : index_(index), count_(operand_count), had_pc_symbol_(current_pc_symbol != nullptr) {
         for (int i = 0; i < count_; i++) {
             cpu_prepare_operand(&written_[i], operands[i], operand_lengths[i], facts ? &facts[i] : nullptr);
         }
@@ -398,18 +507,15 @@ public:
         const unsigned long messages_before = messages_raised();
         const uint64_t root = form_memo::root(first, count_, written_);
         int from = first;
-        for (int id = known_courses.find(root, 0); id != form_memo::none;) {
+        for (int id = known_courses.first_step(first, root); id != form_memo::none;) {
             const form_memo::step& next = known_courses.at(id);
-            if (next.operand < 0) {
-                for (int i = 0; i < count_; i++) fits_[i] = next.fits[i];
-                return accept(next.form);
-            }
+            if (next.operand < 0) return accept(next.form, next.fits, next.in_order);
             cpu_read_operand(&written_[next.operand]);
             note_reading(next.operand, next.form);
             from = next.form;
             const uint64_t shape = shapes_[reads_ - 1];
             if (messages_raised() != messages_before || shape == no_shape) break;
-            id = known_courses.find(form_memo::after(id), shape);
+            id = known_courses.next_step(id, shape);
         }
         instruction* inst = search(from, end);
         // A course with a message is not remembered: the message may come
@@ -485,7 +591,7 @@ private:
             if (!fits) return nullptr;
         }
         if (slots.positions != count_) return nullptr;
-        return accept(index);
+        return accept(index, fits_, readings_in_order());
     }
 
     // Operand i has been read at the form.
@@ -497,11 +603,14 @@ private:
         if (!had_pc_symbol_ && current_pc_symbol && pc_symbol_form_ < 0) pc_symbol_form_ = form;
     }
 
-    // The form at index fits, as fits_ says.
-    instruction* accept(int index) {
-        const mnemonic_entry& entry = mnemonic_table[index];
-        const uint32_t types[3] = {entry.operand1, entry.operand2, entry.operand3};
-        if (!symbols_stand(index)) {
+    // The form at index fits, as fits says (fits_, or a remembered
+    // course's). in_order: readings_in_order().
+    instruction* accept(int index, const operand_fit* fits, bool in_order) {
+        if (!symbols_stand(index, in_order)) {
+            const mnemonic_entry& entry = mnemonic_table[index];
+            const uint32_t types[3] = {entry.operand1, entry.operand2, entry.operand3};
+            if (fits != fits_) std::copy(fits, fits + count_, fits_);
+            fits = fits_;
             discard_new_symbols();
             muted_messages muted;
             for (int i = 0; i < count_; i++) {
@@ -510,16 +619,15 @@ private:
                 if (!cpu_fit_operand(&written_[i], types[i], &fits_[i])) internal_error(__LINE__, "atom");
             }
         }
-        instruction* inst = &chosen.inst;
-        *inst = instruction{};
-        cpu_init_instruction_ext(&inst->ext);
-        for (int i = 0; i < count_; i++) {
-            inst->op[i] = &chosen.ops[i];
-            cpu_take_operand(&written_[i], fits_[i], inst->op[i]);
-        }
-        inst->index = index;
-        release_readings();
-        return inst;
+        // Every field written: the operands past the count are none.
+        instruction& inst = chosen_statement;
+        inst = chosen_operands[count_];
+        inst.index = index;
+        cpu_init_instruction_ext(&inst.ext);
+        // The readings become the operands; a condition's reading made at
+        // another form is released there.
+        cpu_fit_readings(written_, fits, count_);
+        return &inst;
     }
 
     // The course this search took, from its root to the accepted form. A
@@ -535,12 +643,13 @@ private:
                 fresh.form = read_forms_[k];
             } else {
                 fresh.form = accepted;
+                fresh.in_order = readings_in_order();
                 for (int i = 0; i < count_; i++) fresh.fits[i] = fits_[i];
             }
             const int id = known_courses.find_or_add(parent, shape, fresh);
             if (id == form_memo::none) return;
             const form_memo::step& known = known_courses.at(id);
-            bool same = known.operand == fresh.operand && known.form == fresh.form;
+            bool same = known.operand == fresh.operand && known.form == fresh.form && known.in_order == fresh.in_order;
             for (int i = 0; i < 3; i++) same = same && same_fit(known.fits[i], fresh.fits[i]);
             if (!same) internal_error(__LINE__, "atom");
             if (k == reads_) return;
@@ -552,14 +661,20 @@ private:
 
     // Whether the symbols the readings made are those of the accepted
     // operands read in order: the readings made are exactly the accepted
-    // operands' other than conditions, in operand order. Otherwise (a
-    // condition name first read as a symbol by a form without a condition,
-    // say) the statement's symbols are discarded and the accepted operands
-    // read again, silently. The "$" symbol is never discarded: read first
-    // at a form that was then refused, it stands before the statement's
-    // other new symbols, so that case too reads again.
-    bool symbols_stand(int index) const {
-        if (pc_symbol_form_ >= 0 && pc_symbol_form_ != index) return false;
+    // operands' other than conditions, in operand order (in_order).
+    // Otherwise (a condition name first read as a symbol by a form without
+    // a condition, say) the statement's symbols are discarded and the
+    // accepted operands read again, silently. The "$" symbol is never
+    // discarded: read first at a form that was then refused, it stands
+    // before the statement's other new symbols, so that case too reads
+    // again.
+    bool symbols_stand(int index, bool in_order) const {
+        return in_order && (pc_symbol_form_ < 0 || pc_symbol_form_ == index);
+    }
+
+    // in_order above, for the readings made and the fits in fits_. It
+    // depends on the course alone, so a remembered course keeps it.
+    bool readings_in_order() const {
         int used = 0;
         for (int i = 0; i < count_; i++) {
             if (fits_[i].by_condition) continue;
@@ -575,15 +690,16 @@ private:
         for (int i = 0; i < count_; i++) written_[i].reading.value.reset();
     }
 
-    // Kept between statements for the capacity of their texts.
-    static inline statement_operand written_[3];
+    static constexpr auto& written_ = statement_operands;
     const form_index& index_;
     int count_;
-    operand_fit fits_[3];
+    // Written before they are read (a fit by its try, a reading by
+    // note_reading): kept between statements rather than cleared for each.
+    static inline operand_fit fits_[3];
     // The readings made, in order: the operand, the form and the shape.
-    int read_order_[3] = {};
-    int read_forms_[3] = {};
-    uint64_t shapes_[3] = {};
+    static inline int read_order_[3];
+    static inline int read_forms_[3];
+    static inline uint64_t shapes_[3];
     int reads_ = 0;
     // The form at which the first "$" of the run was read, when this
     // statement read it.
@@ -806,14 +922,19 @@ namespace {
 instruction* choose_instruction(const char* mnemonic, int length, int operand_count, const char* const* operands,
                                 const int* operand_lengths, const operand_facts* facts = nullptr) {
     uint32_t first = 0;
-    if (!mnemonic_keywords.find(std::string_view(mnemonic, static_cast<size_t>(length)), &first)) {
-        std::string name(mnemonic, static_cast<size_t>(length));
-        report(general_msg::unknown_mnemonic, name.c_str());
-        return nullptr;
+    const uint32_t text_length = static_cast<uint32_t>(length);
+    if (!known_mnemonics.find(mnemonic, text_length, &first)) {
+        if (!mnemonic_keywords.find(std::string_view(mnemonic, static_cast<size_t>(length)), &first)) {
+            std::string name(mnemonic, static_cast<size_t>(length));
+            report(general_msg::unknown_mnemonic, name.c_str());
+            return nullptr;
+        }
+        known_mnemonics.add(mnemonic, text_length, first);
     }
     if (operand_count < 0 || operand_count > 3) internal_error(__LINE__, "atom");
-    const int end = first < static_cast<uint32_t>(mnemonic_table_size) ? mnemonic_run_ends()[first] : 0;
-    form_search search(operand_count, operands, operand_lengths, facts);
+    const form_index& index = forms();
+    const int end = first < static_cast<uint32_t>(mnemonic_table_size) ? index.run_ends[first] : 0;
+    form_search search(index, operand_count, operands, operand_lengths, facts);
     if (instruction* inst = search.run(static_cast<int>(first), end)) return inst;
     report(general_msg::illegal_operand_types);
     return nullptr;
@@ -827,8 +948,7 @@ operand* keep_operand(operand& chosen_operand) {
     if (shared) {
         if (operand* known = shared_operands.find(key)) return known;
     }
-    operand* kept = cpu_new_operand();
-    *kept = std::move(chosen_operand);
+    operand* kept = make_record<operand>(std::move(chosen_operand));
     if (shared) shared_operands.add(key, kept);
     return kept;
 }
@@ -859,13 +979,34 @@ encoding_cache statement_encodings;
 
 // What the encoding of a statement of registers and numbers depends on
 // besides its text: the processor, its options and the options of the
-// expression reader.
-uint64_t encoding_context() {
+// expression reader, as they are now.
+uint64_t current_encoding_context() {
     return uint64_t{cpu_type} | uint64_t{swap_ixiy} << 8 | uint64_t{emulate_missing} << 9 |
            uint64_t{pindle_mode} << 10 | uint64_t{options.escapes_enabled} << 11 |
            uint64_t{options.unsigned_shift} << 12 | static_cast<uint64_t>(bytes_per_address & 0xff) << 16 |
            static_cast<uint64_t>(std::bit_width(address_mask)) << 24 |
            static_cast<uint64_t>(static_cast<unsigned char>(current_pc_char)) << 32;
+}
+
+// Every one of those settings is made while the command line is read and
+// the modules are set up (cpu_options, the option table, cpu_init,
+// syntax_init, compute_address_mask), before the first statement; no
+// statement or directive changes one. So the context is worked out once a
+// run, when the first statement asks, rather than at every statement
+// looked up, and forgotten with the statements kept
+// (forget_statement_encodings, at the start of every run). Each statement
+// remembered checks it against the settings of its time: one changed later
+// without forgetting the statements stops the run there.
+struct settled_context {
+    uint64_t value = 0;
+    bool known = false;
+};
+settled_context statement_context;
+
+// The context of the statements kept: every lookup and addition uses this.
+uint64_t encoding_context() {
+    if (!statement_context.known) statement_context = {current_encoding_context(), true};
+    return statement_context.value;
 }
 
 // Most statements name registers and numbers only: their bytes are known
@@ -878,7 +1019,11 @@ const data_block* encoded_when_read(instruction* statement) {
     if (options.debug || !cpu_encode_fixed(statement, &encoded) || encoded.bytes.size() > ATOM_INLINE_BYTES) {
         return nullptr;
     }
-    for (operand& op : chosen.ops) op = operand{};
+    // The trees go back to their pool now; the next statement writes every
+    // other field.
+    for (operand* op : statement->op) {
+        if (op) op->value.reset();
+    }
     return &encoded;
 }
 
@@ -986,7 +1131,10 @@ void append_encoded(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-void forget_statement_encodings() { statement_encodings.clear(); }
+void forget_statement_encodings() {
+    statement_encodings.clear();
+    statement_context = {};
+}
 
 atom* new_statement_atom(const char* mnemonic, int length, int operand_count, const char* const* operands,
                          const int* operand_lengths) {
@@ -1033,7 +1181,9 @@ bool append_known_statement(const encoding_cache::key& text) {
 }
 
 void remember_statement(const encoding_cache::key& text, std::span<const uint8_t> bytes) {
-    statement_encodings.add(text, encoding_context(), bytes);
+    const uint64_t context = encoding_context();
+    if (context != current_encoding_context()) internal_error(__LINE__, "atom");
+    statement_encodings.add(text, context, bytes);
 }
 
 }  // namespace quom

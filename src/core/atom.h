@@ -199,10 +199,14 @@ std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, i
 // the comment) is then kept with its bytes (core/encoding_cache.h).
 // Appends the statement of that text (its key: encoding_cache::key_of) when
 // its bytes are kept.
+// The processor and options are taken as they were at the first lookup or
+// addition after forget_statement_encodings: none may change until it is
+// called again (an addition under other settings is an internal error).
 bool append_known_statement(const encoding_cache::key& text);
 void remember_statement(const encoding_cache::key& text, std::span<const uint8_t> bytes);
-// Forgets the statements kept: a new run, or a name that may now stand for
-// something else than a mnemonic (a structure).
+// Forgets the statements kept and the settings they were kept under: a new
+// run, or a name that may now stand for something else than a mnemonic (a
+// structure).
 void forget_statement_encodings();
 
 // Rounds pc up to the next multiple of alignment. The alignment is read as

@@ -308,12 +308,6 @@ paren_shape parentheses_of(const char* text, const char* end) {
     return shape;
 }
 
-expr_ptr number_zero() {
-    auto e = std::make_unique<expr>();
-    e->kind = NODE_NUMBER;
-    e->number = 0;
-    return e;
-}
 
 // Parses an expression that must take up the text up to stop exactly: the
 // position where the parser ends when it has read the whole rest (see
@@ -736,6 +730,13 @@ void apply_fit(operand* op, const operand_fit& fit) {
 
 }  // namespace
 
+expr_ptr number_zero() {
+    auto e = std::make_unique<expr>();
+    e->kind = NODE_NUMBER;
+    e->number = 0;
+    return e;
+}
+
 std::vector<std::string_view> register_names() {
     std::vector<std::string_view> names;
     for (const register_name& r : register_table) names.emplace_back(r.name, static_cast<size_t>(r.length));
@@ -857,12 +858,9 @@ const char* cpu_parse_special(char* text) {
     return text;
 }
 
-operand* cpu_new_operand() {
-    operand* op = make_record<operand>();
-    op->type = -1;
-    op->reg = 0;
-    return op;
-}
+// An operand's defaults are those of one not yet matched (type -1, no
+// register).
+operand* cpu_new_operand() { return make_record<operand>(); }
 
 int cpu_parse_operand(const char* text, int length, operand* op, uint32_t required) {
     if (!op) return 0;
@@ -948,22 +946,6 @@ bool cpu_fit_operand(statement_operand* s, uint32_t wanted, operand_fit* fit) {
     }
     if (!s->read) cpu_read_operand(s);
     return s->readable && match_operand(s->reading, wanted, s->written, fit);
-}
-
-void cpu_take_operand(statement_operand* s, const operand_fit& fit, operand* op) {
-    *op = operand{};
-    if (fit.by_condition) {
-        op->type = static_cast<int>(fit.type);
-        op->condition = s->condition;
-        return;
-    }
-    *op = std::move(s->reading);
-    s->reading = operand{};
-    apply_fit(op, fit);
-}
-
-void cpu_init_instruction_ext(instruction_ext* ext) {
-    if (ext) *ext = pending_prefixes;
 }
 
 int cpu_find_base(symbol** base, expr* node, section* sec, target_addr pc) {

@@ -139,9 +139,34 @@ void cpu_prepare_operand(statement_operand* s, const char* text, int length, con
 uint64_t cpu_fitting_classes(uint32_t wanted);
 void cpu_read_operand(statement_operand* s);
 bool cpu_fit_operand(statement_operand* s, uint32_t wanted, operand_fit* fit);
-// Moves the reading (or the condition) into op as fit says.
-void cpu_take_operand(statement_operand* s, const operand_fit& fit, operand* op);
-void cpu_init_instruction_ext(instruction_ext* ext);
+// A tree for the number 0: the displacement of (ix) written without one.
+expr_ptr number_zero();
+// Makes each of the count readings the accepted form's operand where it
+// stands, as its fit says: the form's type word and register, and a
+// displacement 0 for one not written; a condition takes the condition in
+// place of any reading made at another form. Every statement fits its
+// operands, here rather than in a call.
+inline void cpu_fit_readings(statement_operand* written, const operand_fit* fits, int count) {
+    for (int i = 0; i < count; i++) {
+        const operand_fit& fit = fits[i];
+        operand& op = written[i].reading;
+        op.type = static_cast<int>(fit.type);
+        if (fit.by_condition) {
+            op.value.reset();
+            op.reg = 0;
+            op.condition = written[i].condition;
+            op.reg2 = -1;
+            continue;
+        }
+        op.reg = fit.reg;
+        if (fit.zero_displacement) op.value = number_zero();
+    }
+}
+
+// The prefix words of the statement's line; every statement takes them.
+inline void cpu_init_instruction_ext(instruction_ext* ext) {
+    if (ext) *ext = pending_prefixes;
+}
 int32_t cpu_instruction_size(instruction* inst, section* sec, target_addr pc);
 // The encoders replace the content of block (bytes and relocations).
 void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, data_block* block);

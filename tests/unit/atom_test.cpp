@@ -3,11 +3,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/atom.h"
+#include "core/encoding_cache.h"
 #include "core/error.h"
 #include "core/quom.h"
 #include "core/statement_run.h"
@@ -16,6 +18,7 @@
 #include "source/parse.h"
 #include "symbols/symtab.h"
 #include "symbols/symbol.h"
+#include "message_fixture.h"
 
 using namespace quom;
 
@@ -1156,6 +1159,88 @@ TEST_F(RunRecords, TheFinalPassTakesTheKeptStatements) {
     // Left at the last line of each, as the walk statement by statement leaves them.
     EXPECT_EQ(src.line, 9);
     EXPECT_EQ(other.line, 22);
+}
+
+// ---------------------------------------------------------------- statements met again
+
+// The settings that the bytes of a statement kept by its text depend on,
+// restored after each test.
+class KnownStatements : public FinalPass {
+protected:
+    void SetUp() override {
+        FinalPass::SetUp();
+        saved_ = {cpu_type, swap_ixiy, emulate_missing, pindle_mode, options.escapes_enabled,
+                  options.unsigned_shift, bytes_per_address, address_mask, current_pc_char};
+        current_pc_char = '$';
+        set_current_section(create_section("s", "acrwx", 1));
+        forget_statement_encodings();
+    }
+    void TearDown() override {
+        restore_settings();
+        forget_statement_encodings();
+        FinalPass::TearDown();
+    }
+    void restore_settings() const {
+        cpu_type = saved_.cpu;
+        swap_ixiy = saved_.swap;
+        emulate_missing = saved_.emulate;
+        pindle_mode = saved_.pindle;
+        options.escapes_enabled = saved_.escapes;
+        options.unsigned_shift = saved_.unsigned_shift;
+        bytes_per_address = saved_.address_bytes;
+        address_mask = saved_.mask;
+        current_pc_char = saved_.pc_char;
+    }
+    static void remember(std::string_view text, std::vector<uint8_t> bytes) {
+        remember_statement(encoding_cache::key_of(text), bytes);
+    }
+    static bool known(std::string_view text) { return append_known_statement(encoding_cache::key_of(text)); }
+
+    struct settings {
+        uint8_t cpu;
+        bool swap, emulate, pindle, escapes, unsigned_shift;
+        int address_bytes;
+        uint64_t mask;
+        char pc_char;
+    } saved_{};
+};
+
+// They are taken at the first statement after the statements kept were
+// forgotten (as at the start of every run) and must not change before
+// they are forgotten again: a statement remembered after any of them
+// changed stops the run, as a stale context would let a later statement
+// take bytes made under other settings. Once forgotten, the new settings
+// are taken and nothing kept before is found.
+TEST_F(KnownStatements, SettingsAreTakenOnceUntilForgotten) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"processor", [] { cpu_type = cpu_type == CPU_R2000 ? CPU_Z80 : CPU_R2000; }},
+        {"-swapixiy", [] { swap_ixiy = !swap_ixiy; }},
+        {"-rcmemu", [] { emulate_missing = !emulate_missing; }},
+        {"pindle words", [] { pindle_mode = !pindle_mode; }},
+        {"-esc", [] { options.escapes_enabled = !options.escapes_enabled; }},
+        {"-unsshift", [] { options.unsigned_shift = !options.unsigned_shift; }},
+        {"address bytes", [] { bytes_per_address = bytes_per_address == 3 ? 2 : 3; }},
+        {"address mask", [] { address_mask = address_mask == 0xffffff ? 0xffff : 0xffffff; }},
+        {"pc character", [] { current_pc_char = current_pc_char == '$' ? '*' : '$'; }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        forget_statement_encodings();
+        remember("nop", {0x00});
+        EXPECT_TRUE(known("nop"));
+        c.change();
+        EXPECT_RUN_STOPPED(remember("halt", {0x76}), "internal error");
+        reset_message_state();
+        forget_statement_encodings();
+        EXPECT_FALSE(known("nop"));
+        remember("nop", {0x00});
+        EXPECT_TRUE(known("nop"));
+        EXPECT_EQ(error_count, 0);
+        restore_settings();
+    }
 }
 
 namespace {
