@@ -1172,20 +1172,18 @@ std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, i
     return std::nullopt;
 }
 
-bool append_known_statement(std::string_view text, uint64_t hash) {
-    // Half of the lookups are of texts never kept: the tags tell most of
-    // them before the context is worked out.
-    if (options.debug || !statement_encodings.may_hold(hash)) return false;
-    const encoding_cache::lookup known = statement_encodings.find(text, hash, encoding_context());
-    if (!known.found) return false;
+bool append_known_statement(const encoding_cache::key& text) {
+    if (options.debug) return false;
+    const encoding_cache::lookup known = statement_encodings.find_kept(text);
+    if (!known.found || statement_encodings.context() != encoding_context()) return false;
     append_encoded(known.bytes);
     return true;
 }
 
-void remember_statement(std::string_view text, uint64_t hash, std::span<const uint8_t> bytes) {
+void remember_statement(const encoding_cache::key& text, std::span<const uint8_t> bytes) {
     const uint64_t context = encoding_context();
     if (context != current_encoding_context()) internal_error(__LINE__, "atom");
-    statement_encodings.add(text, hash, context, bytes);
+    statement_encodings.add(text, context, bytes);
 }
 
 }  // namespace quom

@@ -10,6 +10,7 @@
 
 #include "core/state.h"
 #include "core/byte_buffer.h"
+#include "core/encoding_cache.h"
 #include "core/instruction.h"
 #include "core/operand_facts.h"
 #include "core/statement_run.h"
@@ -196,13 +197,13 @@ std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, i
 // and options, as long as reading it read no name and raised no message;
 // the statement field's text (prefix words, mnemonic and operands, without
 // the comment) is then kept with its bytes (core/encoding_cache.h).
-// Appends the statement of that text (hash: encoding_cache::hash_of) when
+// Appends the statement of that text (its key: encoding_cache::key_of) when
 // its bytes are kept.
 // The processor and options are taken as they were at the first lookup or
 // addition after forget_statement_encodings: none may change until it is
 // called again (an addition under other settings is an internal error).
-bool append_known_statement(std::string_view text, uint64_t hash);
-void remember_statement(std::string_view text, uint64_t hash, std::span<const uint8_t> bytes);
+bool append_known_statement(const encoding_cache::key& text);
+void remember_statement(const encoding_cache::key& text, std::span<const uint8_t> bytes);
 // Forgets the statements kept and the settings they were kept under: a new
 // run, or a name that may now stand for something else than a mnemonic (a
 // structure).

@@ -19,10 +19,6 @@ uint64_t last_word(const char* at, uint32_t k) {
 }  // namespace
 
 uint64_t encoding_cache::hash_of(std::string_view key) {
-    // Every statement's text is hashed, and those that may be kept are at
-    // most three words long: their words are multiplied apart and mixed
-    // once. The slot is picked by the low bits, which the last step mixes
-    // with the high ones.
     const char* p = key.data();
     const auto n = static_cast<uint32_t>(key.size());
     if (n > 24) return name_words::word_hash<false>(p, n);
@@ -37,35 +33,22 @@ uint64_t encoding_cache::hash_of(std::string_view key) {
     } else {
         first = last_word(p, n);
     }
-    uint64_t h = (first ^ n) * 0x9e3779b97f4a7c15u;
-    h ^= second * 0xc2b2ae3d27d4eb4fu;
-    h ^= third * 0x165667b19e3779f9u;
-    h ^= h >> 29;
-    h *= 0xbf58476d1ce4e5b9u;
-    return h ^ (h >> 32);
+    return hash_of_words(first, second, third, n);
 }
 
-bool encoding_cache::holds(const entry& e, std::string_view key) const {
-    return e.key_length == key.size() && std::memcmp(e.key.data(), key.data(), key.size()) == 0;
-}
-
-encoding_cache::lookup encoding_cache::find(std::string_view key, uint64_t hash, uint64_t context) const {
-    if (sets_.empty() || context != context_ || key.empty() || key.size() > max_key_length) return {};
-    const size_t set = set_of(hash);
-    const uint16_t tag = tag_of(hash);
-    const std::array<uint16_t, ways>& tags = tags_[set];
-    for (size_t way = 0; way < ways; way++) {
-        if (tags[way] != tag) continue;
-        const entry& e = sets_[set].slots[way];
-        if (!holds(e, key)) continue;
-        recent_[set] = static_cast<uint8_t>(way);
-        return {true, std::span<const uint8_t>(e.bytes.data(), e.size)};
+encoding_cache::key encoding_cache::key_of(std::string_view text) {
+    const auto n = static_cast<uint32_t>(text.size());
+    if (n == 0 || n > max_key_length) return {};
+    std::array<uint64_t, 3> words{};
+    for (uint32_t i = 0; i < n; i += 8) {
+        const uint32_t k = std::min<uint32_t>(n - i, 8);
+        words[i / 8] = last_word(text.data() + i, k);
     }
-    return {};
+    return key_of_words(words[0], words[1], words[2], n);
 }
 
-void encoding_cache::add(std::string_view key, uint64_t hash, uint64_t context, std::span<const uint8_t> bytes) {
-    if (key.empty() || key.size() > max_key_length || bytes.size() > max_bytes) return;
+void encoding_cache::add(const key& k, uint64_t context, std::span<const uint8_t> bytes) {
+    if (k.length == 0 || bytes.size() > max_bytes) return;
     if (context != context_) {
         clear();
         context_ = context;
@@ -75,13 +58,13 @@ void encoding_cache::add(std::string_view key, uint64_t hash, uint64_t context, 
         tags_.assign(set_count, {});
         recent_.assign(set_count, 0);
     }
-    const size_t set = set_of(hash);
-    const uint16_t tag = tag_of(hash);
+    const size_t set = set_of(k.hash);
+    const uint16_t tag = tag_of(k.hash);
     std::array<uint16_t, ways>& tags = tags_[set];
     // The key's own slot when it is kept already, else a free one, else
     // the one used less recently.
     size_t way = 0;
-    while (way < ways && !(tags[way] == tag && holds(sets_[set].slots[way], key))) way++;
+    while (way < ways && !(tags[way] == tag && holds(sets_[set].slots[way], k))) way++;
     if (way == ways) {
         way = 0;
         while (way < ways && tags[way] != 0) way++;
@@ -91,9 +74,8 @@ void encoding_cache::add(std::string_view key, uint64_t hash, uint64_t context, 
     tags[way] = tag;
     recent_[set] = static_cast<uint8_t>(way);
     entry& e = sets_[set].slots[way];
-    e.key_length = static_cast<uint8_t>(key.size());
-    std::copy(key.begin(), key.end(), e.key.begin());
-    e.size = static_cast<uint8_t>(bytes.size());
+    e.key = {k.words[0], k.words[1], last_word_with_length(k) | static_cast<uint64_t>(bytes.size()) << SIZE_SHIFT};
+    e.bytes = {};
     std::copy(bytes.begin(), bytes.end(), e.bytes.begin());
 }
 

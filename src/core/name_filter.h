@@ -17,6 +17,7 @@ class name_filter {
 public:
     void add(std::string_view name) {
         if (name.empty()) return;
+        holds_any_ = true;
         if (name.size() > LONGEST) {
             has_longer_ = true;
             return;
@@ -26,7 +27,9 @@ public:
     }
 
     bool may_contain(std::string_view name) const {
-        if (name.empty()) return false;
+        // Most programs declare no structure, and many no macro: their
+        // filters answer every statement without a look at the word.
+        if (!holds_any_ || name.empty()) return false;
         if (name.size() > LONGEST) return has_longer_;
         return (first_[name.size()] & bit(name.front())) != 0 && (last_[name.size()] & bit(name.back())) != 0;
     }
@@ -43,6 +46,7 @@ private:
     std::array<uint64_t, LONGEST + 1> first_{};
     std::array<uint64_t, LONGEST + 1> last_{};
     bool has_longer_ = false;
+    bool holds_any_ = false;
 };
 
 }  // namespace quom

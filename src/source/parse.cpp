@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,9 +60,10 @@ using text_block = std::unique_ptr<char[], text_block_release>;
 // The bytes of a file or pipe read whole. The storage is not zero-filled
 // first: a large source would be written twice, and the pages touched by the
 // zeroing before the read fills them. It always has room for one more byte
-// than it holds, for the line end push_file_source appends. A file is read,
-// not mapped: the run keeps a copy of the text as it was when read, which a
-// file changed or cut short meanwhile does not disturb.
+// than it holds, for the line end push_file_source appends, and
+// TEXT_PADDING bytes beyond its capacity. A file is read, not mapped: the
+// run keeps a copy of the text as it was when read, which a file changed or
+// cut short meanwhile does not disturb.
 struct stream_text {
     text_block bytes;
     size_t size = 0;
@@ -70,7 +72,8 @@ struct stream_text {
     // Room for at least n bytes, the bytes held kept.
     void reserve(size_t n) {
         if (n <= capacity) return;
-        text_block grown(static_cast<char*>(allocate_large_block(n)), text_block_release{n});
+        const size_t allocated = n + TEXT_PADDING;
+        text_block grown(static_cast<char*>(allocate_large_block(allocated)), text_block_release{allocated});
         if (size != 0) std::memcpy(grown.get(), bytes.get(), size);
         bytes = std::move(grown);
         capacity = n;
@@ -91,6 +94,14 @@ struct source_file {
     std::string name;
     stream_text text;
 };
+
+// The files' texts with their padding, for the storage a text lies in
+// (readable_end): macro and repeat bodies lie inside them.
+struct padded_text {
+    const char* begin;
+    const char* end;
+};
+std::vector<padded_text> padded_texts;
 
 // Readings given back by sources whose text is used up, for the next source:
 // every expansion needs one, and at most as many are in use as sources are
@@ -181,6 +192,12 @@ constexpr std::array<uint8_t, 256> line_stop_table = [] {
 // answers for the lines that follow it.
 constexpr size_t CR_SEARCH_STRETCH = 4096;
 
+// The lines the line reader copies as a block of this size: most lines of
+// most programs.
+constexpr size_t SHORT_LINE = 32;
+static_assert(1 + SHORT_LINE <= LINE_BUFFER_SIZE);
+static_assert(SHORT_LINE <= TEXT_PADDING, "the last lines of a file are copied so too");
+
 // The first line end (LF or CR) in [p, end), or end. A source's text holds
 // no NUL (new_source cuts a text at the first; bodies lie inside texts), so
 // outside macro and repeat bodies this is where the line reader stops
@@ -221,6 +238,21 @@ const uint32_t* substitution_stops(const source_origin* origin) {
     return stop_tables[origin->stops - 1].data();
 }
 
+// Where the storage of the origin's text ends (source_origin::readable_end).
+const char* readable_end(const source_origin* origin) {
+    if (origin->readable_end == nullptr) {
+        const char* end = origin->text + origin->size;
+        origin->readable_end = end;
+        // (Pointers into other storage are compared by std::less, whose
+        // order is total.)
+        const std::less<const char*> before;
+        for (const padded_text& t : padded_texts) {
+            if (!before(origin->text, t.begin) && !before(t.end, end)) origin->readable_end = t.end;
+        }
+    }
+    return origin->readable_end;
+}
+
 // The expanded line under construction.
 struct line_output {
     char* text;  // first character of the line
@@ -234,7 +266,20 @@ struct line_output {
         length += static_cast<int>(take);
     }
     void append(char c) { append(&c, 1); }
+    // The same for a piece of a text whose storage runs on to readable:
+    // a short one is copied as a block (what runs past it lands after the
+    // line's end, in the buffer's padding at most).
+    void append_text(const char* s, size_t n, const char* readable) {
+        if (n <= SHORT_LINE && static_cast<size_t>(readable - s) >= SHORT_LINE) {
+            std::memcpy(text + length, s, SHORT_LINE);
+            length += static_cast<int>(std::min(n, static_cast<size_t>(room())));
+            return;
+        }
+        append(s, n);
+    }
 };
+static_assert(1 + LINE_CAPACITY + SHORT_LINE <= LINE_BUFFER_SIZE + LINE_PADDING,
+              "a block copied at the end of the longest line stays in the buffer");
 
 // Decimal digits of value, at least min_digits of them (zero-padded).
 void append_decimal(line_output& out, int64_t value, int min_digits) {
@@ -601,7 +646,9 @@ void push_file_source(const std::string& name, stream_text contents, int depth) 
     }
     contents.reserve(contents.size + 1);  // an empty stream has no storage yet
     contents.bytes[contents.size++] = '\n';
+    std::memset(contents.bytes.get() + contents.size, 0, TEXT_PADDING);
     source_file* read = make_record<source_file>(source_file{name, std::move(contents)});
+    padded_texts.push_back({read->text.bytes.get(), read->text.bytes.get() + read->text.size + TEXT_PADDING});
     const size_t size = nul != std::string_view::npos ? nul : read->text.size;
     // The text holds no NUL now: the origin is made here rather than by
     // new_source(name, text, size), which would look for one again.
@@ -617,6 +664,7 @@ std::vector<std::string> opened_files;
 
 void reset_source_state() {
     current_source = nullptr;
+    padded_texts.clear();
     macro_table = nullptr;
     structure_table = nullptr;
     macro_names.clear();
@@ -803,12 +851,21 @@ char* read_plain_line(source* s) {
     const size_t length = static_cast<size_t>(stop - p);
     char* line = r.line_buffer.data() + 1;
     r.line_buffer[0] = '\0';
-    if (length > static_cast<size_t>(LINE_LIMIT)) {
-        // Reading a character at the limit is fatal: what fits is copied first.
-        std::memcpy(line, p, static_cast<size_t>(LINE_LIMIT));
-        report(general_msg::line_buffer_overflow);
+    if (length <= SHORT_LINE && (static_cast<size_t>(end - p) >= SHORT_LINE ||
+                                 static_cast<size_t>(readable_end(s->origin) - p) >= SHORT_LINE)) {
+        // Most lines are short: where the text's storage has the bytes, a
+        // block of the size of the longest of them is copied (a few moves
+        // instead of a call); what follows the line lands after its end in
+        // the buffer.
+        std::memcpy(line, p, SHORT_LINE);
+    } else {
+        if (length > static_cast<size_t>(LINE_LIMIT)) {
+            // Reading a character at the limit is fatal: what fits is copied first.
+            std::memcpy(line, p, static_cast<size_t>(LINE_LIMIT));
+            report(general_msg::line_buffer_overflow);
+        }
+        std::memcpy(line, p, length);
     }
-    std::memcpy(line, p, length);
     line[length] = '\0';
     if (stop < end) {
         if (*stop == '\r' && stop + 1 < end && stop[1] == '\n') ++stop;
@@ -838,6 +895,7 @@ char* read_expanded_line(source* s) {
     // A body's stops are found once for all its expansions; a file's line
     // ends by the library's searches.
     const uint32_t* marks = s->num_args >= 0 ? substitution_stops(s->origin) : nullptr;
+    const char* readable = readable_end(s->origin);
     size_t next_mark = r.next_stop;
     while (p < end) {
         const char* run;
@@ -854,7 +912,7 @@ char* read_expanded_line(source* s) {
                 out.append(p, static_cast<size_t>(std::max(LINE_LIMIT - out.length, 0)));
                 report(general_msg::line_buffer_overflow);
             }
-            out.append(p, static_cast<size_t>(n));
+            out.append_text(p, static_cast<size_t>(n), readable);
             p = run;
             if (p == end) break;
         }

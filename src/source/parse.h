@@ -22,6 +22,14 @@ struct hashtable;
 
 constexpr int MAX_MACRO_SLOTS = 36;  // argument 0 plus 35 arguments
 constexpr int LINE_BUFFER_SIZE = 4096;
+// Bytes of a line buffer after the last a line may take (its NUL at most at
+// LINE_BUFFER_SIZE - 1): scanners that read a word at a time may read them,
+// up to this many bytes past the NUL, without a test of the line's end.
+constexpr int LINE_PADDING = 32;
+// Bytes readable after the text of a file (zero): the line reader copies
+// short pieces of a text as blocks of a fixed size, which may run on past
+// the piece.
+constexpr int TEXT_PADDING = 32;
 // Files included inside each other, the main source counting as the first:
 // deep enough for any real program, shallow enough that a file including
 // itself stops long before memory runs out.
@@ -50,7 +58,7 @@ struct source_reading {
     std::array<const char*, MAX_MACRO_SLOTS> args;
     std::array<int32_t, MAX_MACRO_SLOTS> arg_len;
     const std::vector<std::string>* param_names = nullptr;
-    std::array<char, LINE_BUFFER_SIZE> line_buffer;
+    std::array<char, LINE_BUFFER_SIZE + LINE_PADDING> line_buffer;
 };
 
 // Where the text of a source comes from, shared by every source that reads
@@ -80,6 +88,11 @@ struct source_origin {
     // ends, NUL and backslashes, then the size): the number of the table
     // kept by the line reader, 0 until the text is first read so.
     mutable uint32_t stops = 0;
+    // Where the storage that holds the text ends for the line reader: the
+    // end of the file's text that holds it and its TEXT_PADDING, or the
+    // text's own end when no file holds it. Found the first time the text
+    // is read.
+    mutable const char* readable_end = nullptr;
 };
 
 // The origin of a source made without one: no name, no text.
@@ -152,7 +165,8 @@ source* new_source(const source_origin* origin);
 // one; the file name is kept as a pointer and must live as long as the run.
 source* new_source(const char* file_name, const char* text, uint32_t size);
 // The next expanded line (NUL-terminated, inside the current source's line
-// buffer, writable), or nullptr at the end of all input.
+// buffer, writable, LINE_PADDING bytes readable after its NUL), or nullptr
+// at the end of all input.
 char* read_next_line();
 const char* skip_to_line_end(const char* position, const char* end);
 

@@ -3,6 +3,8 @@
 // loop: nearly every operand is a name or a number.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,23 @@ inline const char* identifier_tail(const char* p) {
     }
 }
 
+// How a word starts, for every word an expression reads: a name (a letter,
+// an underscore or a dot) or a run of digits and letters. One look-up
+// instead of the tests of each class.
+enum : uint8_t { NO_WORD, NAME_START, DIGIT_START };
+inline constexpr std::array<uint8_t, 256> word_starts = [] {
+    std::array<uint8_t, 256> starts{};
+    for (int c = 0; c < 256; c++) {
+        const char ch = static_cast<char>(c);
+        if (ch == '.' || ch == '_' || is_letter(ch)) {
+            starts[c] = NAME_START;
+        } else if (is_digit(ch)) {
+            starts[c] = DIGIT_START;
+        }
+    }
+    return starts;
+}();
+
 // The local name writers of the two forms of syntax_read_name.
 inline void write_local(std::string* local, std::string_view scope, const char* name, size_t name_length) {
     make_local_name(local, scope.data(), scope.size(), name, name_length);
@@ -38,11 +57,12 @@ inline void write_local(local_name_buffer* local, std::string_view scope, const 
 template <typename Local>
 [[gnu::always_inline]] inline name_reading read_name(const char* text, Local* local) {
     const char c = text[0];
-    const bool starts_name = c == '.' || c == '_' || is_letter(c);
-    if (!starts_name && !is_digit(c)) return {};
+    const uint8_t start = word_starts[static_cast<unsigned char>(c)];
+    if (start == NO_WORD) return {};
+    const bool starts_name = start == NAME_START;
     // The word as word_end reads it: a name or a run of digits and letters.
     const char* w = identifier_tail(text + 1);
-    if (c != '.' && !is_digit(c) && w[0] == '.' && is_name_char(w[1])) {
+    if (w[0] == '.' && starts_name && c != '.' && is_name_char(w[1])) {
         // scope.name: the scope is the word itself
         const char* after = identifier_tail(w + 1);
         write_local(local, std::string_view(text, size_t(w - text)), w + 1, size_t(after - (w + 1)));

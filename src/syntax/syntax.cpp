@@ -17,6 +17,7 @@
 #include "symbols/symbol.h"
 #include "symbols/keyword_table.h"
 #include "syntax/directives_internal.h"
+#include "syntax/statement_key.h"
 #include "syntax/syntax.h"
 
 namespace quom {
@@ -54,46 +55,24 @@ void mark_autoexport(symbol* sym, bool plain_identifier) {
     if (options.autoexp && plain_identifier && sym) sym->flags |= EXPORT;
 }
 
-// The statement field as the statements met again are known by: from its
-// first word to the comment, or to the end when a quote comes first (a
-// comment character may stand in a string), without the white space at
-// its end (which the statement does not read). Empty when it is longer
-// than any text kept.
-struct statement_key {
-    std::string_view text;
-    uint64_t hash = 0;
-};
-
-enum : uint8_t { KEY_PLAIN, KEY_END, KEY_QUOTE };
-const std::array<uint8_t, 256> key_stops = [] {
-    std::array<uint8_t, 256> stops{};
-    stops['\0'] = KEY_END;
-    stops[static_cast<unsigned char>(comment_char)] = KEY_END;
-    stops['"'] = KEY_QUOTE;
-    stops['\''] = KEY_QUOTE;
-    return stops;
-}();
-
-statement_key statement_text(const char* p) {
-    const char* q = p;
-    while (key_stops[static_cast<unsigned char>(*q)] == KEY_PLAIN) ++q;
-    if (*q == '"' || *q == '\'') q += std::strlen(q);
-    while (q > p && is_white_space(q[-1])) --q;
-    const std::string_view text(p, static_cast<size_t>(q - p));
-    if (text.size() > encoding_cache::max_key_length) return {};
-    return {text, encoding_cache::hash_of(text)};
-}
+// A statement's field lies in the line buffer, which has room for the key's
+// reads past its end.
+static_assert(LINE_PADDING + 1 >= static_cast<int>(STATEMENT_KEY_REACH));
 
 void parse_statement(char* text) {
     char* p = skip_white(text);
     if (at_statement_end(p)) return;
     // A statement met before whose bytes are kept takes them at once.
-    const statement_key known_as = statement_text(p);
-    if (!known_as.text.empty() && append_known_statement(known_as.text, known_as.hash)) return;
+    const encoding_cache::key known_as = statement_key(p);
+    if (known_as.length != 0 && append_known_statement(known_as)) return;
     const unsigned long messages_before = messages_raised();
     const unsigned long names_before = expression_names_read;
-    p = skip_white(const_cast<char*>(cpu_parse_special(p)));
-    if (at_statement_end(p)) return;
+    // Most statements start with no prefix word: p stays where it was found
+    // to hold neither white space nor the field's end.
+    if (char* after_prefixes = const_cast<char*>(cpu_parse_special(p)); after_prefixes != p) {
+        p = skip_white(after_prefixes);
+        if (at_statement_end(p)) return;
+    }
 
     if (*p == current_pc_char && p[1] == '=') {
         org_directive(skip_white(p + 2));
@@ -150,9 +129,9 @@ void parse_statement(char* text) {
     }
     const std::optional<std::span<const uint8_t>> bytes =
         append_statement(mnemonic, mnemonic_length, count, texts, lengths, known_facts);
-    if (bytes && !known_as.text.empty() && messages_raised() == messages_before &&
+    if (bytes && known_as.length != 0 && messages_raised() == messages_before &&
         expression_names_read == names_before) {
-        remember_statement(known_as.text, known_as.hash, *bytes);
+        remember_statement(known_as, *bytes);
     }
 }
 

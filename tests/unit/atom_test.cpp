@@ -1192,9 +1192,9 @@ protected:
         current_pc_char = saved_.pc_char;
     }
     static void remember(std::string_view text, std::vector<uint8_t> bytes) {
-        remember_statement(text, encoding_cache::hash_of(text), bytes);
+        remember_statement(encoding_cache::key_of(text), bytes);
     }
-    static bool known(std::string_view text) { return append_known_statement(text, encoding_cache::hash_of(text)); }
+    static bool known(std::string_view text) { return append_known_statement(encoding_cache::key_of(text)); }
 
     struct settings {
         uint8_t cpu;

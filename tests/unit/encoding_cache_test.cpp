@@ -14,14 +14,14 @@ using namespace quom;
 
 namespace {
 
-// The cache with the hash of each key computed here.
+// The cache with the key of each text made here.
 struct keyed_cache {
     encoding_cache cache;
     encoding_cache::lookup find(std::string_view key, uint64_t context) const {
-        return cache.find(key, encoding_cache::hash_of(key), context);
+        return cache.find(encoding_cache::key_of(key), context);
     }
     void add(std::string_view key, uint64_t context, std::span<const uint8_t> bytes) {
-        cache.add(key, encoding_cache::hash_of(key), context, bytes);
+        cache.add(encoding_cache::key_of(key), context, bytes);
     }
     void clear() { cache.clear(); }
 };

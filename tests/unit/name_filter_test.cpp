@@ -30,4 +30,8 @@ TEST(NameFilter, NeverTurnsAwayAnAddedName) {
     filter.clear();
     EXPECT_FALSE(filter.may_contain("db"));
     EXPECT_FALSE(filter.may_contain(longer));
+    // A filter that holds only a long name is not empty.
+    filter.add(longer);
+    EXPECT_TRUE(filter.may_contain(std::string(40, 'q')));
+    EXPECT_FALSE(filter.may_contain("db"));
 }

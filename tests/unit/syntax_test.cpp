@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/chars.h"
 #include "core/options.h"
 #include "source/parse.h"
 #include "symbols/symbol.h"
@@ -203,6 +205,56 @@ TEST(SyntaxLexical, LocalLabelForms) {
     check_buffer(".a", (" " + last_global_label + " a").c_str());
     check_buffer(".ab", (" " + last_global_label + " ab").c_str());
     check_buffer("1$", (" " + last_global_label + " 1$").c_str());
+    last_global_label = saved_scope;
+}
+
+// syntax_read_name against the reading it replaced in the label field and
+// the expression parser, written out a test at a time: every first byte,
+// then the local-label forms after names and digits.
+TEST(SyntaxLexical, ReadNameKindsAndEnds) {
+    std::string saved_scope = last_global_label;
+    last_global_label = "main";
+    const auto reference = [](const char* text, std::string* local) -> name_reading {
+        const char c = text[0];
+        const bool starts_name = c == '.' || c == '_' || is_letter(c);
+        if (!starts_name && !is_digit(c)) return {};
+        const char* w = text + 1;
+        while (is_name_char(*w)) ++w;
+        if (c != '.' && !is_digit(c) && w[0] == '.' && is_name_char(w[1])) {
+            const char* after = w + 1;
+            while (is_name_char(*after)) ++after;
+            *local = " " + std::string(text, w) + " " + std::string(w + 1, after);
+            return {name_kind::local_label, after};
+        }
+        if (c == '.' && w - text >= 2) {
+            *local = " main " + std::string(text + 1, w);
+            return {name_kind::local_label, w};
+        }
+        if (w[0] == '$') {
+            *local = " main " + std::string(text, w + 1);
+            return {name_kind::local_label, w + 1};
+        }
+        if (!starts_name) return {name_kind::none, w};
+        return {name_kind::identifier, w};
+    };
+    std::vector<std::string> texts;
+    for (int first = 1; first < 256; first++) {
+        for (const char* rest : {"", "x1 ", "1$", ".y+", "$", "_.", ". "}) {
+            texts.push_back(std::string(1, static_cast<char>(first)) + rest);
+        }
+    }
+    for (const char* text : {"", "abc+1", "ab.cd.ef", "a.1", "9abc$", "12.x", ".5", "..", "x$$", "_$"}) {
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        std::string found_name = "unchanged";
+        std::string expected_name = "unchanged";
+        const name_reading found = syntax_read_name(text.c_str(), &found_name);
+        const name_reading expected = reference(text.c_str(), &expected_name);
+        EXPECT_EQ(found.kind, expected.kind) << text;
+        EXPECT_EQ(found.end, expected.end) << text;
+        EXPECT_EQ(found_name, expected_name) << text;
+    }
     last_global_label = saved_scope;
 }
 
