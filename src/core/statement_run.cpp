@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "core/supp.h"
 #include "source/parse.h"
+#include "symbols/name_words.h"
 
 namespace quom {
 
@@ -236,23 +237,12 @@ size_t place_record(uint8_t* out, place* at, source* src, int32_t line) {
     }
 }
 
-// Copies n <= SHORT_BYTES bytes: a statement's bytes are too few for a call
-// of memcpy to pay, and two overlapping words (or three single bytes) take
-// any count without a loop.
+// A statement's bytes (at most SHORT_BYTES on the short path) are too few
+// for a call of memcpy to pay: copy_name takes them a word or a few bytes
+// at a time, without a loop at these lengths.
 constexpr size_t SHORT_BYTES = 8;
 void copy_short(uint8_t* out, const uint8_t* in, size_t n) {
-    if (n >= 4) {
-        uint32_t first;
-        uint32_t last;
-        std::memcpy(&first, in, 4);
-        std::memcpy(&last, in + n - 4, 4);
-        std::memcpy(out, &first, 4);
-        std::memcpy(out + n - 4, &last, 4);
-    } else if (n != 0) {
-        out[0] = in[0];
-        out[n / 2] = in[n / 2];
-        out[n - 1] = in[n - 1];
-    }
+    name_words::copy_name(reinterpret_cast<char*>(out), reinterpret_cast<const char*>(in), n);
 }
 
 struct run_store {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/atom.h"
-#include "core/chunk_arena.h"
+#include "core/supp.h"
 #include "core/error.h"
 #include "core/quom.h"
 #include "source/parse.h"
@@ -50,52 +50,17 @@ constexpr uint32_t SYMBOL_TABLE_SLOTS = 4096;
 // of n bytes is at most n / 3 bytes; one with more grows as before.
 constexpr size_t SOURCE_BYTES_PER_SYMBOL = 160;
 
-// Symbol records live in chunks of the run arena that are kept for the run,
-// so that pointers to them stay valid; records freed by discard_new_symbols
-// go to a free list and are reused. The instruction selector discards the
-// imports of every failed operand match, so without reuse the pool would
-// grow with every line of a large source. A chunk holds hundreds of records,
-// one after another: the walks over every symbol after the passes follow the
-// list through neighbouring records, which the processor can stream, where a
-// deque's 512-byte blocks lay them all over the heap (each walk was over 1%
-// of a large program's time). A record is made when it is first handed out,
-// and every record made is destroyed with the store.
-class symbol_store {
-public:
-    symbol_store() = default;
-    symbol_store(const symbol_store&) = delete;
-    symbol_store& operator=(const symbol_store&) = delete;
-    ~symbol_store() { clear(); }
-
-    symbol* make() {
-        if (next_ == end_) add_chunk();
-        return std::construct_at(next_++);
-    }
-
-    void clear() {
-        for (size_t i = 0; i < chunks_.size(); i++) {
-            symbol* first = records(i);
-            std::destroy(first, i + 1 == chunks_.size() ? next_ : first + PER_CHUNK);
-        }
-        std::vector<chunk_ptr>().swap(chunks_);
-        next_ = end_ = nullptr;
-    }
-
-private:
-    static constexpr size_t PER_CHUNK = chunk_arena::CHUNK_BYTES / sizeof(symbol);
-    static_assert(PER_CHUNK >= 64 && alignof(symbol) <= alignof(std::max_align_t));
-    symbol* records(size_t chunk) const { return reinterpret_cast<symbol*>(chunks_[chunk].get()); }
-    void add_chunk() {
-        chunks_.push_back(make_chunk());
-        next_ = records(chunks_.size() - 1);
-        end_ = next_ + PER_CHUNK;
-    }
-
-    std::vector<chunk_ptr> chunks_;
-    symbol* next_ = nullptr;  // the room left in the newest chunk
-    symbol* end_ = nullptr;
-};
-symbol_store symbols;
+// Symbol records live in a pool of their own, in chunks of the run arena
+// that are kept for the run, so that pointers to them stay valid; records
+// freed by discard_new_symbols go to a free list and are reused. The
+// instruction selector discards the imports of every failed operand match,
+// so without reuse the pool would grow with every line of a large source.
+// The walks over every symbol after the passes follow the list through
+// neighbouring records, which the processor can stream, where a deque's
+// 512-byte blocks lay them all over the heap (each walk was over 1% of a
+// large program's time). The pool is this module's own, not the shared one
+// of make_record, because the symbol table is emptied on its own schedule.
+record_detail::record_pool<symbol> symbols;
 symbol* free_symbols = nullptr;
 
 unsigned long temp_label_counter = 0;
@@ -185,7 +150,7 @@ void reset_symbol_state() {
     symbol_list = nullptr;
     symbol_table = nullptr;
     last_global_label.clear();
-    symbols.clear();
+    symbols.release();
     free_symbols = nullptr;
     temp_label_counter = 0;
     discard_mark = nullptr;
