@@ -1,5 +1,6 @@
 // Macro definitions and calls, repeat blocks.
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "core/error.h"
@@ -233,6 +234,17 @@ void start_repeat_source(const char* body, const char* end_position, int32_t cou
     // stop them: one pass does the same nothing.
     s->reading->repeat_count = body == end_position ? 1 : count;
     s->kind = source_kind::repeat;
+    // The body lies in the enclosing text's storage, so what its reading
+    // knows to hold no CR holds for the body too: the body's first line
+    // mostly needs no search for one. (Pointers into other storage are
+    // compared by std::less, whose order is total.)
+    const source_origin* outer = enclosing->origin;
+    const std::less<const char*> before;
+    if (enclosing->reading != nullptr && outer->text != nullptr && !before(body, outer->text) &&
+        !before(outer->text + outer->size, end_position)) {
+        s->reading->no_cr_from = enclosing->reading->no_cr_from;
+        s->reading->no_cr_to = enclosing->reading->no_cr_to;
+    }
     if (enclosing->num_args > 0) {
         s->num_args = enclosing->num_args;
         const source_reading& from = *enclosing->reading;
