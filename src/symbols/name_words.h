@@ -1,8 +1,14 @@
 // Names read a machine word at a time, for the name tables' hash and the
 // keyword tables' packed keys: eight bytes per load instead of a loop over
 // each byte, never reading past the name.
+//
+// A word holds a text's first byte in its lowest byte on every host, as a
+// little-endian load gives: the callers' masks of "the first n bytes", their
+// shifts and their countr_zero / 8 for the first marked byte all count from
+// the low end. On a big-endian host the loads and stores swap the bytes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,19 +18,36 @@ namespace quom::name_words {
 constexpr uint64_t BYTE_ONES = 0x0101010101010101u;
 constexpr uint64_t BYTE_HIGHS = 0x8080808080808080u;
 
+// An unsigned word in memory order from the host's order, the first byte
+// lowest: nothing to do on a little-endian host.
+template <class Word>
+constexpr Word little_endian(Word w) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return w;
+    } else {
+        Word swapped = 0;
+        for (size_t i = 0; i < sizeof w; i++, w >>= 8) swapped = static_cast<Word>((swapped << 8) | (w & 0xff));
+        return swapped;
+    }
+}
+
 inline uint64_t load_word(const char* p) {
     uint64_t w;
     std::memcpy(&w, p, sizeof w);
-    return w;
+    return little_endian(w);
+}
+
+inline uint32_t load_half(const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return little_endian(w);
 }
 
 // The n bytes at p (n < 8) in the low end of a word, the rest zero.
 inline uint64_t load_tail(const char* p, uint32_t n) {
     if (n >= 4) {
-        uint32_t first;
-        uint32_t last;
-        std::memcpy(&first, p, 4);
-        std::memcpy(&last, p + n - 4, 4);
+        const uint32_t first = load_half(p);
+        const uint32_t last = load_half(p + n - 4);
         return first | (static_cast<uint64_t>(last) << (8 * (n - 4)));  // the overlap holds equal bytes
     }
     if (n == 0) return 0;
@@ -43,7 +66,10 @@ inline uint64_t load_rest(const char* text, uint32_t i, uint32_t length) {
     return load_word(text + length - 8) >> (8 * (8 - n));
 }
 
-inline void store_word(char* p, uint64_t w) { std::memcpy(p, &w, sizeof w); }
+inline void store_word(char* p, uint64_t w) {
+    w = little_endian(w);
+    std::memcpy(p, &w, sizeof w);
+}
 
 // Copies the n bytes at from to to (which do not overlap) a word at a
 // time, overlapping the last word with those before it: for the few dozen

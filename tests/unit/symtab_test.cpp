@@ -418,7 +418,8 @@ TEST_F(SymtabTest, ReserveGrowsOnceAndKeepsEntries) {
 // The word-at-a-time helpers of name_words.h against byte loops, for every
 // length up to a few words and every position of a difference: a name
 // compares equal only to itself (in any case when folding), the rest of a
-// word is its last bytes, and a copy writes exactly its bytes.
+// word is its last bytes, a word holds the first byte lowest, and a copy
+// writes exactly its bytes.
 TEST(NameWords, WordHelpersAgreeWithByteLoops) {
     const std::string text = "Ab_9zZ.q0123456789aBcDeFgHiJkLmNoPqRsTuVw@[`{";
     for (uint32_t length = 0; length <= 40; length++) {
@@ -438,6 +439,14 @@ TEST(NameWords, WordHelpersAgreeWithByteLoops) {
             uint64_t expected = 0;
             for (uint32_t k = i; k < length; k++) expected |= uint64_t(uint8_t(a[k])) << (8 * (k - i));
             EXPECT_EQ(name_words::load_rest(a, i, length), expected) << length << " from " << i;
+        }
+        // A word holds the first byte lowest, whatever the host's order.
+        uint64_t first_bytes = 0;
+        for (uint32_t k = 0; k < std::min<uint32_t>(length, 8); k++) first_bytes |= uint64_t(uint8_t(a[k])) << (8 * k);
+        if (length < 8) {
+            EXPECT_EQ(name_words::load_tail(a, length), first_bytes) << length;
+        } else if (length == 8) {
+            EXPECT_EQ(name_words::load_word(a), first_bytes);
         }
         std::string to(length + 16, '-');
         name_words::copy_name(to.data() + 8, a, length);
