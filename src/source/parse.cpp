@@ -858,12 +858,15 @@ char* read_plain_line(source* s) {
         // instead of a call); what follows the line lands after its end in
         // the buffer.
         std::memcpy(line, p, SHORT_LINE);
+    } else if (length > static_cast<size_t>(LINE_LIMIT)) {
+        // Reading a character at the limit is fatal: what fits is copied
+        // first, and the line never goes past the buffer even were the
+        // message to return.
+        std::memcpy(line, p, static_cast<size_t>(LINE_LIMIT));
+        line[LINE_LIMIT] = '\0';
+        report(general_msg::line_buffer_overflow);
+        return line;
     } else {
-        if (length > static_cast<size_t>(LINE_LIMIT)) {
-            // Reading a character at the limit is fatal: what fits is copied first.
-            std::memcpy(line, p, static_cast<size_t>(LINE_LIMIT));
-            report(general_msg::line_buffer_overflow);
-        }
         std::memcpy(line, p, length);
     }
     line[length] = '\0';
