@@ -31,8 +31,9 @@ std::byte* map_aligned(size_t bytes, bool huge_pages) {
     if (mapped == MAP_FAILED) return nullptr;
     const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
     const uintptr_t aligned = (start + align - 1) & ~static_cast<uintptr_t>(align - 1);
+    // The head is empty when the mapping came aligned; the tail never is.
     if (aligned != start) ::munmap(mapped, aligned - start);
-    if (aligned - start != align) ::munmap(reinterpret_cast<void*>(aligned + bytes), align - (aligned - start));
+    ::munmap(reinterpret_cast<void*>(aligned + bytes), align - (aligned - start));
 #ifdef MADV_HUGEPAGE
     // Only advice: where it is refused the region has small pages.
     if (huge_pages) ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
