@@ -174,33 +174,9 @@ symbol* lookup_symbol(const char* name) {
 }
 
 symbol* reference_import(std::string_view name) {
-    if (options.nocase) {
-        const hash_search search = search_symbol(name);
-        if (search.found) return reinterpret_cast<symbol*>(search.data);
-        return create_symbol(name, IMP, search);
-    }
-    // search_symbol's probe written out for the name of nearly every
-    // operand: a symbol found is returned from the loop, and only a miss
-    // makes the search record that create_symbol completes.
-    const char* text = name.data();
-    const auto length = static_cast<uint32_t>(name.size());
-    const uint32_t h = table_hash<false>(text, length);
-    const hashslot* slots = symbol_table->slots.data();
-    const auto mask = static_cast<uint32_t>(symbol_table->slots.size() - 1);
-    for (uint32_t i = hash_home_slot(symbol_table, h);; i = (i + 1) & mask) {
-        const hashslot& slot = slots[i];
-        if (slot.length == FREE_SLOT) {
-            hash_search miss;
-            miss.hash = h;
-            miss.length = length;
-            miss.free_slot = i;
-            return create_symbol(name, IMP, miss);
-        }
-        if (slot.hash == h && slot.length == length) {
-            symbol* s = reinterpret_cast<symbol*>(slot.data);
-            if (name_words::same_words<false>(s->name.c_str(), text, length)) return s;
-        }
-    }
+    const hash_search search = search_symbol(name);
+    if (search.found) return reinterpret_cast<symbol*>(search.data);
+    return create_symbol(name, IMP, search);
 }
 
 symbol* define_equate(const char* name, expr_ptr tree) {
