@@ -384,8 +384,8 @@ void warn_if_truncated(target_addr value, int bits, bool relative) {
 // One immediate field at the emitter's position: a constant, or a
 // relocation against its base symbol; relative to the end of the
 // instruction for the relative jumps (class 6).
-void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& out, int32_t size, section* sec,
-                    target_addr pc) {
+[[gnu::always_inline]] inline void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& out,
+                                                  int32_t size, section* sec, target_addr pc) {
     int width = immediate_width(immediate->type);
     uint32_t offset = out.bit_offset();
     expr* tree = immediate->value.get();
