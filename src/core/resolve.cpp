@@ -179,14 +179,17 @@ void encode_kept_instruction(instruction* inst, section* sec, data_block& scratc
 }
 
 // A kept statement of a run: it was sized when it joined the run, and its
-// size is the one it keeps (see append_statement).
+// size is the one it keeps (see append_statement). It is encoded into its
+// place, whose bytes are zeros until now; relocations go through the
+// scratch list.
 void encode_run_statement(atom* a, run_statement& s, section* sec, data_block& scratch) {
-    cpu_encode_sized(&s.inst, static_cast<int32_t>(s.size), sec, sec->pc, &scratch);
+    scratch.relocs.clear();
+    cpu_encode_into(&s.inst, run_statement_bytes(a, s), sec, sec->pc, &scratch.relocs);
     if (options.pic_check) check_pic_relocs(scratch.relocs);
     if (options.debug && cpu_instruction_size(&s.inst, sec, sec->pc) != static_cast<int32_t>(s.size)) {
         internal_error(__LINE__, "quom");
     }
-    fill_run_statement(a, s, {scratch.bytes.data(), scratch.bytes.size()}, scratch.relocs);
+    add_run_statement_relocs(a, s, scratch.relocs);
 }
 
 void encode_instruction(atom* a, section* sec, data_block& scratch) {

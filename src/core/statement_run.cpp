@@ -440,15 +440,12 @@ bool extend_run_with_bytes(atom* run, source* src, int32_t line, std::span<const
     return true;
 }
 
-void fill_run_statement(atom* run, const run_statement& statement, std::span<const uint8_t> bytes,
-                        const reloc_list& relocs) {
-    if (bytes.size() != statement.size) internal_error(__LINE__, "statement_run");
-    uint8_t* to = run->run->bytes + statement.offset;
-    if (bytes.size() <= SHORT_BYTES) {
-        copy_short(to, bytes.data(), bytes.size());
-    } else {
-        std::memcpy(to, bytes.data(), bytes.size());
-    }
+std::span<uint8_t> run_statement_bytes(atom* run, const run_statement& statement) {
+    if (statement.offset + statement.size > run->run->size) internal_error(__LINE__, "statement_run");
+    return {run->run->bytes + statement.offset, statement.size};
+}
+
+void add_run_statement_relocs(atom* run, const run_statement& statement, const reloc_list& relocs) {
     if (relocs.empty()) return;
     reloc_list& kept = store.relocs[run->run];
     for (reloc r : relocs) {

@@ -121,11 +121,12 @@ bool extend_run(atom* run, source* src, int32_t line, const run_piece& piece);
 // last one closely.
 bool extend_run_with_bytes(atom* run, source* src, int32_t line, std::span<const uint8_t> bytes);
 
-// The encoded bytes of a statement (from the final pass) into its place in
-// the run, with its relocations, whose bit offsets count from the
-// statement's first byte.
-void fill_run_statement(atom* run, const run_statement& statement, std::span<const uint8_t> bytes,
-                        const reloc_list& relocs);
+// The place of a statement's bytes in its run, which the final pass encodes
+// a kept statement into (zeros until then).
+std::span<uint8_t> run_statement_bytes(atom* run, const run_statement& statement);
+// The relocations of a statement encoded into its place, whose bit offsets
+// count from the statement's first byte.
+void add_run_statement_relocs(atom* run, const run_statement& statement, const reloc_list& relocs);
 
 // The relocations of a run's bytes (bit offsets from the run's first byte),
 // in the order they were made; nullptr when there are none.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -173,6 +174,10 @@ void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, dat
 // The same for an instruction that cpu_instruction_size has sized already,
 // to `size`: sizing settles the form, and sizing again keeps it and the size.
 void cpu_encode_sized(instruction* inst, int32_t size, section* sec, target_addr pc, data_block* block);
+// The same into room of its own: the instruction's size in zero bytes (they
+// stay zero where it is refused); its relocations are appended to relocs,
+// with bit offsets from the first of the bytes.
+void cpu_encode_into(instruction* inst, std::span<uint8_t> bytes, section* sec, target_addr pc, reloc_list* relocs);
 // Encodes, silently, an instruction whose bytes cannot depend on its address
 // or on any symbol, and that encodes without a message; false (block
 // unspecified) for any other. inst is left as it is.

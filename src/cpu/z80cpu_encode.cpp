@@ -191,12 +191,13 @@ bool constant_value(const expr* tree, target_addr* value, section* sec, target_a
     return evaluate_expr(tree, value, sec, pc) != 0;
 }
 
-// Writes bytes into a block whose size was fixed beforehand; running past it
-// would mean that sizing and encoding disagree. The block's bytes are not
-// resized while it writes, so their place and count are taken once.
+// Writes bytes into room whose size was fixed beforehand (a block's bytes,
+// or a statement's place in its run); running past it would mean that
+// sizing and encoding disagree. Relocations go to their own list, with bit
+// offsets from the room's first byte.
 struct emitter {
-    explicit emitter(data_block* b) : block(b), bytes(b->bytes.data()), size(b->bytes.size()) {}
-    data_block* block;  // for the relocations
+    emitter(uint8_t* room, size_t room_size, reloc_list* r) : relocs(r), bytes(room), size(room_size) {}
+    reloc_list* relocs;
     uint8_t* bytes;
     size_t size;
     size_t pos = 0;
@@ -215,11 +216,11 @@ struct emitter {
 // low- or high-byte form: the field holds that byte and the relocation's
 // mask selects the same bits. The tree is evaluated again because the base
 // search may have rewritten a division, modulo or and into such a form.
-target_addr relocate_with_byte_select(expr* tree, symbol* base, target_addr value, data_block* block, int type,
+target_addr relocate_with_byte_select(expr* tree, symbol* base, target_addr value, reloc_list* relocs, int type,
                                       uint32_t bits, uint32_t bit_offset, section* sec, target_addr pc) {
     int select = byte_select;
     if (select) evaluate_expr(tree, &value, sec, pc);
-    reloc* r = add_reloc(&block->relocs, base, value, type, bits, bit_offset);
+    reloc* r = add_reloc(relocs, base, value, type, bits, bit_offset);
     if (select == OP_LOW_BYTE) {
         if (r) r->mask = 0xff;
         value &= 0xff;
@@ -234,7 +235,7 @@ target_addr relocate_with_byte_select(expr* tree, symbol* base, target_addr valu
 // the value with an absolute relocation against its base symbol. A
 // difference with a label of this section (x-$) has no absolute base: an
 // abs relocation would silently drop the subtraction.
-target_addr absolute_field(expr* tree, data_block* block, uint32_t bits, uint32_t bit_offset, section* sec,
+target_addr absolute_field(expr* tree, reloc_list* relocs, uint32_t bits, uint32_t bit_offset, section* sec,
                            target_addr pc) {
     target_addr value = 0;
     if (!tree || constant_value(tree, &value, sec, pc)) return value;
@@ -244,7 +245,7 @@ target_addr absolute_field(expr* tree, data_block* block, uint32_t bits, uint32_
         report(general_msg::illegal_relocation);
         return value;
     }
-    return relocate_with_byte_select(tree, base, value, block, RELOC_ABS, bits, bit_offset, sec, pc);
+    return relocate_with_byte_select(tree, base, value, relocs, RELOC_ABS, bits, bit_offset, sec, pc);
 }
 
 // A value that must be a constant to be folded into the opcode. The rst
@@ -270,7 +271,7 @@ bool constant_operand(const operand* op, const mnemonic_entry& e, section* sec, 
 // The 16-bit address field of an emulation sequence.
 void emulation_address(emitter& out, expr* tree, section* sec, target_addr pc) {
     uint32_t offset = out.bit_offset();
-    out.put_le(static_cast<uint32_t>(absolute_field(tree, out.block, 16, offset, sec, pc)), 2);
+    out.put_le(static_cast<uint32_t>(absolute_field(tree, out.relocs, 16, offset, sec, pc)), 2);
 }
 
 // A block compare or digit rotate on a Rabbit becomes a call of a routine
@@ -383,9 +384,8 @@ void warn_if_truncated(target_addr value, int bits, bool relative) {
 // One immediate field at the emitter's position: a constant, or a
 // relocation against its base symbol; relative to the end of the
 // instruction for the relative jumps (class 6).
-void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& out, int32_t size, section* sec,
-                    target_addr pc) {
-    data_block* block = out.block;
+[[gnu::always_inline]] inline void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& out,
+                                                  int32_t size, section* sec, target_addr pc) {
     int width = immediate_width(immediate->type);
     uint32_t offset = out.bit_offset();
     expr* tree = immediate->value.get();
@@ -404,11 +404,11 @@ void emit_immediate(const operand* immediate, const mnemonic_entry& e, emitter& 
             if (byte_select) {
                 report(general_msg::illegal_relocation);
             } else {
-                add_reloc(&block->relocs, base, wrap_sub(v, 1), RELOC_PC, 8 * width, offset);
+                add_reloc(out.relocs, base, wrap_sub(v, 1), RELOC_PC, 8 * width, offset);
                 v = wrap_sub(v, wrap_add(pc, size));
             }
         } else {
-            v = relocate_with_byte_select(tree, base, v, block, RELOC_ABS, 8 * width, offset, sec, pc);
+            v = relocate_with_byte_select(tree, base, v, out.relocs, RELOC_ABS, 8 * width, offset, sec, pc);
         }
     }
     if (width == 1 && (v < -128 || v > (relative ? 127 : 255))) {
@@ -743,7 +743,7 @@ void emit_index_prefix(int index_prefix, const mnemonic_entry& e, emitter& out) 
 // it is out of range.
 bool emit_displacement(const operand* displaced, emitter& out, section* sec, target_addr pc) {
     uint32_t offset = out.bit_offset();
-    target_addr d = absolute_field(displaced->value.get(), out.block, 8, offset, sec, pc);
+    target_addr d = absolute_field(displaced->value.get(), out.relocs, 8, offset, sec, pc);
     // (sp+n) and (hl+n) on the Rabbits take an unsigned offset as well;
     // the Game Boy's sp+e outside parentheses is signed.
     bool unsigned_too =
@@ -906,9 +906,10 @@ namespace {
 // Every check runs before anything is written, so that a statement reports
 // all its faults; a refused statement keeps its size, in zero bytes. The
 // size is cpu_instruction_size's for inst, which has settled the form.
-void encode_checked(instruction* inst, int32_t size, section* sec, target_addr pc, data_block* block) {
+void encode_checked(instruction* inst, int32_t size, section* sec, target_addr pc, uint8_t* bytes,
+                    reloc_list* relocs) {
     const mnemonic_entry& e = entry_of(inst);
-    emitter out{block};
+    emitter out{bytes, static_cast<size_t>(size), relocs};
 
     const processor_verdict verdict = check_processor(e, out, sec, pc);
     if (verdict == processor_verdict::emulated) return;
@@ -937,13 +938,14 @@ bool plain_statement(const instruction* inst, const form_row& row) {
 }
 
 // encode_checked for a plain statement (plain_statement) whose operands w
-// has walked, into block's `size` zero bytes: the processor and prefix-word
+// has walked, into `size` zero bytes: the processor and prefix-word
 // checks cannot speak, and when no index register is one the processor
 // reports, what is left are the operands' own checks, in the same order, and
 // the bytes. False, with nothing done, when an index register needs the
 // checks.
 [[gnu::always_inline]] inline bool encode_plain(const instruction* inst, const form_row& row, const operand_walk& w,
-                                                int32_t size, section* sec, target_addr pc, data_block* block) {
+                                                int32_t size, section* sec, target_addr pc, uint8_t* bytes,
+                                                reloc_list* relocs) {
     // check_index_registers: its messages on this processor.
     if (((w.types & OPND_INDEX) && (row.flags & FORM_INDEX_CHECKED)) ||
         (w.index_half && (row.flags & FORM_HALF_CHECKED))) {
@@ -957,7 +959,7 @@ bool plain_statement(const instruction* inst, const form_row& row) {
 
     // The bytes of emit_index_prefix and emit_body. The opcode's byte count
     // is what the size leaves.
-    emitter out{block};
+    emitter out{bytes, static_cast<size_t>(size), relocs};
     if (row.index_prefix == index_prefix_rule::ldp) {
         out.put(static_cast<uint8_t>(index_prefix ? index_prefix : PREFIX_ED));
     } else if (index_prefix && row.index_prefix == index_prefix_rule::before_opcode) {
@@ -979,17 +981,21 @@ bool plain_statement(const instruction* inst, const form_row& row) {
     return true;
 }
 
-void encode_sized(instruction* inst, int32_t size, section* sec, target_addr pc, data_block* block) {
-    block->bytes.assign(static_cast<size_t>(size), 0);
-    block->relocs.clear();
+void encode_into(instruction* inst, int32_t size, section* sec, target_addr pc, uint8_t* bytes, reloc_list* relocs) {
     if (inst->index < 0) return;
     const form_row& row = row_of(inst->index);
     if (plain_statement(inst, row)) {
         operand_walk w;
         walk_operands(inst, row, &w);
-        if (encode_plain(inst, row, w, size, sec, pc, block)) return;
+        if (encode_plain(inst, row, w, size, sec, pc, bytes, relocs)) return;
     }
-    encode_checked(inst, size, sec, pc, block);
+    encode_checked(inst, size, sec, pc, bytes, relocs);
+}
+
+void encode_sized(instruction* inst, int32_t size, section* sec, target_addr pc, data_block* block) {
+    block->bytes.assign(static_cast<size_t>(size), 0);
+    block->relocs.clear();
+    encode_into(inst, size, sec, pc, block->bytes.data(), &block->relocs);
 }
 
 }  // namespace
@@ -998,7 +1004,7 @@ void cpu_encode_checked(instruction* inst, int32_t size, section* sec, target_ad
     block->bytes.assign(static_cast<size_t>(size), 0);
     block->relocs.clear();
     if (inst->index < 0) return;
-    encode_checked(inst, size, sec, pc, block);
+    encode_checked(inst, size, sec, pc, block->bytes.data(), &block->relocs);
 }
 
 void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, data_block* block) {
@@ -1007,6 +1013,10 @@ void cpu_encode_instruction(instruction* inst, section* sec, target_addr pc, dat
 
 void cpu_encode_sized(instruction* inst, int32_t size, section* sec, target_addr pc, data_block* block) {
     encode_sized(inst, size, sec, pc, block);
+}
+
+void cpu_encode_into(instruction* inst, std::span<uint8_t> bytes, section* sec, target_addr pc, reloc_list* relocs) {
+    encode_into(inst, static_cast<int32_t>(bytes.size()), sec, pc, bytes.data(), relocs);
 }
 
 bool cpu_encode_fixed(const instruction* inst, data_block* block) {
@@ -1025,7 +1035,9 @@ bool cpu_encode_fixed(const instruction* inst, data_block* block) {
             muted_messages muted;
             block->bytes.assign(static_cast<size_t>(size), 0);
             block->relocs.clear();
-            if (encode_plain(inst, row, w, size, nullptr, 0, block)) return !muted.any_raised() && block->relocs.empty();
+            if (encode_plain(inst, row, w, size, nullptr, 0, block->bytes.data(), &block->relocs)) {
+                return !muted.any_raised() && block->relocs.empty();
+            }
         }
     }
     // Sizing may take another form of the mnemonic or add altd; the caller's
@@ -1057,7 +1069,7 @@ void cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc, d
         symbol* base = nullptr;
         int found = find_expr_base(tree, &base, sec, pc);
         if (found == ABSOLUTE_BASE && base) {
-            value = relocate_with_byte_select(tree, base, value, block, RELOC_ABS, bits, 0, sec, pc);
+            value = relocate_with_byte_select(tree, base, value, &block->relocs, RELOC_ABS, bits, 0, sec, pc);
         } else if (found == PC_RELATIVE_BASE && base && !byte_select) {
             add_reloc(&block->relocs, base, value, RELOC_PC, bits, 0);
         } else {

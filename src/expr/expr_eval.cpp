@@ -409,6 +409,17 @@ void simplify_expr(expr* tree) {
 
 
 int evaluate_expr(const expr* tree, target_addr* value, section* sec, target_addr pc) {
+    // Most trees the final pass evaluates are one label (a jump or call
+    // target, an address loaded): analyze_symbol's value and constness of a
+    // label, without a walk. The current position is placed by the walk.
+    if (tree != nullptr && tree->kind == NODE_SYMBOL) {
+        const symbol* s = tree->sym;
+        if (s->type == LAB && s != current_pc_symbol) {
+            *value = s->pc;
+            const uint32_t fixed = SECTION_UNALLOCATED | (org_labels_fixed ? SECTION_ABSOLUTE : 0u);
+            return s->sec != nullptr && (s->sec->flags & fixed) != 0;
+        }
+    }
     analysis a = analyze(tree, sec, pc);
     *value = a.value;
     return a.constant;

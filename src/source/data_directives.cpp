@@ -5,24 +5,93 @@
 #include <string>
 
 #include "core/atom.h"
+#include "core/chars.h"
+#include "core/options.h"
+#include "core/state.h"
 #include "core/error.h"
 #include "core/supp.h"
 #include "cpu/z80cpu.h"
 #include "expr/expr.h"
 #include "source/parse.h"
 #include "source/reader.h"
+#include "syntax/syntax.h"
 
 namespace quom {
 
 namespace {
 
+// The operand [start, end) of a data list read as cpu_parse_operand reads a
+// data operand whose text starts with no letter (so names no register), no
+// '#' and has no parenthesis and no quote: the expression parser reads it
+// where it stands and must stop at `end` (the comma, the comment or the line
+// end after it, which continue no expression), and the value is the whole
+// operand. Answers false, with nothing read, for any other text, which the
+// operand reader takes; true with *value set (nothing when the text is no
+// expression to its end).
+bool read_plain_value(const char* start, const char* end, expr_ptr* value) {
+    const int length = trimmed_length(end, start);
+    if (length == 0 || is_letter(*start) || *start == '#') return false;
+    if (*end != ',' && *end != comment_char && *end != '\0') return false;
+    for (const char* p = start; p != start + length; ++p) {
+        if (*p == '(' || *p == ')' || *p == '"' || *p == '\'') return false;
+    }
+    const char* cursor = start;
+    expr_ptr tree = parse_expression(&cursor);
+    if (cursor == end) *value = std::move(tree);
+    return true;
+}
+
+// Whether the final pass, encoding a data definition of this value, would
+// raise no message: a field holds the signed and the unsigned values of its
+// width (see cpu_encode_data).
+bool fits_silently(target_addr value, int bits) {
+    if (bits >= 32) return true;
+    return value >= -(int64_t{1} << (bits - 1)) && value <= (int64_t{1} << bits) - 1;
+}
+
+// A number in a data list is known when it is read: its bytes go into an
+// atom as the final pass would leave the data definition (ATOM_DATA with the
+// bytes in its payload word), without an operand, a definition and their
+// encoding. Not for a value the final pass reports, not in a structure's
+// layout (an unallocated section: its fields are copied as definitions), and
+// not under -debug, whose dump shows a definition that an error kept from the
+// final pass as such.
+bool append_number(const expr* tree, int bits, int byte_offset) {
+    if (tree->kind != NODE_NUMBER || byte_offset != 0 || options.debug || !fits_silently(tree->number, bits)) {
+        return false;
+    }
+    const section* sec = current_section;
+    if (!sec || (sec->flags & SECTION_UNALLOCATED)) return false;
+    atom* a = new_data_atom(nullptr, 1);
+    const int count = (bits + 7) / 8;
+    a->bytes_inline = true;
+    a->inline_size = static_cast<uint8_t>(count);
+    put_bytes_le(a->bytes, static_cast<uint32_t>(tree->number), count);
+    append_atom(nullptr, a);
+    return true;
+}
+
 // The expression path of a data operand: [start, end) becomes a data
 // definition of the given width, the byte offset added in front.
 void append_data_operand(const char* start, const char* end, int bits, int byte_offset) {
-    operand* op = cpu_new_operand();
-    if (!cpu_parse_operand(start, trimmed_length(end, start), op, OPND_ANY)) {
-        report(syntax_msg::invalid_data_operand);
-        return;
+    expr_ptr value;
+    operand* op = nullptr;
+    if (read_plain_value(start, end, &value)) {
+        if (!value) {
+            report(syntax_msg::invalid_data_operand);
+            return;
+        }
+        if (append_number(value.get(), bits, byte_offset)) return;
+        // What the operand reader makes of such a value.
+        op = cpu_new_operand();
+        op->value = std::move(value);
+        op->type = OPND_ANY;
+    } else {
+        op = cpu_new_operand();
+        if (!cpu_parse_operand(start, trimmed_length(end, start), op, OPND_ANY)) {
+            report(syntax_msg::invalid_data_operand);
+            return;
+        }
     }
     if (byte_offset != 0) {
         op->value = make_expr(OP_ADD, make_number_expr(byte_offset), std::move(op->value));
