@@ -53,8 +53,8 @@ void encoding_cache::add(const key& k, uint64_t context, std::span<const uint8_t
         clear();
         context_ = context;
     }
-    if (sets_.empty()) {
-        sets_.resize(set_count);
+    if (!sets_) {
+        sets_ = std::make_unique_for_overwrite<entry_set[]>(set_count);
         tags_.assign(set_count, {});
         recent_.assign(set_count, 0);
     }
@@ -80,8 +80,7 @@ void encoding_cache::add(const key& k, uint64_t context, std::span<const uint8_t
 }
 
 void encoding_cache::clear() {
-    sets_.clear();
-    sets_.shrink_to_fit();
+    sets_.reset();
     tags_.clear();
     tags_.shrink_to_fit();
     recent_.clear();

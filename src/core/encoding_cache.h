@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -126,9 +127,12 @@ private:
     // The key's words as a key holds them, but for the two top bytes of
     // the last, which no key reaches: the key's length and the number of
     // bytes kept.
+    // Not initialised: a slot is read only once its tag says it is written
+    // (a tag is never 0, the tag of a free slot), so the sets need no
+    // clearing when they are made.
     struct entry {
-        std::array<uint64_t, 3> key{};
-        std::array<uint8_t, max_bytes> bytes{};
+        std::array<uint64_t, 3> key;
+        std::array<uint8_t, max_bytes> bytes;
     };
     static_assert(sizeof(entry) == 32);
     static_assert(max_key_length <= 22, "the top two bytes of the last key word hold the lengths");
@@ -149,7 +153,7 @@ private:
 
     std::vector<std::array<uint16_t, ways>> tags_;  // per set and slot, 0 when free
     mutable std::vector<uint8_t> recent_;           // per set, the slot used last (a lookup notes it)
-    std::vector<entry_set> sets_;                   // set_count of each once anything is kept
+    std::unique_ptr<entry_set[]> sets_;             // set_count of them once anything is kept
     uint64_t context_ = 0;
 };
 
