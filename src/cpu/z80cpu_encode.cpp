@@ -458,44 +458,42 @@ bool check_prefix_words(const instruction* inst, const mnemonic_entry& e) {
 
 bool is_cb_form(const mnemonic_entry& e) { return e.opcode >= 0xcb00 && e.opcode <= 0xcbff; }
 
-// What the operands of an instruction bring to its checks and bytes, found
-// in one walk over them.
-struct operand_summary {
-    bool index_half = false;      // an 8-bit half of ix or iy
-    bool index_register = false;  // any index register
-    int index_prefix = 0;         // DD or FD for the last operand that names ix or iy
-    const operand* displaced = nullptr;  // the first one with a displacement
-    // The immediates in operand order.
-    const operand* immediates[MAX_SLOTS] = {};
+// What one walk over a statement's operands tells its checks, its size and
+// its bytes.
+struct operand_walk {
+    uint32_t types = 0;     // every type word, or-ed
+    int index_prefix = 0;   // DD or FD for the last operand that names ix or iy
+    bool index_half = false;  // an 8-bit half of ix or iy
+    bool alternate = false;   // an alternate register where the form takes one through altd
+    const operand* displaced = nullptr;  // the first with a displacement
+    const operand* immediates[MAX_SLOTS];  // in operand order
     int immediate_count = 0;
     int immediate_bytes = 0;
 };
 
-// The index prefix follows the register written, exchanged by -swapixiy.
-operand_summary summarize_operands(const instruction* inst) {
-    operand_summary summary;
-    for (const operand* op : inst->op) {
+[[gnu::always_inline]] inline void walk_operands(const instruction* inst, const form_row& row, operand_walk* w) {
+    for (int slot = 0; slot < MAX_SLOTS; slot++) {
+        const operand* op = inst->op[slot];
         if (!op) continue;
-        const int type = op->type;
-        if (type == (OPND_R | OPND_INDEX)) summary.index_half = true;
-        if (type & OPND_INDEX) summary.index_register = true;
-        if (op->reg & REG_IX) {
-            summary.index_prefix = swap_ixiy ? PREFIX_IY : PREFIX_IX;
-        } else if (op->reg & REG_IY) {
-            summary.index_prefix = swap_ixiy ? PREFIX_IX : PREFIX_IY;
+        const auto type = static_cast<uint32_t>(op->type);
+        w->types |= type;
+        if (type == (OPND_R | OPND_INDEX)) w->index_half = true;
+        if (op->reg & (REG_IX | REG_IY)) {
+            // The prefix follows the register written, exchanged by -swapixiy.
+            w->index_prefix = ((op->reg & REG_IX) != 0) != swap_ixiy ? PREFIX_IX : PREFIX_IY;
         }
-        if ((type & OPND_DISP) && !summary.displaced) summary.displaced = op;
-        if (const int width = immediate_width(type)) {
-            summary.immediates[summary.immediate_count++] = op;
-            summary.immediate_bytes += width;
+        if ((type & OPND_DISP) && !w->displaced) w->displaced = op;
+        if (const int width = immediate_width(op->type)) {
+            w->immediates[w->immediate_count++] = op;
+            w->immediate_bytes += width;
         }
+        if ((row.alternate_slots >> slot & 1) && (type & OPND_ALT)) w->alternate = true;
     }
-    return summary;
 }
 
 // Index registers, or their halves, that the target lacks.
-bool check_index_registers(const operand_summary& operands, const mnemonic_entry& e) {
-    const bool index_half = operands.index_half, index_register = operands.index_register;
+bool check_index_registers(const operand_walk& operands, const mnemonic_entry& e) {
+    const bool index_half = operands.index_half, index_register = (operands.types & OPND_INDEX) != 0;
     bool ok = true;
     if ((cpu_type & CPU_RABBIT_OR_Z180) && index_half) {
         if (is_rabbit()) {
@@ -761,7 +759,7 @@ bool emit_displacement(const operand* displaced, emitter& out, section* sec, tar
 // immediates, the last operand's first: the far jumps and calls name the
 // segment before the address (ljp x,mn is C7 n m x, lljp cc,lxpc,mn is
 // ED C2+8cc n m xl xh).
-void emit_body(const operand_summary& fields, const mnemonic_entry& e, int modifier, int32_t size, emitter& out,
+void emit_body(const operand_walk& fields, const mnemonic_entry& e, int modifier, int32_t size, emitter& out,
                section* sec, target_addr pc) {
     const int opcode_bytes =
         size - static_cast<int>(out.pos) - (fields.displaced ? 1 : 0) - fields.immediate_bytes;
@@ -841,39 +839,6 @@ inline const form_row& row_of(int index) {
 
 // ---- the common case, from the rows
 
-// What one walk over a statement's operands tells its size and its bytes:
-// summarize_operands's findings, and what sizing needs.
-struct operand_walk {
-    uint32_t types = 0;     // every type word, or-ed
-    int index_prefix = 0;   // DD or FD for the last operand that names ix or iy
-    bool index_half = false;  // an 8-bit half of ix or iy
-    bool alternate = false;   // an alternate register where the form takes one through altd
-    const operand* displaced = nullptr;  // the first with a displacement
-    const operand* immediates[MAX_SLOTS];  // in operand order
-    int immediate_count = 0;
-    int immediate_bytes = 0;
-};
-
-[[gnu::always_inline]] inline void walk_operands(const instruction* inst, const form_row& row, operand_walk* w) {
-    for (int slot = 0; slot < MAX_SLOTS; slot++) {
-        const operand* op = inst->op[slot];
-        if (!op) continue;
-        const auto type = static_cast<uint32_t>(op->type);
-        w->types |= type;
-        if (type == (OPND_R | OPND_INDEX)) w->index_half = true;
-        if (op->reg & (REG_IX | REG_IY)) {
-            // The prefix follows the register written, exchanged by -swapixiy.
-            w->index_prefix = ((op->reg & REG_IX) != 0) != swap_ixiy ? PREFIX_IX : PREFIX_IY;
-        }
-        if ((type & OPND_DISP) && !w->displaced) w->displaced = op;
-        if (const int width = immediate_width(op->type)) {
-            w->immediates[w->immediate_count++] = op;
-            w->immediate_bytes += width;
-        }
-        if ((row.alternate_slots >> slot & 1) && (type & OPND_ALT)) w->alternate = true;
-    }
-}
-
 // The size without prefix words: an index prefix and a displacement count
 // once, every immediate counts (the far jumps and calls have two).
 int32_t walked_size(const form_row& row, const operand_walk& w) {
@@ -914,7 +879,8 @@ void encode_checked(instruction* inst, int32_t size, section* sec, target_addr p
     const processor_verdict verdict = check_processor(e, out, sec, pc);
     if (verdict == processor_verdict::emulated) return;
     const bool prefixes_ok = check_prefix_words(inst, e);
-    const operand_summary operands = summarize_operands(inst);
+    operand_walk operands;
+    walk_operands(inst, row_of(inst->index), &operands);
     const bool index_ok = check_index_registers(operands, e);
     const folding folded = fold_operands(inst, e, sec, pc);
     if (verdict != processor_verdict::runs || !prefixes_ok || !index_ok || !folded.ok) return;
