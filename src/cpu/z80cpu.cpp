@@ -721,13 +721,6 @@ uint32_t read_operand(const operand_text& t, operand* op, uint32_t wanted, bool*
     return parse_plain(p, end, t.parsed_end, op, wanted, ok);
 }
 
-// The accepted form's operand: the reading with what the form made of it.
-void apply_fit(operand* op, const operand_fit& fit) {
-    op->type = static_cast<int>(fit.type);
-    op->reg = fit.reg;
-    if (fit.zero_displacement) op->value = number_zero();
-}
-
 }  // namespace
 
 expr_ptr number_zero() {
@@ -872,7 +865,7 @@ int cpu_parse_operand(const char* text, int length, operand* op, uint32_t requir
     const uint32_t written = read_operand(t, op, required, &ok);
     operand_fit fit;
     if (ok && match_operand(*op, required, written, &fit)) {
-        apply_fit(op, fit);
+        cpu_apply_fit(op, fit);
         return 1;
     }
     *op = operand{};

@@ -142,6 +142,13 @@ void cpu_read_operand(statement_operand* s);
 bool cpu_fit_operand(statement_operand* s, uint32_t wanted, operand_fit* fit);
 // A tree for the number 0: the displacement of (ix) written without one.
 expr_ptr number_zero();
+// The accepted form's operand: the reading with what the form made of it,
+// its type word, its register and a displacement 0 for one not written.
+inline void cpu_apply_fit(operand* op, const operand_fit& fit) {
+    op->type = static_cast<int>(fit.type);
+    op->reg = fit.reg;
+    if (fit.zero_displacement) op->value = number_zero();
+}
 // Makes each of the count readings the accepted form's operand where it
 // stands, as its fit says: the form's type word and register, and a
 // displacement 0 for one not written; a condition takes the condition in
@@ -151,16 +158,15 @@ inline void cpu_fit_readings(statement_operand* written, const operand_fit* fits
     for (int i = 0; i < count; i++) {
         const operand_fit& fit = fits[i];
         operand& op = written[i].reading;
-        op.type = static_cast<int>(fit.type);
         if (fit.by_condition) {
+            op.type = static_cast<int>(fit.type);
             op.value.reset();
             op.reg = 0;
             op.condition = written[i].condition;
             op.reg2 = -1;
             continue;
         }
-        op.reg = fit.reg;
-        if (fit.zero_displacement) op.value = number_zero();
+        cpu_apply_fit(&op, fit);
     }
 }
 
