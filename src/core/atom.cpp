@@ -266,9 +266,9 @@ constexpr uint64_t no_shape = ~uint64_t{0};
 
 uint64_t reading_shape(const statement_operand& w) {
     const operand& r = w.reading;
-    // reg in 0..0xffff and reg2 in -1..0x3ffd: reg and reg2 + 2 as unsigned
-    // (below 0 wraps to the top) in 16 and 14 bits, tested together. No
-    // shape is then all ones.
+    // reg in 0..0xffff and reg2 in -1..0x3ffd: reg and reg2 + 1 as unsigned
+    // (below -1 wraps to the top) in 16 and 14 bits, tested in one
+    // comparison. reg2 + 1 stops short of 0x3fff, so no shape is all ones.
     const uint64_t reg = static_cast<uint32_t>(r.reg);
     const uint64_t reg2 = static_cast<uint32_t>(static_cast<uint32_t>(r.reg2) + 1);
     if ((reg >> 16 | (reg2 + 1) >> 14) != 0) return no_shape;
@@ -322,8 +322,8 @@ public:
         root_hints_.clear();
     }
 
-    // The key of a root: the first form, the operand count and the
-    // condition readings, a byte each. The operands past the count are
+    // The key of a root: the first form in 16 bits, the operand count and
+    // the condition readings, a byte each. The operands past the count are
     // stale and masked out (the array always has three).
     static uint64_t root(int first, int count, const statement_operand* written) {
         static_assert(OPND_CC < 256 && OPND_CC4 < 256, "a condition reading's type word fills a byte");

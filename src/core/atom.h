@@ -197,8 +197,8 @@ std::optional<std::span<const uint8_t>> append_statement(const char* mnemonic, i
 // and options, as long as reading it read no name and raised no message;
 // the statement field's text (prefix words, mnemonic and operands, without
 // the comment) is then kept with its bytes (core/encoding_cache.h).
-// Appends the statement of that text (its key: encoding_cache::key_of) when
-// its bytes are kept.
+// Appends the statement of that text (its key: statement_key of the field,
+// which is encoding_cache::key_of of the text) when its bytes are kept.
 // The processor and options are taken as they were at the first lookup or
 // addition after forget_statement_encodings: none may change until it is
 // called again (an addition under other settings is an internal error).
