@@ -21,16 +21,16 @@ namespace quom {
 namespace {
 
 // The operand [start, end) of a data list read as cpu_parse_operand reads a
-// data operand whose text starts with no letter (so names no register), no
-// '#' and has no parenthesis and no quote: the expression parser reads it
-// where it stands and must stop at `end` (the comma, the comment or the line
-// end after it, which continue no expression), and the value is the whole
-// operand. Answers false, with nothing read, for any other text, which the
-// operand reader takes; true with *value set (nothing when the text is no
-// expression to its end).
+// data operand whose text does not start with a register name (a number, or
+// a symbol, the most common operands), no '#' and has no parenthesis and no
+// quote: the expression parser reads it where it stands and must stop at
+// `end` (the comma, the comment or the line end after it, which continue no
+// expression), and the value is the whole operand. Answers false, with
+// nothing read, for any other text, which the operand reader takes; true
+// with *value set (nothing when the text is no expression to its end).
 bool read_plain_value(const char* start, const char* end, expr_ptr* value) {
     const int length = trimmed_length(end, start);
-    if (length == 0 || is_letter(*start) || *start == '#') return false;
+    if (length == 0 || *start == '#' || cpu_starts_with_register(start, start + length)) return false;
     if (*end != ',' && *end != comment_char && *end != '\0') return false;
     for (const char* p = start; p != start + length; ++p) {
         if (*p == '(' || *p == ')' || *p == '"' || *p == '\'') return false;
