@@ -139,6 +139,11 @@ const char* find_operand_end(const char* position) {
     }
 }
 
+const char* find_plain_operand_end(const char* position) {
+    const char* p = next_operand_special(position);
+    return *p == ',' || at_line_end(p) ? p : nullptr;
+}
+
 int split_plain_operands(const char* field, const char** texts, int* lengths, int most, operand_facts* facts) {
     const char* start = field;
     const char* p = field;
