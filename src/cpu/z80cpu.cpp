@@ -855,6 +855,13 @@ const char* cpu_parse_special(char* text) {
 // register).
 operand* cpu_new_operand() { return make_record<operand>(); }
 
+bool cpu_starts_with_register(const char* text, const char* end) {
+    // The test parse_plain makes before it reads a value.
+    if (text == end || !is_letter(*text)) return false;
+    const char* word_end = register_word_end(text, end, false);
+    return find_register(text, static_cast<size_t>(word_end - text)) != nullptr;
+}
+
 int cpu_parse_operand(const char* text, int length, operand* op, uint32_t required) {
     if (!op) return 0;
     // Kept between calls for its capacity.

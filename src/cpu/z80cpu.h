@@ -119,6 +119,11 @@ struct processor_option {
 std::vector<processor_option> processor_options();
 const char* cpu_parse_special(char* text);
 operand* cpu_new_operand();
+// Whether the operand reader takes the unparenthesised text [text, end),
+// which lies in a NUL-terminated line, for a register, alone or with what
+// follows it (b+1, hl+de): its first word, as the reader cuts it, names one.
+// Otherwise a value slot's reader parses the whole text as an expression.
+bool cpu_starts_with_register(const char* text, const char* end);
 // 1 when the text (length characters, the first NUL ending it sooner) is an
 // operand of the required type word, with op filled; else 0 and op cleared.
 // The text lies in a NUL-terminated line: it is read where it stands when

@@ -20,21 +20,26 @@ namespace quom {
 
 namespace {
 
-// The operand [start, end) of a data list read as cpu_parse_operand reads a
-// data operand whose text starts with no letter (so names no register), no
-// '#' and has no parenthesis and no quote: the expression parser reads it
-// where it stands and must stop at `end` (the comma, the comment or the line
-// end after it, which continue no expression), and the value is the whole
-// operand. Answers false, with nothing read, for any other text, which the
-// operand reader takes; true with *value set (nothing when the text is no
-// expression to its end).
+// The end of the data operand at p, as find_operand_end finds it; *plain
+// tells whether the operand holds no parenthesis and no quote, which one scan
+// finds for most operands.
+const char* data_operand_end(const char* p, bool* plain) {
+    const char* end = find_plain_operand_end(p);
+    *plain = end != nullptr;
+    return *plain ? end : find_operand_end(p);
+}
+
+// The plain operand [start, end) of a data list (see data_operand_end) read
+// as cpu_parse_operand reads a data operand whose text does not start with a
+// register name (a number, or a symbol, the most common operands) and no
+// '#': the expression parser reads it where it stands and must stop at `end`
+// (the comma, the comment or the line end after it, which continue no
+// expression), and the value is the whole operand. Answers false, with
+// nothing read, for any other text, which the operand reader takes; true
+// with *value set (nothing when the text is no expression to its end).
 bool read_plain_value(const char* start, const char* end, expr_ptr* value) {
     const int length = trimmed_length(end, start);
-    if (length == 0 || is_letter(*start) || *start == '#') return false;
-    if (*end != ',' && *end != comment_char && *end != '\0') return false;
-    for (const char* p = start; p != start + length; ++p) {
-        if (*p == '(' || *p == ')' || *p == '"' || *p == '\'') return false;
-    }
+    if (length == 0 || *start == '#' || cpu_starts_with_register(start, start + length)) return false;
     const char* cursor = start;
     expr_ptr tree = parse_expression(&cursor);
     if (cursor == end) *value = std::move(tree);
@@ -72,11 +77,12 @@ bool append_number(const expr* tree, int bits, int byte_offset) {
 }
 
 // The expression path of a data operand: [start, end) becomes a data
-// definition of the given width, the byte offset added in front.
-void append_data_operand(const char* start, const char* end, int bits, int byte_offset) {
+// definition of the given width, the byte offset added in front. A plain
+// operand is as data_operand_end says.
+void append_data_operand(const char* start, const char* end, bool plain, int bits, int byte_offset) {
     expr_ptr value;
     operand* op = nullptr;
-    if (read_plain_value(start, end, &value)) {
+    if (plain && read_plain_value(start, end, &value)) {
         if (!value) {
             report(syntax_msg::invalid_data_operand);
             return;
@@ -115,8 +121,9 @@ void data_directive(const char* text, int bits, int byte_offset) {
             }
         }
         if (block == nullptr) {
-            const char* end = find_operand_end(p);
-            append_data_operand(p, end, bits, byte_offset);
+            bool plain;
+            const char* end = data_operand_end(p, &plain);
+            append_data_operand(p, end, plain, bits, byte_offset);
             p = end;
         }
         p = skip_blanks(p);
@@ -142,8 +149,9 @@ void text_directive(const char* text) {
         check_end_of_line(after);
         return;
     }
-    const char* end = find_operand_end(p);
-    append_data_operand(p, end, 8, 0);
+    bool plain;
+    const char* end = data_operand_end(p, &plain);
+    append_data_operand(p, end, plain, 8, 0);
     check_end_of_line(end);
 }
 

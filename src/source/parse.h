@@ -181,6 +181,10 @@ const char* skip_blanks(const char* position);
 void check_end_of_line(const char* position);
 int trimmed_length(const char* end, const char* start);
 const char* find_operand_end(const char* position);
+// Where find_operand_end ends an operand that holds no quote and no
+// parenthesis (and so raises no message): at the comma, the comment or the
+// line end after it. nullptr for any other operand.
+const char* find_plain_operand_end(const char* position);
 // The operands of a field that holds no quote, at the commas outside its
 // parentheses: the count (at most `most`), or -1 when the field is not so
 // simple (a quote, unbalanced parentheses, an empty operand, more than

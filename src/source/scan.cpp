@@ -1,6 +1,7 @@
 // Scanners over the text of one line: blanks, operands, names, strings and
 // escapes.
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "core/atom.h"
@@ -138,6 +139,11 @@ const char* find_operand_end(const char* position) {
     }
 }
 
+const char* find_plain_operand_end(const char* position) {
+    const char* p = next_operand_special(position);
+    return *p == ',' || at_line_end(p) ? p : nullptr;
+}
+
 int split_plain_operands(const char* field, const char** texts, int* lengths, int most, operand_facts* facts) {
     const char* start = field;
     const char* p = field;
@@ -254,10 +260,35 @@ const char* scan_string(const char* position, char delimiter, int* count) {
 }
 
 data_block* parse_string_bytes(const char** cursor, char delimiter, int bits) {
+    const int width = bits / 8;
+    // Nearly every string is closed and has no escape and no doubled
+    // delimiter: its bytes are its characters, taken in one scan. Such a
+    // string raises no message; any other takes the walks below.
+    const char* first = *cursor + 1;
+    if (**cursor == delimiter) {
+        const char* close = first;
+        while (*close != delimiter && *close != '\\' && *close != '\0') ++close;
+        if (*close == delimiter && close[1] != delimiter) {
+            const size_t count = static_cast<size_t>(close - first);
+            // One character is a character constant, read as an expression.
+            if (count == 1) return nullptr;
+            data_block* block = make_record<data_block>();
+            block->bytes.resize(count * static_cast<size_t>(width));
+            uint8_t* out = block->bytes.data();
+            if (width == 1) {
+                std::memcpy(out, first, count);
+            } else {
+                for (const char* p = first; p != close; ++p, out += width) {
+                    put_bytes_le(out, static_cast<uint8_t>(*p), width);
+                }
+            }
+            *cursor = close + 1;
+            return block;
+        }
+    }
     int count;
     const char* end = scan_string(*cursor, delimiter, &count);
     if (count == 1) return nullptr;
-    int width = bits / 8;
     data_block* block = make_record<data_block>();
     block->bytes.reserve(static_cast<size_t>(count) * static_cast<size_t>(width));
     walk_string(*cursor, delimiter, false, [block, width](uint8_t byte) {
