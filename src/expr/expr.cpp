@@ -400,11 +400,12 @@ parsed primary() {
         return inner;
     }
     // Most primaries are a name or a number; the word is read once to tell a
-    // local label from an identifier. A name's first character can start no
-    // number and no "$", so the checks below between the two readings
-    // cannot take it.
+    // local label from an identifier. Every word that starts with a name
+    // character or a digit is one of the three, so what follows this block
+    // reads only the other primaries (the current position character, which
+    // is no name character, prefixed numbers, quotes).
     const bool starts_name = c == '.' || c == '_' || is_letter(c);
-    if ((starts_name || is_digit(c)) && c != current_pc_char) {
+    if (starts_name || is_digit(c)) {
         const name_reading word = syntax_read_name(cursor, &name);
         if (word.kind == name_kind::local_label) {
             ++expression_names_read;
@@ -420,12 +421,7 @@ parsed primary() {
             return symbol_reference(identifier);
         }
         // Digits that are no local label: a number.
-        if (!starts_name) return number_literal(syntax_read_number_base(cursor));
-    }
-    name.clear();
-    if (syntax_parse_local_label(&cursor, &name)) {
-        ++expression_names_read;
-        return symbol_reference(name);
+        return number_literal(syntax_read_number_base(cursor));
     }
     const number_base base = syntax_read_number_base(cursor);
     if (base.radix != 0) return number_literal(base);
@@ -442,12 +438,6 @@ parsed primary() {
         symbol* label = make_temporary_label(nullptr);
         if (label->type == LAB && label->sec != nullptr) append_atom(label->sec, new_label_atom(label));
         return symbol_node(label);
-    }
-    name.clear();
-    if (parse_identifier(&cursor, &name)) {
-        ++expression_names_read;
-        skip();
-        return symbol_reference(name);
     }
     if (c == '\'' || c == '"') return character_constant();
     report(general_msg::number_or_identifier_expected);
@@ -676,7 +666,6 @@ bool other_number(const name_reading& word, uint32_t* value, const char** end) {
     name_reading word;
     // A letter, digit, "_" or ".": a name, a local label or digits.
     if (c == '.' || is_name_char(c)) {
-        if (c == current_pc_char) return false;
         word = name_scan::read_name(cursor, &local_name);
     }
     if (word.kind == name_kind::none) {
