@@ -213,6 +213,13 @@ void place_current_pc(symbol* s, section* sec, target_addr pc) {
     }
 }
 
+// Whether a label's value is known for good: in a structure's layout, or
+// in an org section once its labels are fixed.
+bool label_is_constant(const symbol* s) {
+    const uint32_t fixed = SECTION_UNALLOCATED | (org_labels_fixed ? SECTION_ABSOLUTE : 0u);
+    return s->sec != nullptr && (s->sec->flags & fixed) != 0;
+}
+
 analysis analyze_symbol(symbol* s, section* sec, target_addr pc) {
     analysis a;
     if (s->type == EXPR) {
@@ -231,8 +238,7 @@ analysis analyze_symbol(symbol* s, section* sec, target_addr pc) {
     section* where;
     if (s->type == LAB) {
         a.value = s->pc;
-        const uint32_t fixed = SECTION_UNALLOCATED | (org_labels_fixed ? SECTION_ABSOLUTE : 0u);
-        a.constant = s->sec != nullptr && (s->sec->flags & fixed) != 0;
+        a.constant = label_is_constant(s);
         where = s->sec;
     } else {
         a.value = 0;
@@ -416,8 +422,7 @@ int evaluate_expr(const expr* tree, target_addr* value, section* sec, target_add
         const symbol* s = tree->sym;
         if (s->type == LAB && s != current_pc_symbol) {
             *value = s->pc;
-            const uint32_t fixed = SECTION_UNALLOCATED | (org_labels_fixed ? SECTION_ABSOLUTE : 0u);
-            return s->sec != nullptr && (s->sec->flags & fixed) != 0;
+            return label_is_constant(s);
         }
     }
     analysis a = analyze(tree, sec, pc);
