@@ -194,6 +194,9 @@ void cpu_encode_into(instruction* inst, std::span<uint8_t> bytes, section* sec, 
 // unspecified) for any other. inst is left as it is.
 bool cpu_encode_fixed(const instruction* inst, data_block* block);
 void cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc, data_block* block);
+// Whether cpu_encode_data puts the value into a field of `bits` without a
+// message: the field holds its signed and its unsigned values.
+bool cpu_data_field_holds(target_addr value, int bits);
 int cpu_find_base(symbol** base, expr* node, section* sec, target_addr pc);
 int cpu_unary_eval(int kind, target_addr value, target_addr* result, int constant);
 bool alternate_check(uint32_t wanted, uint32_t written, int reg);

@@ -371,14 +371,20 @@ void check_register_pair_load(const operand* a, const operand* b) {
     if (hl_memory || hl_half) report(cpu_msg::index_and_hl_mixed);
 }
 
-// A field wider than a byte keeps the low bits of a value it cannot hold,
-// as in every Z80 assembler; the warning names the value (the bytes stay).
-// A 32-bit field holds every value.
-void warn_if_truncated(target_addr value, int bits, bool relative) {
-    if (bits >= 32) return;
+// Whether a field of `bits` holds the value: from its lowest signed value to
+// its highest unsigned one (its highest signed one when relative). A 32-bit
+// field holds every value.
+bool field_holds(target_addr value, int bits, bool relative) {
+    if (bits >= 32) return true;
     const int64_t low = -(int64_t{1} << (bits - 1));
     const int64_t high = relative ? (int64_t{1} << (bits - 1)) - 1 : (int64_t{1} << bits) - 1;
-    if (value < low || value > high) report(cpu_msg::out_of_range_wide, bits, static_cast<int>(value));
+    return value >= low && value <= high;
+}
+
+// A field wider than a byte keeps the low bits of a value it cannot hold,
+// as in every Z80 assembler; the warning names the value (the bytes stay).
+void warn_if_truncated(target_addr value, int bits, bool relative) {
+    if (!field_holds(value, bits, relative)) report(cpu_msg::out_of_range_wide, bits, static_cast<int>(value));
 }
 
 // One immediate field at the emitter's position: a constant, or a
@@ -1018,6 +1024,8 @@ bool cpu_encode_fixed(const instruction* inst, data_block* block) {
     return !muted.any_raised() && block->relocs.empty();
 }
 
+bool cpu_data_field_holds(target_addr value, int bits) { return field_holds(value, bits, false); }
+
 void cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc, data_block* block) {
     size_t count = (bits + 7) / 8;
     block->bytes.assign(count, 0);
@@ -1042,7 +1050,7 @@ void cpu_encode_data(operand* op, uint32_t bits, section* sec, target_addr pc, d
             report(general_msg::illegal_relocation);
         }
     }
-    if (bits == 8 && (value < -128 || value > 255)) report(cpu_msg::out_of_range_8bit, static_cast<int>(value));
+    if (bits == 8 && !field_holds(value, 8, false)) report(cpu_msg::out_of_range_8bit, static_cast<int>(value));
     if (bits > 8) warn_if_truncated(value, static_cast<int>(bits), false);
     put_bytes_le(block->bytes.data(), static_cast<uint32_t>(value), static_cast<int>(count < 4 ? count : 4));
 }

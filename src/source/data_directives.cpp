@@ -46,14 +46,6 @@ bool read_plain_value(const char* start, const char* end, expr_ptr* value) {
     return true;
 }
 
-// Whether the final pass, encoding a data definition of this value, would
-// raise no message: a field holds the signed and the unsigned values of its
-// width (see cpu_encode_data).
-bool fits_silently(target_addr value, int bits) {
-    if (bits >= 32) return true;
-    return value >= -(int64_t{1} << (bits - 1)) && value <= (int64_t{1} << bits) - 1;
-}
-
 // A number in a data list is known when it is read: its bytes go into an
 // atom as the final pass would leave the data definition (ATOM_DATA with the
 // bytes in its payload word), without an operand, a definition and their
@@ -62,7 +54,7 @@ bool fits_silently(target_addr value, int bits) {
 // not under -debug, whose dump shows a definition that an error kept from the
 // final pass as such.
 bool append_number(const expr* tree, int bits, int byte_offset) {
-    if (tree->kind != NODE_NUMBER || byte_offset != 0 || options.debug || !fits_silently(tree->number, bits)) {
+    if (tree->kind != NODE_NUMBER || byte_offset != 0 || options.debug || !cpu_data_field_holds(tree->number, bits)) {
         return false;
     }
     const section* sec = current_section;
