@@ -409,6 +409,16 @@ uint32_t parse_parenthesised(const char* open, const char* last, operand* op, bo
 
 // The operand [p, end) without parentheses around it; parsed_end is where
 // the expression parser stops after reading it to its end.
+// The register that the first word of the plain operand [p, end) (not
+// empty) names, or nullptr, with where the word ends. No register name has
+// a blank, "+" or "-" in it: a text that is one name ends with the first
+// word. Every register name starts with a letter, so a number needs no look
+// for one.
+inline const register_name* first_word_register(const char* p, const char* end, const char** word_end) {
+    *word_end = is_letter(*p) ? register_word_end(p, end, false) : p;
+    return *word_end != p ? find_register(p, static_cast<size_t>(*word_end - p)) : nullptr;
+}
+
 uint32_t parse_plain(const char* p, const char* end, const char* parsed_end, operand* op, uint32_t wanted,
                      bool* ok) {
     *ok = false;
@@ -422,11 +432,8 @@ uint32_t parse_plain(const char* p, const char* end, const char* parsed_end, ope
             return static_cast<uint32_t>(c->type);
         }
     }
-    // No register name has a blank, "+" or "-" in it: a text that is one
-    // name ends with the first word. Every register name starts with a
-    // letter, so a number needs no look for one.
-    const char* word_end = is_letter(*p) ? register_word_end(p, end, false) : p;
-    const register_name* reg = word_end != p ? find_register(p, static_cast<size_t>(word_end - p)) : nullptr;
+    const char* word_end;
+    const register_name* reg = first_word_register(p, end, &word_end);
     if (reg && word_end == end) {
         op->reg = reg->code;
         *ok = true;
@@ -857,9 +864,8 @@ operand* cpu_new_operand() { return make_record<operand>(); }
 
 bool cpu_starts_with_register(const char* text, const char* end) {
     // The test parse_plain makes before it reads a value.
-    if (text == end || !is_letter(*text)) return false;
-    const char* word_end = register_word_end(text, end, false);
-    return find_register(text, static_cast<size_t>(word_end - text)) != nullptr;
+    const char* word_end;
+    return text != end && first_word_register(text, end, &word_end) != nullptr;
 }
 
 int cpu_parse_operand(const char* text, int length, operand* op, uint32_t required) {
