@@ -157,8 +157,7 @@ void add_macro_param(macro* m, const char* name, int length) {
 
 bool execute_macro(const char* name, int length, char* args) {
     uintptr_t data;
-    if (macro_table == nullptr || !macro_names.may_contain(std::string_view(name, static_cast<size_t>(length))) ||
-        !hash_find_counted(macro_table, name, static_cast<uint32_t>(length), &data)) {
+    if (macro_table == nullptr || !hash_find_counted(macro_table, name, static_cast<uint32_t>(length), &data)) {
         return false;
     }
     macro* m = reinterpret_cast<macro*>(data);

@@ -173,6 +173,8 @@ const char* skip_to_line_end(const char* position, const char* end);
 // Macros and repeat blocks.
 void start_macro_definition(const char* name, const block_word* end_words, const char* params);
 void add_macro_param(macro* m, const char* name, int length);
+// Expands the macro of that name, if there is one (false otherwise). The
+// caller asks macro_names first: most words name no macro.
 bool execute_macro(const char* name, int length, char* args);
 void start_repeat_block(int32_t count, const block_word* start_words, const block_word* end_words);
 
