@@ -178,13 +178,8 @@ parsed refuse() {
     return error_leaf();
 }
 
-// As skip_blanks: every token ends with the white space after it.
-const char* past_blanks(const char* p) {
-    while (is_white_space(*p)) ++p;
-    return p;
-}
-
-void skip() { cursor = past_blanks(cursor); }
+// Every token ends with the white space after it.
+void skip() { cursor = skip_blanks(cursor); }
 
 parsed combine(int kind, parsed left, parsed right) {
     int height = 1 + std::max(left.height, right.height);
@@ -675,7 +670,7 @@ bool other_number(const name_reading& word, uint32_t* value, const char** end) {
         uint32_t value;
         const char* end;
         if (!plain_number(word, &value, &end)) return false;
-        cursor = past_blanks(end);
+        cursor = skip_blanks(end);
         *out = leaf(make_number_expr(static_cast<target_addr>(value)));
         return true;
     }
@@ -683,7 +678,7 @@ bool other_number(const name_reading& word, uint32_t* value, const char** end) {
     const std::string_view text = word.kind == name_kind::local_label
                                       ? local_name.view()
                                       : std::string_view(cursor, static_cast<size_t>(word.end - cursor));
-    cursor = past_blanks(word.end);
+    cursor = skip_blanks(word.end);
     *out = symbol_reference(text);
     return true;
 }
